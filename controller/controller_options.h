@@ -1,0 +1,26 @@
+// The options the controller keeps in memory only: filled by the settings
+// import, read by the controller and the calendar, never stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvarnel {
+
+struct ControllerOptions {
+  bool restart = false;               // hook the new taskbar after Explorer restarts
+  int weekStart = 0;                  // 0: weeks begin on Sunday, 1: on Monday
+  bool topCalendar = false;
+  std::uint8_t calendarTransparency = 0;  // 0 opaque; alpha is 255 - value
+  std::vector<std::u16string> calendarWeekDays;  // Sunday first
+  std::vector<std::u16string> calendarMonths;    // January first; may be empty
+};
+
+// The calendar's names from the joined lists the import handed over: the
+// built-in Su..Sa when the week-day text is empty, no month names when the
+// month text is empty.
+void buildCalendarLists(ControllerOptions& options, const std::u16string& weekDayText,
+                        const std::u16string& monthText);
+
+}  // namespace kvarnel

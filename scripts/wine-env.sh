@@ -1,0 +1,48 @@
+# Sourced by the scripts that run Windows programs: the Wine settings of the
+# test rig and the demo, and the making of the prepared Wine prefix.
+
+export WINEDEBUG=${WINEDEBUG:--all}
+# Never offer to install Mono or Gecko.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+export WINEARCH=win64
+
+KVARNEL_ROOT=${KVARNEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+KVARNEL_WINE_TEMPLATE=${KVARNEL_WINE_TEMPLATE:-$KVARNEL_ROOT/build/wine-template}
+
+# Makes the prepared prefix once (about 20 s); every test program and the demo
+# run in a copy of it. Several callers may ask at once: one makes it.
+kvarnel_ensure_template() {
+  local template=$KVARNEL_WINE_TEMPLATE
+  mkdir -p "$(dirname "$template")"
+  (
+    flock 9
+    if [ ! -f "$template/.kvarnel-ready" ]; then
+      rm -rf "$template"
+      WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
+      WINEPREFIX=$template wineserver -w
+      if [ ! -d "$template/drive_c/windows" ]; then
+        echo "wine: could not make the prefix $template" >&2
+        exit 1
+      fi
+      # Tahoma, System and the other Wine fonts, so that text metrics do not
+      # depend on what fontconfig happens to offer on this machine.
+      if [ -d /usr/share/wine/fonts ]; then
+        cp /usr/share/wine/fonts/*.ttf "$template/drive_c/windows/Fonts/" 2>/dev/null || true
+      fi
+      touch "$template/.kvarnel-ready"
+    fi
+  ) 9>"$template.lock"
+}
+
+# A fresh copy of the prepared prefix at $1 (copied, not linked: the
+# wineserver rewrites the registry files in place).
+kvarnel_fresh_prefix() {
+  local prefix=$1
+  kvarnel_ensure_template
+  if [ -d "$prefix" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+  fi
+  mkdir -p "$(dirname "$prefix")"
+  cp -a "$KVARNEL_WINE_TEMPLATE" "$prefix"
+}

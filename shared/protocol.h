@@ -1,0 +1,48 @@
+// Message and timer numbers that pass between the controller, the hook
+// library inside Explorer and Explorer's taskbar, and the window names both
+// sides look each other up by. Portable: no windows.h here.
+#pragma once
+
+namespace kvarnel {
+
+constexpr unsigned WM_USER_BASE = 0x400;
+
+// Hook library -> controller window (sent).
+constexpr unsigned MSG_HOOK_FAILED = WM_USER_BASE + 1;    // lParam: a HookFailure stage
+constexpr unsigned MSG_HOOK_ATTACHED = WM_USER_BASE + 2;
+// endHook -> clock window (sent): give the window back to Explorer.
+constexpr unsigned MSG_HOOK_DETACH = WM_USER_BASE + 3;
+// Calendar -> clock window (posted): wParam is the window to bring forward.
+constexpr unsigned MSG_SET_FOREGROUND = WM_USER_BASE + 4;
+// Explorer's taskbar -> clock window (sent).
+constexpr unsigned MSG_CLOCK_GET_SIZE = WM_USER_BASE + 100;  // 0x464
+constexpr unsigned MSG_CLOCK_REFRESH = WM_USER_BASE + 101;   // 0x465
+
+constexpr unsigned RESTART_TIMER_ID = 777;   // on the controller window
+constexpr unsigned CLOCK_TIMER_ID = 7777;    // on the taken-over clock window
+constexpr unsigned TIMER_INTERVAL_MS = 1000;
+
+// Failure stages carried by MSG_HOOK_FAILED.
+enum HookFailure : int {
+  HOOK_FAILED_NO_TASKBAR = 1,
+  HOOK_FAILED_NO_NOTIFY_AREA = 2,
+  HOOK_FAILED_NO_CLOCK = 3,
+  HOOK_FAILED_NO_THREAD = 4,
+  HOOK_FAILED_SET_HOOK = 5,
+};
+
+constexpr char CONTROLLER_CLASS[] = "KvarnelClass";
+constexpr char CONTROLLER_TITLE[] = "Kvarnel";
+constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
+constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
+constexpr char CLOCK_CLASS[] = "TrayClockWClass";
+constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";
+
+// Packs a clock size the way the taskbar reads the answer to MSG_CLOCK_GET_SIZE.
+constexpr unsigned packClockSize(unsigned width, unsigned height) {
+  return (height << 16) | (width & 0xFFFFu);
+}
+constexpr unsigned clockSizeWidth(unsigned packed) { return packed & 0xFFFFu; }
+constexpr unsigned clockSizeHeight(unsigned packed) { return packed >> 16; }
+
+}  // namespace kvarnel

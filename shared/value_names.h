@@ -1,0 +1,41 @@
+// The settings key and the names of its values, shared by the writer (the
+// settings import) and the readers (the clock inside Explorer, the calendar).
+#pragma once
+
+#include <string>
+
+namespace kvarnel {
+
+constexpr char SETTINGS_KEY_PATH[] = "Software\\Tarrik\\Kvarnel";
+constexpr char THEME_KEY_PATH[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+
+constexpr char16_t VALUE_CLOCK_LINES[] = u"clockLines";
+constexpr char16_t VALUE_WEEK_DAYS[] = u"weekDays";
+constexpr char16_t VALUE_WEEK_DAYS_ABBR[] = u"weekDaysAbbr";
+constexpr char16_t VALUE_MONTHS[] = u"months";
+constexpr char16_t VALUE_MONTHS_ABBR[] = u"monthsAbbr";
+constexpr char16_t VALUE_ABOVE[] = u"above";
+constexpr char16_t VALUE_BELOW[] = u"below";
+constexpr char16_t VALUE_LEFT[] = u"left";
+constexpr char16_t VALUE_RIGHT[] = u"right";
+constexpr char16_t VALUE_CALENDAR_X[] = u"calendarX";
+constexpr char16_t VALUE_CALENDAR_Y[] = u"calendarY";
+constexpr char16_t VALUE_THEME_ACTIVE[] = u"ThemeActive";
+
+// Marks a time or date field in a stored line format; the field code follows.
+constexpr char16_t FIELD_MARKER = u'\u0001';
+// Separates the names of a stored name list.
+constexpr char16_t LIST_SEPARATOR = u'\u0001';
+
+// Registry strings are read through a buffer of this many bytes; a longer
+// value counts as missing.
+constexpr unsigned MAX_STRING_BYTES = 20480;
+constexpr unsigned MAX_STRING_UNITS = MAX_STRING_BYTES / 2;
+
+// Row value names: 'l', 'c', 'r' or 'v', then "line_" and the row in decimal
+// (lline_0, cline_12, vline_3).
+std::u16string rowValueName(char16_t letter, int row);
+// "font_" and the font index in decimal.
+std::u16string fontValueName(int index);
+
+}  // namespace kvarnel
