@@ -32,6 +32,12 @@ constexpr char16_t LIST_SEPARATOR = u'\u0001';
 constexpr unsigned MAX_STRING_BYTES = 20480;
 constexpr unsigned MAX_STRING_UNITS = MAX_STRING_BYTES / 2;
 
+// The most clock rows the clock reads, and the most old rows an import
+// deletes. The settings put no bound on clockLines; a taskbar shows a handful
+// of rows, and a hostile count must neither exhaust memory inside Explorer
+// nor keep the import deleting values that were never written.
+constexpr int MAX_CLOCK_ROWS = 1000;
+
 // Row value names: 'l', 'c', 'r' or 'v', then "line_" and the row in decimal
 // (lline_0, cline_12, vline_3).
 std::u16string rowValueName(char16_t letter, int row);
