@@ -1,0 +1,151 @@
+// Kvarnel.exe and its hook library against the stand-in taskbar: start-up,
+// the single-instance question, the takeover and release of the clock, the
+// clicks and the ways out.
+#include <gtest/gtest.h>
+
+#include "shared/protocol.h"
+#include "tests/e2e/rig_win.h"
+
+using namespace kvarnel;
+using rig::Process;
+
+namespace {
+
+constexpr DWORD WAIT_MS = 15000;
+const DWORD OWN_SIZE = packClockSize(standin::OWN_CLOCK_WIDTH, standin::OWN_CLOCK_HEIGHT);
+
+class ControllerAndHook : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(spy.installed()); }
+
+  void startHooked() {
+    ASSERT_TRUE(rig::startTaskbar(bar));
+    ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the library never reported the takeover";
+    // startHook asks the taskbar to lay itself out; its next size query is ours.
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  }
+
+  DWORD lastAnswer() const { return static_cast<DWORD>(bar.query(standin::COUNTER_LAST_SIZE_ANSWER)); }
+
+  rig::Spy spy;
+  rig::TempDir dir;
+  rig::Taskbar bar;
+  Process kvarnel;
+};
+
+TEST_F(ControllerAndHook, StartTakesTheClockOver) {
+  startHooked();
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
+  EXPECT_EQ(spy.count(MSG_HOOK_FAILED), 0);
+  EXPECT_NE(bar.clockSize(), OWN_SIZE);
+  EXPECT_EQ(bar.clockSize(), lastAnswer());
+
+  // Size queries no longer reach the stand-in's own clock procedure.
+  long ownAnswers = bar.query(standin::COUNTER_CLOCK_OWN_SIZE);
+  long layouts = bar.query(standin::COUNTER_LAYOUTS);
+  bar.command(standin::COMMAND_RELAYOUT);
+  ASSERT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_LAYOUTS) > layouts; }, WAIT_MS));
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_OWN_SIZE), ownAnswers);
+  EXPECT_TRUE(kvarnel.running());
+}
+
+TEST_F(ControllerAndHook, SecondStartAnsweredNoLeavesTheFirstRunning) {
+  startHooked();
+  Process second;
+  ASSERT_TRUE(rig::startKvarnel(second, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Already running!", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.text, "Stop Kvarnel?");
+  rig::pressButton(box.window, IDNO);
+  EXPECT_EQ(second.waitExit(WAIT_MS), 1);
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "the second instance must not hook";
+  EXPECT_TRUE(kvarnel.running());
+  EXPECT_NE(bar.clockSize(), OWN_SIZE);
+}
+
+TEST_F(ControllerAndHook, SecondStartAnsweredYesEndsTheFirst) {
+  startHooked();
+  long sizesBefore = bar.query(standin::COUNTER_TASKBAR_SIZE);
+  Process second;
+  ASSERT_TRUE(rig::startKvarnel(second, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Already running!", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  rig::pressButton(box.window, IDYES);
+  EXPECT_EQ(second.waitExit(WAIT_MS), 1);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(rig::findControllerWindow(), nullptr);
+  // The clock is Explorer's again, and the taskbar was asked to lay out.
+  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_TASKBAR_SIZE) > sizesBefore; }, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer() == OWN_SIZE; }, WAIT_MS));
+  // The release hands Explorer's procedure a timer tick of id 0.
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_TIMER_ID0) >= 1; }, WAIT_MS));
+}
+
+TEST_F(ControllerAndHook, NoTaskbarIsReported) {
+  rig::hideWineTray();
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.text, "Can't replace Tray Clock");
+  rig::pressButton(box.window, IDOK);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
+}
+
+TEST_F(ControllerAndHook, MiddleButtonReleaseEndsTheProgram) {
+  startHooked();
+  PostMessageA(bar.clock, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
+}
+
+TEST_F(ControllerAndHook, ClicksReachTheControllerAndOnlyTheMiddleOneEndsIt) {
+  startHooked();
+  long ownLeftUps = bar.query(standin::COUNTER_CLOCK_LBUTTONUP);
+  struct Forwarded {
+    UINT message;
+    WPARAM wParam;
+  } clicks[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON}, {WM_LBUTTONUP, 0},     {WM_RBUTTONDOWN, MK_RBUTTON},
+      {WM_RBUTTONUP, 0},            {WM_LBUTTONDBLCLK, 0}, {WM_RBUTTONDBLCLK, 0},
+      {WM_MOUSEWHEEL, static_cast<WPARAM>(WHEEL_DELTA) << 16}, {WM_CONTEXTMENU, 0},
+  };
+  for (const Forwarded& c : clicks) PostMessageA(bar.clock, c.message, c.wParam, MAKELPARAM(5, 5));
+  for (const Forwarded& c : clicks) {
+    EXPECT_TRUE(spy.waitFor(c.message, WAIT_MS)) << "message 0x" << std::hex << c.message;
+  }
+  // Button messages go on to Explorer's procedure too.
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_LBUTTONUP) > ownLeftUps; }, WAIT_MS));
+
+  // A session that does not end changes nothing.
+  PostMessageA(rig::findControllerWindow(), WM_ENDSESSION, 0, 0);
+  EXPECT_TRUE(spy.waitFor(WM_ENDSESSION, WAIT_MS));
+  EXPECT_EQ(kvarnel.waitExit(1000), -1);
+  EXPECT_NE(bar.clockSize(), OWN_SIZE);
+}
+
+TEST_F(ControllerAndHook, ClockDestroyedInOrderClosesTheController) {
+  startHooked();
+  bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_GE(spy.count(WM_CLOSE), 1);
+  EXPECT_EQ(bar.process.waitExit(WAIT_MS), 0);
+}
+
+TEST_F(ControllerAndHook, ExplorerRestartWithoutRestartOptionEndsTheProgram) {
+  startHooked();
+  bar.command(standin::COMMAND_EXIT_ABRUPTLY);
+  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  // Nothing was released, so nothing told the controller.
+  EXPECT_EQ(kvarnel.waitExit(1000), -1);
+
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next));  // broadcasts "TaskbarCreated"
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(next.clockSize(), OWN_SIZE);
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
+}
+
+}  // namespace

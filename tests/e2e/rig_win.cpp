@@ -1,0 +1,209 @@
+#include "tests/e2e/rig_win.h"
+
+#include <cstdio>
+
+#include "shared/protocol.h"
+#include "tools/msg_spy/msg_spy.h"
+
+namespace rig {
+
+namespace {
+constexpr DWORD POLL_MS = 20;
+constexpr DWORD START_TIMEOUT_MS = 15000;
+
+void pumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+Spy* g_spy = nullptr;
+}  // namespace
+
+std::string binDir() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path, n);
+  return s.substr(0, s.find_last_of("\\/"));
+}
+
+bool waitUntil(const std::function<bool()>& done, DWORD ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    pumpMessages();
+    if (done()) return true;
+    if (GetTickCount() - start >= ms) return false;
+    Sleep(POLL_MS);
+  }
+}
+
+Process::~Process() { kill(); }
+
+bool Process::start(const std::string& commandLine, const std::string& workingDir) {
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      workingDir.empty() ? nullptr : workingDir.c_str(), &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  handle_.reset(pi.hProcess);
+  id_ = pi.dwProcessId;
+  return true;
+}
+
+bool Process::running() const {
+  return handle_ && WaitForSingleObject(handle_.get(), 0) == WAIT_TIMEOUT;
+}
+
+long Process::waitExit(DWORD ms) {
+  if (!handle_) return -1;
+  if (!waitUntil([&] { return !running(); }, ms)) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(handle_.get(), &code);
+  return static_cast<long>(code);
+}
+
+void Process::kill() {
+  if (running()) {
+    TerminateProcess(handle_.get(), 99);
+    WaitForSingleObject(handle_.get(), 5000);
+  }
+}
+
+TempDir::TempDir() {
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  static int serial = 0;
+  char name[MAX_PATH];
+  std::snprintf(name, sizeof(name), "%skvarnel-e2e-%lu-%d", base, GetCurrentProcessId(), ++serial);
+  path_ = name;
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempDir::~TempDir() {
+  for (const std::string& f : written_) DeleteFileA(f.c_str());
+  RemoveDirectoryA(path_.c_str());
+}
+
+void TempDir::writeFile(const std::string& name, const std::string& bytes) const {
+  std::string full = path_ + "\\" + name;
+  if (FILE* f = std::fopen(full.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    written_.push_back(full);
+  }
+}
+
+void hideWineTray() {
+  for (int i = 0; i < 16; ++i) {
+    HWND other = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+    if (!other) break;
+    SetWindowTextA(other, "wine-explorer-tray");
+  }
+}
+
+long Taskbar::query(standin::Counter counter) const {
+  return static_cast<long>(SendMessageA(taskbar, standin::STANDIN_QUERY, counter, 0));
+}
+
+void Taskbar::command(standin::Command c) const { PostMessageA(taskbar, standin::STANDIN_COMMAND, c, 0); }
+
+DWORD Taskbar::clockSize() const {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(clock, kvarnel::MSG_CLOCK_GET_SIZE, 0, 0, SMTO_NORMAL, 5000, &result)) return 0;
+  return static_cast<DWORD>(result);
+}
+
+bool startTaskbar(Taskbar& t) {
+  hideWineTray();
+  if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\"")) return false;
+  return waitUntil(
+      [&] {
+        HWND bar = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+        DWORD pid = 0;
+        if (!bar || (GetWindowThreadProcessId(bar, &pid), pid != t.process.id())) return false;
+        t.taskbar = bar;
+        t.notify = FindWindowExA(bar, nullptr, kvarnel::NOTIFY_CLASS, "");
+        t.clock = t.notify ? FindWindowExA(t.notify, nullptr, kvarnel::CLOCK_CLASS, nullptr) : nullptr;
+        return t.clock != nullptr;
+      },
+      START_TIMEOUT_MS);
+}
+
+bool startKvarnel(Process& process, const std::string& workingDir) {
+  return process.start("\"" + binDir() + "\\Kvarnel.exe\"", workingDir);
+}
+
+HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }
+
+MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
+  MessageBoxSeen seen;
+  waitUntil(
+      [&] {
+        HWND box = FindWindowA("#32770", caption);
+        if (!box) return false;
+        char text[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+        if (!text[0]) return false;
+        seen.window = box;
+        seen.text = text;
+        return true;
+      },
+      ms);
+  return seen;
+}
+
+void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
+
+Spy::Spy() {
+  g_spy = this;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = reportProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = spy::REPORT_CLASS;
+  RegisterClassA(&wc);
+  window_ = CreateWindowExA(0, spy::REPORT_CLASS, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+  module_.reset(LoadLibraryA((binDir() + "\\msg_spy.dll").c_str()));
+  if (!module_) return;
+  auto call = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_.get(), spy::CALL_WND_PROC_EXPORT)));
+  auto get = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module_.get(), spy::GET_MESSAGE_EXPORT)));
+  callHook_.reset(SetWindowsHookExA(WH_CALLWNDPROC, call, module_.get(), 0));
+  getHook_.reset(SetWindowsHookExA(WH_GETMESSAGE, get, module_.get(), 0));
+}
+
+Spy::~Spy() {
+  callHook_.reset();
+  getHook_.reset();
+  if (window_) DestroyWindow(window_);
+  UnregisterClassA(spy::REPORT_CLASS, GetModuleHandleA(nullptr));
+  g_spy = nullptr;
+}
+
+LRESULT CALLBACK Spy::reportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == spy::SPY_REPORT && g_spy) {
+    g_spy->seen_.push_back(static_cast<UINT>(wParam));
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void Spy::pump() { pumpMessages(); }
+
+int Spy::count(UINT message) {
+  pump();
+  int n = 0;
+  for (UINT m : seen_) n += m == message;
+  return n;
+}
+
+bool Spy::waitFor(UINT message, DWORD ms) {
+  return waitUntil([&] { return count(message) > 0; }, ms);
+}
+
+}  // namespace rig

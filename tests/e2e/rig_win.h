@@ -1,0 +1,110 @@
+// The end-to-end test rig: starts our programs under the same wineserver as
+// the test, drives the stand-in taskbar, finds and answers message boxes, and
+// watches the controller window through the message spy.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shared/win_handles_win.h"
+#include "tools/standin_taskbar/standin_protocol.h"
+
+namespace rig {
+
+// The folder of the test program: our binaries of the same tree are there.
+std::string binDir();
+
+// Polls `done` every 20 ms (pumping this thread's messages) for up to `ms`.
+bool waitUntil(const std::function<bool()>& done, DWORD ms);
+
+class Process {
+ public:
+  Process() = default;
+  Process(Process&&) = default;
+  Process& operator=(Process&&) = default;
+  ~Process();  // ends the process if it still runs
+
+  bool start(const std::string& commandLine, const std::string& workingDir = "");
+  bool running() const;
+  // The exit code, or -1 when the process has not ended within `ms`.
+  long waitExit(DWORD ms);
+  void kill();
+  DWORD id() const { return id_; }
+  HANDLE handle() const { return handle_.get(); }
+
+ private:
+  kvarnel::UniqueKernelHandle handle_;
+  DWORD id_ = 0;
+};
+
+// A folder of its own under the temporary folder, removed with its files.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  void writeFile(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+  mutable std::vector<std::string> written_;
+};
+
+// Renames Wine's own hidden taskbar window so that no lookup finds it.
+void hideWineTray();
+
+struct Taskbar {
+  Process process;
+  HWND taskbar = nullptr;
+  HWND notify = nullptr;
+  HWND clock = nullptr;
+
+  long query(standin::Counter counter) const;
+  void command(standin::Command command) const;
+  // The clock's answer to the size query, asked by us.
+  DWORD clockSize() const;
+};
+
+// Starts a stand-in taskbar and waits until its three windows exist.
+bool startTaskbar(Taskbar& taskbar);
+
+// Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini).
+bool startKvarnel(Process& process, const std::string& workingDir);
+HWND findControllerWindow();
+
+struct MessageBoxSeen {
+  HWND window = nullptr;
+  std::string text;
+};
+// Waits for a message box with this caption and a non-empty text.
+MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms);
+void pressButton(HWND box, int id);
+
+// Reports of the message spy: every message the controller window received.
+class Spy {
+ public:
+  Spy();   // installs the global hooks; the report window lives on this thread
+  ~Spy();
+  Spy(const Spy&) = delete;
+  Spy& operator=(const Spy&) = delete;
+  bool installed() const { return callHook_ && getHook_; }
+  int count(UINT message);            // pumps the reports first
+  bool waitFor(UINT message, DWORD ms);
+  void clear() { seen_.clear(); }
+
+ private:
+  static LRESULT CALLBACK reportProc(HWND, UINT, WPARAM, LPARAM);
+  void pump();
+  kvarnel::UniqueModule module_;
+  kvarnel::UniqueHook callHook_;
+  kvarnel::UniqueHook getHook_;
+  HWND window_ = nullptr;
+  std::vector<UINT> seen_;
+};
+
+}  // namespace rig

@@ -1,0 +1,16 @@
+// The message spy of the end-to-end tests: a hook library that reports the
+// messages the controller window receives, sent or posted, to a report window
+// of the test. Installed as a global hook before Kvarnel starts, so that not
+// even the first message is missed.
+#pragma once
+
+namespace spy {
+
+constexpr char REPORT_CLASS[] = "KvarnelSpyReport";
+// Posted to the report window: wParam the message, lParam its lParam.
+constexpr unsigned SPY_REPORT = 0x8000 + 0x50;
+
+constexpr char CALL_WND_PROC_EXPORT[] = "spyCallWndProc";
+constexpr char GET_MESSAGE_EXPORT[] = "spyGetMessage";
+
+}  // namespace spy

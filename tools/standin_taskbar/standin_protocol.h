@@ -1,0 +1,51 @@
+// How tests and the demo drive and observe the stand-in taskbar. The stand-in
+// plays Explorer's part: Shell_TrayWnd holding TrayNotifyWnd holding
+// TrayClockWClass, the size query, the refresh message, WM_PRINTCLIENT of the
+// notification area and the "TaskbarCreated" broadcast.
+#pragma once
+
+namespace standin {
+
+constexpr unsigned WM_APP_BASE = 0x8000;
+
+// Sent to the taskbar window: returns the counter named by wParam.
+constexpr unsigned STANDIN_QUERY = WM_APP_BASE + 1;
+enum Counter : unsigned {
+  COUNTER_CLOCK_TIMER = 0,        // WM_TIMER that reached the stand-in's own clock procedure
+  COUNTER_CLOCK_TIMER_ID0 = 1,    //   of those, with timer id 0
+  COUNTER_CLOCK_OWN_SIZE = 2,     // size queries its own clock procedure answered
+  COUNTER_TASKBAR_SIZE = 3,       // WM_SIZE that reached the taskbar window
+  COUNTER_LAST_SIZE_ANSWER = 4,   // the clock's answer to the last size query
+  COUNTER_LAYOUTS = 5,            // layouts done (each asks the clock for its size)
+  COUNTER_CLOCK_LBUTTONUP = 6,    // WM_LBUTTONUP that reached its own clock procedure
+  COUNTER_CLOCK_WINDOWPOS = 7,    // WM_WINDOWPOSCHANGED that reached its own clock procedure
+  COUNTER_COUNT
+};
+
+// Posted to the taskbar window, wParam one of these.
+constexpr unsigned STANDIN_COMMAND = WM_APP_BASE + 2;
+enum Command : unsigned {
+  COMMAND_RELAYOUT = 0,         // lay out again now
+  COMMAND_RECREATE = 1,         // destroy the windows in order, make them anew, broadcast
+  COMMAND_DESTROY_AND_EXIT = 2, // destroy the windows in order, then end (Explorer ending)
+  COMMAND_EXIT_ABRUPTLY = 3,    // end the process without destroying anything (a crash)
+};
+
+// What the stand-in's own clock asks for.
+constexpr unsigned OWN_CLOCK_WIDTH = 64;
+constexpr unsigned OWN_CLOCK_HEIGHT = 24;
+
+constexpr int TASKBAR_HEIGHT = 40;
+constexpr int NOTIFY_ICONS_WIDTH = 48;  // room for pretend tray icons left of the clock
+constexpr int NOTIFY_PADDING = 4;
+
+// The notification area's background: a vertical gradient, so that a test can
+// tell which row of it a captured pixel came from. Returns 0x00BBGGRR.
+constexpr unsigned notifyBackground(int y) {
+  unsigned r = 0x20;
+  unsigned g = static_cast<unsigned>(0x30 + (y * 3) % 0x90);
+  unsigned b = static_cast<unsigned>(0x60 + (y * 2) % 0x80);
+  return (b << 16) | (g << 8) | r;
+}
+
+}  // namespace standin

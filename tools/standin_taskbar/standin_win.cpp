@@ -1,0 +1,239 @@
+// The stand-in taskbar: a small program of ours that does what the clock
+// expects of Explorer, for the tests and the demo.
+//
+//   standin_taskbar.exe
+//
+// It hides Wine's own hidden taskbar window (renaming it), makes its three
+// windows, lays the clock out from its size answer, sends the refresh message
+// now and then, and broadcasts "TaskbarCreated" as Explorer does whenever it
+// has built a taskbar.
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "shared/protocol.h"
+#include "tools/standin_taskbar/standin_protocol.h"
+
+using namespace standin;
+
+namespace {
+
+constexpr UINT_PTR OWN_CLOCK_TIMER = 1;
+constexpr UINT_PTR REFRESH_TIMER = 2;
+constexpr UINT REFRESH_INTERVAL_MS = 3000;
+constexpr char WINE_TRAY_TITLE[] = "wine-explorer-tray";
+
+HINSTANCE g_instance;
+HWND g_taskbar;
+HWND g_notify;
+HWND g_clock;
+LONG g_counters[COUNTER_COUNT];
+
+void paintGradient(HDC dc, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    HBRUSH brush = CreateSolidBrush(notifyBackground(y));
+    RECT row{0, y, width, y + 1};
+    FillRect(dc, &row, brush);
+    DeleteObject(brush);
+  }
+}
+
+void layout() {
+  if (!g_clock) return;
+  ++g_counters[COUNTER_LAYOUTS];
+  DWORD answer = static_cast<DWORD>(SendMessageA(g_clock, kvarnel::MSG_CLOCK_GET_SIZE, 0, 0));
+  g_counters[COUNTER_LAST_SIZE_ANSWER] = static_cast<LONG>(answer);
+  int clockWidth = static_cast<int>(kvarnel::clockSizeWidth(answer));
+  int clockHeight = static_cast<int>(kvarnel::clockSizeHeight(answer));
+  RECT bar;
+  GetClientRect(g_taskbar, &bar);
+  int notifyWidth = NOTIFY_ICONS_WIDTH + clockWidth + 2 * NOTIFY_PADDING;
+  int notifyHeight = bar.bottom;
+  MoveWindow(g_notify, bar.right - notifyWidth, 0, notifyWidth, notifyHeight, TRUE);
+  // Right-aligned, vertically centred; a clock taller than the bar is cut.
+  int y = clockHeight < notifyHeight ? (notifyHeight - clockHeight) / 2 : 0;
+  MoveWindow(g_clock, notifyWidth - NOTIFY_PADDING - clockWidth, y, clockWidth,
+             clockHeight < notifyHeight ? clockHeight : notifyHeight, TRUE);
+}
+
+LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      ++g_counters[COUNTER_CLOCK_TIMER];
+      if (wParam == 0) ++g_counters[COUNTER_CLOCK_TIMER_ID0];
+      InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP:
+      ++g_counters[COUNTER_CLOCK_LBUTTONUP];
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      ++g_counters[COUNTER_CLOCK_WINDOWPOS];
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT client;
+      GetClientRect(window, &client);
+      HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
+      FillRect(dc, &client, brush);
+      DeleteObject(brush);
+      char text[16];
+      std::time_t now = std::time(nullptr);
+      std::strftime(text, sizeof(text), "%H:%M", std::localtime(&now));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+      DrawTextA(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    default:
+      if (message == kvarnel::MSG_CLOCK_GET_SIZE) {
+        ++g_counters[COUNTER_CLOCK_OWN_SIZE];
+        return kvarnel::packClockSize(OWN_CLOCK_WIDTH, OWN_CLOCK_HEIGHT);
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(window, &client);
+      if (lParam & PRF_CLIENT) paintGradient(reinterpret_cast<HDC>(wParam), client.right, client.bottom);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT client;
+      GetClientRect(window, &client);
+      paintGradient(dc, client.right, client.bottom);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool createWindows();
+
+void destroyWindows() {
+  HWND taskbar = g_taskbar;
+  g_taskbar = g_notify = g_clock = nullptr;
+  if (taskbar) DestroyWindow(taskbar);  // children go with it, each with WM_DESTROY
+}
+
+void onCommand(WPARAM command) {
+  switch (command) {
+    case COMMAND_RELAYOUT:
+      layout();
+      break;
+    case COMMAND_RECREATE:
+      destroyWindows();
+      createWindows();
+      break;
+    case COMMAND_DESTROY_AND_EXIT:
+      destroyWindows();
+      PostQuitMessage(0);
+      break;
+    case COMMAND_EXIT_ABRUPTLY:
+      ExitProcess(0);
+  }
+}
+
+LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      ++g_counters[COUNTER_TASKBAR_SIZE];
+      if (window == g_taskbar) layout();
+      return 0;
+    case WM_TIMER:
+      if (wParam == REFRESH_TIMER && g_clock) SendMessageA(g_clock, kvarnel::MSG_CLOCK_REFRESH, 0, 0);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      HBRUSH brush = CreateSolidBrush(RGB(0x18, 0x20, 0x38));
+      FillRect(dc, &ps.rcPaint, brush);
+      DeleteObject(brush);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    default:
+      if (message == STANDIN_QUERY) {
+        return wParam < COUNTER_COUNT ? g_counters[wParam] : -1;
+      }
+      if (message == STANDIN_COMMAND) {
+        onCommand(wParam);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+void registerClass(const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = g_instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  wc.style = CS_DBLCLKS;
+  RegisterClassA(&wc);
+}
+
+bool createWindows() {
+  int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  g_taskbar = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kvarnel::TASKBAR_CLASS, "",
+                              WS_POPUP | WS_CLIPCHILDREN, 0, screenHeight - TASKBAR_HEIGHT,
+                              screenWidth, TASKBAR_HEIGHT, nullptr, nullptr, g_instance, nullptr);
+  if (!g_taskbar) return false;
+  g_notify = CreateWindowExA(0, kvarnel::NOTIFY_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                             0, 0, 1, 1, g_taskbar, nullptr, g_instance, nullptr);
+  g_clock = CreateWindowExA(0, kvarnel::CLOCK_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
+                            g_notify, nullptr, g_instance, nullptr);
+  SetTimer(g_clock, OWN_CLOCK_TIMER, 1000, nullptr);
+  SetTimer(g_taskbar, REFRESH_TIMER, REFRESH_INTERVAL_MS, nullptr);
+  layout();
+  ShowWindow(g_taskbar, SW_SHOWNOACTIVATE);
+  UpdateWindow(g_taskbar);
+  PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(kvarnel::TASKBAR_CREATED_MESSAGE), 0, 0);
+  return true;
+}
+
+// Wine's explorer.exe owns a hidden Shell_TrayWnd with an empty title; a clock
+// lookup could find it instead of ours.
+void hideWineTray() {
+  for (int i = 0; i < 16; ++i) {
+    HWND other = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+    if (!other) break;
+    SetWindowTextA(other, WINE_TRAY_TITLE);
+  }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  g_instance = instance;
+  hideWineTray();
+  registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
+  registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
+  registerClass(kvarnel::CLOCK_CLASS, clockProc);
+  if (!createWindows()) {
+    std::fprintf(stderr, "standin_taskbar: could not create its windows\n");
+    return 1;
+  }
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
