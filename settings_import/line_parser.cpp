@@ -1,0 +1,516 @@
+#include "settings_import/line_parser.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "shared/value_names.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr char16_t REPLACEMENT = u'?';
+
+bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
+bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::size_t skipBlanks(const std::u16string& text, std::size_t pos) {
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  return pos;
+}
+
+void trimTrailingSpaces(std::u16string& text) {
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+}
+
+void trimSpaces(std::u16string& text) {
+  trimTrailingSpaces(text);
+  std::size_t first = 0;
+  while (first < text.size() && text[first] == u' ') ++first;
+  text.erase(0, first);
+}
+
+// --- UTF-8 -----------------------------------------------------------------
+
+void appendCodePoint(std::u16string& out, std::uint32_t codePoint) {
+  if (codePoint > 0x10FFFF) {
+    out.push_back(REPLACEMENT);
+  } else if (codePoint > 0xFFFF) {
+    // Beyond the basic plane a single unit would lose the high bits and could
+    // even turn into NUL or a field marker; a surrogate pair keeps the text.
+    codePoint -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+  } else {
+    out.push_back(static_cast<char16_t>(codePoint));
+  }
+}
+
+// Continuation bytes that follow a lead byte, or -1 for a byte that cannot
+// lead (a continuation byte, 0xFE, 0xFF).
+int continuationCount(unsigned char lead) {
+  if (lead >= 0xC0 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF7) return 3;
+  if (lead >= 0xF8 && lead <= 0xFB) return 4;
+  if (lead >= 0xFC && lead <= 0xFD) return 5;
+  return -1;
+}
+
+// A lead byte without payload bits only ever starts an over-long form, except
+// 0xE0 and 0xF0, whose first continuation byte may carry enough bits for a
+// character that needs three or four bytes (U+0800 to U+0FFF: Samaritan,
+// Devanagari, Thai, ...; U+10000 to U+3FFFF: most emoji).
+bool overlongLead(unsigned char lead, const unsigned char* next, const unsigned char* end) {
+  switch (lead) {
+    case 0xE0:
+      return !(next < end && *next >= 0xA0 && *next <= 0xBF);
+    case 0xF0:
+      return !(next < end && *next >= 0x90 && *next <= 0xBF);
+    case 0xC0:
+    case 0xF8:
+    case 0xFC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
+  std::u16string out;
+  if (bytes == nullptr) return out;
+  // The line is a C string to the stream functions that read it: whatever
+  // follows a NUL byte on the same line is not part of its text.
+  const void* nul = std::memchr(bytes, 0, size);
+  if (nul != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + size;
+  out.reserve(size);
+  while (p < end) {
+    unsigned char lead = *p++;
+    if (lead < 0x80) {
+      out.push_back(lead);
+      continue;
+    }
+    int count = continuationCount(lead);
+    if (count < 0) {
+      out.push_back(REPLACEMENT);
+      continue;
+    }
+    if (overlongLead(lead, p, end)) {
+      out.push_back(REPLACEMENT);
+      std::size_t skip = static_cast<std::size_t>(count);
+      p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
+      continue;
+    }
+    std::uint32_t codePoint = lead & (0x3Fu >> count);
+    bool complete = true;
+    for (int i = 0; i < count; ++i) {
+      if (p == end) {
+        complete = false;  // cut off by the end of the line
+        break;
+      }
+      unsigned char next = *p;
+      if (next < 0x80) {
+        complete = false;  // decoded on its own by the next round
+        break;
+      }
+      if (next >= 0xC0) {
+        // A new lead inside the sequence: the sequence's remaining bytes,
+        // this one first, are dropped together.
+        std::size_t skip = static_cast<std::size_t>(count - i);
+        p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
+        complete = false;
+        break;
+      }
+      codePoint = (codePoint << 6) | (next & 0x3F);
+      ++p;
+    }
+    if (!complete || count > 3) {
+      // Five- and six-byte forms name nothing that UTF-16 can carry.
+      out.push_back(REPLACEMENT);
+    } else {
+      appendCodePoint(out, codePoint);
+    }
+  }
+  return out;
+}
+
+// --- Values ----------------------------------------------------------------
+
+bool parseNumber(const std::u16string& text, int& number) {
+  std::size_t pos = skipBlanks(text, 0);
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
+    negative = text[pos] == u'-';
+    ++pos;
+  }
+  // Like the run-time's conversion to a 32-bit long: out-of-range values
+  // settle on the nearest limit, and whatever follows the digits is ignored.
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  std::int64_t magnitude = 0;
+  bool digits = false;
+  while (pos < text.size() && isDigit(text[pos])) {
+    digits = true;
+    if (magnitude < limit) {
+      magnitude = magnitude * 10 + (text[pos] - u'0');
+      if (magnitude > limit) magnitude = limit;
+    }
+    ++pos;
+  }
+  if (!digits) return false;
+  number = static_cast<int>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+bool parseNameList(const std::u16string& text, int count, std::u16string& joined) {
+  std::u16string out;
+  std::size_t pos = 0;
+  for (int item = 0; item < count; ++item) {
+    pos = skipBlanks(text, pos);
+    std::size_t stop = text.find(u';', pos);
+    if (stop == std::u16string::npos) stop = text.size();
+    std::u16string name = text.substr(pos, stop - pos);
+    trimTrailingSpaces(name);
+    if (name.empty()) return false;
+    if (item > 0) out.push_back(LIST_SEPARATOR);
+    out += name;
+    pos = stop < text.size() ? stop + 1 : stop;
+  }
+  pos = skipBlanks(text, pos);
+  if (pos < text.size() && text[pos] == u';') pos = skipBlanks(text, pos + 1);
+  if (pos < text.size() && text[pos] != u'#') return false;
+  joined = out;
+  return true;
+}
+
+namespace {
+
+// The longest token at text[pos] when it begins a field: its code, and the
+// number of units it takes; code 0 for a literal unit.
+struct Token {
+  char16_t code = 0;
+  std::size_t length = 1;
+};
+
+std::size_t runLength(const std::u16string& text, std::size_t pos, char16_t letter,
+                      std::size_t most) {
+  std::size_t n = 0;
+  while (pos + n < text.size() && n < most && text[pos + n] == letter) ++n;
+  return n;
+}
+
+// d and M: one to four letters, and after two or three a suffix letter that
+// picks the English table or the user's list.
+Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, char16_t english,
+                char16_t user, const char16_t (&codes)[4], const char16_t (&twoSuffix)[2],
+                const char16_t (&threeSuffix)[2]) {
+  std::size_t n = runLength(text, pos, letter, 4);
+  if (n == 2 || n == 3) {
+    std::size_t next = pos + n;
+    if (next < text.size() && (text[next] == english || text[next] == user)) {
+      const char16_t(&suffix)[2] = n == 2 ? twoSuffix : threeSuffix;
+      return {suffix[text[next] == english ? 0 : 1], n + 1};
+    }
+  }
+  return {codes[n - 1], n};
+}
+
+Token tokenAt(const std::u16string& text, std::size_t pos) {
+  static const char16_t dayCodes[4] = {1, 2, 3, 6};
+  static const char16_t dayTwo[2] = {4, 5};
+  static const char16_t dayThree[2] = {7, 8};
+  static const char16_t monthCodes[4] = {9, 10, 11, 14};
+  static const char16_t monthTwo[2] = {12, 13};
+  static const char16_t monthThree[2] = {15, 16};
+  char16_t c = text[pos];
+  switch (c) {
+    case u'd':
+      return nameToken(text, pos, u'd', u'e', u'x', dayCodes, dayTwo, dayThree);
+    case u'M':
+      return nameToken(text, pos, u'M', u'E', u'X', monthCodes, monthTwo, monthThree);
+    case u'y': {
+      std::size_t n = runLength(text, pos, u'y', 4);
+      if (n == 4) return {18, 4};
+      if (n >= 2) return {17, 2};
+      return {0, 1};
+    }
+    case u'w':
+    case u'h':
+    case u'H':
+    case u'm':
+    case u's': {
+      char16_t once = c == u'w' ? 19 : c == u'h' ? 21 : c == u'H' ? 23 : c == u'm' ? 25 : 27;
+      std::size_t n = runLength(text, pos, c, 2);
+      return {static_cast<char16_t>(once + (n - 1)), n};
+    }
+    case u'P':
+      return {29, 1};
+    case u'p':
+      return {30, 1};
+    default:
+      return {0, 1};
+  }
+}
+
+}  // namespace
+
+std::u16string convertLineFormat(const std::u16string& text) {
+  std::u16string out;
+  std::size_t heldSpaces = 0;
+  auto flushSpaces = [&]() {
+    out.append(heldSpaces, u' ');
+    heldSpaces = 0;
+  };
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char16_t c = text[pos];
+    if (c == u' ') {
+      ++heldSpaces;
+      ++pos;
+    } else if (c == u'\'' || c == u'"') {
+      flushSpaces();
+      ++pos;
+      while (pos < text.size() && text[pos] != c) {
+        if (text[pos] == u'\\') {
+          if (pos + 1 < text.size()) out.push_back(text[pos + 1]);
+          pos += 2;
+        } else {
+          out.push_back(text[pos++]);
+        }
+      }
+      if (pos < text.size()) ++pos;  // the closing quote
+    } else {
+      flushSpaces();
+      Token token = tokenAt(text, pos);
+      if (token.code != 0) {
+        out.push_back(FIELD_MARKER);
+        out.push_back(token.code);
+      } else {
+        out.push_back(c);
+      }
+      pos += token.length;
+    }
+  }
+  return out;  // spaces still held at the end are dropped
+}
+
+// --- Fonts -----------------------------------------------------------------
+
+namespace {
+
+// The next field of a font specification, taken off the front of `rest`.
+std::u16string takeField(std::u16string& rest) {
+  std::size_t stop = rest.find(u';');
+  std::u16string field = rest.substr(0, stop);
+  rest = stop == std::u16string::npos ? std::u16string() : rest.substr(stop + 1);
+  return field;
+}
+
+int fieldNumber(const std::u16string& field) {
+  int number = 0;
+  if (field.empty() || !parseNumber(field, number)) return 0;
+  return number;
+}
+
+bool equalsIgnoringCase(const std::u16string& text, const char* word) {
+  std::size_t n = std::strlen(word);
+  if (text.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char16_t c = text[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != static_cast<unsigned char>(word[i])) return false;
+  }
+  return true;
+}
+
+FontEntry parseFont(const std::u16string& specification) {
+  std::u16string rest = specification;
+  FontEntry entry;
+  entry.face = takeField(rest);
+  trimSpaces(entry.face);
+  entry.size = fieldNumber(takeField(rest));
+  std::u16string weight = takeField(rest);
+  trimSpaces(weight);
+  entry.weight = equalsIgnoringCase(weight, "bold") ? 700 : equalsIgnoringCase(weight, "normal") ? 400 : 0;
+  entry.codePage = fieldNumber(takeField(rest));
+  return entry;
+}
+
+// Each number travels in one unit as number + 1; outside 0 .. 65534 that unit
+// would wrap, to NUL in the worst case, which cuts the stored value short.
+char16_t numberUnit(int number) {
+  if (number < 0) number = 0;
+  if (number > 0xFFFE) number = 0xFFFE;
+  return static_cast<char16_t>(number + 1);
+}
+
+}  // namespace
+
+std::size_t FontTable::findOrAdd(const std::u16string& specification) {
+  FontEntry entry = parseFont(specification);
+  for (std::size_t i = entries_.size(); i > 0; --i) {
+    const FontEntry& e = entries_[i - 1];
+    if (e.face == entry.face && e.size == entry.size && e.weight == entry.weight &&
+        e.codePage == entry.codePage) {
+      return i - 1;
+    }
+  }
+  entries_.push_back(std::move(entry));
+  return entries_.size() - 1;
+}
+
+std::u16string fontValue(const FontEntry& entry) {
+  std::u16string value;
+  value.push_back(numberUnit(entry.size));
+  value.push_back(numberUnit(entry.weight));
+  value.push_back(numberUnit(entry.codePage));
+  value += entry.face;
+  return value;
+}
+
+// --- Lines -----------------------------------------------------------------
+
+namespace {
+
+enum class ValueSyntax { List7, List12, Number, Text, EndLine, Font, Restart, Ignored, Effect };
+
+struct Keyword {
+  const char* word;
+  ValueSyntax syntax;
+  LineKind kind;
+  int number;  // for the kinds whose number is fixed
+};
+
+// Compared in this order; nline and restart take either nothing or a number.
+const Keyword KEYWORDS[] = {
+    {"weekDaysAbbr", ValueSyntax::List7, LineKind::WeekDaysAbbr, 0},
+    {"weekDaysCal", ValueSyntax::List7, LineKind::CalendarWeekDays, 0},
+    {"weekDays", ValueSyntax::List7, LineKind::WeekDays, 0},
+    {"months", ValueSyntax::List12, LineKind::Months, 0},
+    {"monthsAbbr", ValueSyntax::List12, LineKind::MonthsAbbr, 0},
+    {"above", ValueSyntax::Number, LineKind::Above, 0},
+    {"below", ValueSyntax::Number, LineKind::Below, 0},
+    {"left", ValueSyntax::Number, LineKind::Left, 0},
+    {"right", ValueSyntax::Number, LineKind::Right, 0},
+    {"vspace", ValueSyntax::Number, LineKind::EndLineSpaced, 0},
+    {"lline", ValueSyntax::Text, LineKind::LeftText, 0},
+    {"cline", ValueSyntax::Text, LineKind::CentreText, 0},
+    {"rline", ValueSyntax::Text, LineKind::RightText, 0},
+    {"nline", ValueSyntax::EndLine, LineKind::EndLine, 0},
+    {"font", ValueSyntax::Font, LineKind::Font, 0},
+    {"restart", ValueSyntax::Restart, LineKind::Restart, 1},
+    {"weekMo", ValueSyntax::Ignored, LineKind::WeekStart, 1},
+    {"transparentCalendar", ValueSyntax::Number, LineKind::CalendarTransparency, 0},
+    {"topCalendar", ValueSyntax::Ignored, LineKind::CalendarOnTop, -1},
+    {"weekSu", ValueSyntax::Ignored, LineKind::WeekStart, 0},
+    {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
+};
+
+bool keywordIs(const std::u16string& text, std::size_t start, std::size_t length, const char* word) {
+  std::size_t n = std::strlen(word);
+  if (n != length) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[start + i] != static_cast<unsigned char>(word[i])) return false;
+  }
+  return true;
+}
+
+bool emptyOrComment(const std::u16string& value) { return value.empty() || value[0] == u'#'; }
+
+void setNumber(ClassifiedLine& line, int number) {
+  line.hasNumber = true;
+  line.number = number;
+}
+
+void applyNumber(ClassifiedLine& line, const std::u16string& value) {
+  int number = 0;
+  if (parseNumber(value, number)) {
+    setNumber(line, number);
+  } else {
+    line.kind = LineKind::Invalid;
+  }
+}
+
+// The effect word runs to the first ";"; an unknown word sets no number.
+void applyEffect(ClassifiedLine& line, const std::u16string& value) {
+  std::size_t start = skipBlanks(value, 0);
+  std::u16string word = value.substr(start, value.find(u';', start) - start);
+  trimTrailingSpaces(word);
+  static const char16_t* const WORDS[] = {u"none", u"shadow", u"engrave", u"emboss"};
+  for (int effect = 0; effect < 4; ++effect) {
+    if (word == WORDS[effect]) setNumber(line, effect);
+  }
+}
+
+}  // namespace
+
+ClassifiedLine classifyLine(const std::u16string& text) {
+  ClassifiedLine line;
+  std::size_t pos = skipBlanks(text, 0);
+  std::size_t start = pos;
+  while (pos < text.size() && isLetter(text[pos])) ++pos;
+  std::size_t length = pos - start;
+  if (length == 0) return line;  // empty, a comment, or no keyword at all
+
+  pos = skipBlanks(text, pos);
+  if (pos < text.size() && text[pos] == u'=') pos = skipBlanks(text, pos + 1);
+  std::u16string value = text.substr(pos);
+
+  const Keyword* keyword = nullptr;
+  for (const Keyword& k : KEYWORDS) {
+    if (keywordIs(text, start, length, k.word)) {
+      keyword = &k;
+      break;
+    }
+  }
+  if (keyword == nullptr) {
+    line.kind = LineKind::Invalid;
+    return line;
+  }
+
+  line.kind = keyword->kind;
+  switch (keyword->syntax) {
+    case ValueSyntax::List7:
+    case ValueSyntax::List12:
+      if (!parseNameList(value, keyword->syntax == ValueSyntax::List7 ? 7 : 12, line.value)) {
+        line.kind = LineKind::Invalid;
+      }
+      break;
+    case ValueSyntax::Number:
+      applyNumber(line, value);
+      break;
+    case ValueSyntax::Text:
+      line.value = convertLineFormat(value);
+      break;
+    case ValueSyntax::EndLine:
+      if (!emptyOrComment(value)) {
+        line.kind = LineKind::EndLineSpaced;
+        applyNumber(line, value);
+      }
+      break;
+    case ValueSyntax::Font:
+      line.value = value;
+      break;
+    case ValueSyntax::Restart:
+      if (emptyOrComment(value)) {
+        setNumber(line, keyword->number);
+      } else {
+        applyNumber(line, value);
+      }
+      break;
+    case ValueSyntax::Ignored:
+      if (keyword->number >= 0) setNumber(line, keyword->number);
+      break;
+    case ValueSyntax::Effect:
+      applyEffect(line, value);
+      break;
+  }
+  return line;
+}
+
+}  // namespace kvarnel

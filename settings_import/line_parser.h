@@ -1,0 +1,84 @@
+// The settings file, one line at a time: UTF-8 decoding, the keyword
+// classifier and the value parsers, and the table of distinct fonts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kvarnel {
+
+// Bytes per read of the settings file: a longer physical line arrives in
+// pieces of at most LINE_BUFFER_BYTES - 1 bytes, each parsed on its own.
+constexpr std::size_t LINE_BUFFER_BYTES = 10240;
+
+enum class LineKind {
+  Blank,
+  Invalid,
+  Font,
+  LeftText,
+  CentreText,
+  RightText,
+  EndLine,
+  EndLineSpaced,
+  Above,
+  Below,
+  Left,
+  Right,
+  WeekDays,
+  WeekDaysAbbr,
+  Months,
+  MonthsAbbr,
+  CalendarWeekDays,
+  Effect,
+  Restart,
+  WeekStart,
+  CalendarOnTop,
+  CalendarTransparency,
+};
+
+struct ClassifiedLine {
+  LineKind kind = LineKind::Blank;
+  bool hasNumber = false;  // only the kinds that carry a number set one
+  int number = 0;
+  std::u16string value;  // joined list, converted format or font specification
+};
+
+// UTF-8 to UTF-16; malformed input gives "?" units. A NUL byte ends the text.
+std::u16string decodeUtf8Line(const char* bytes, std::size_t size);
+
+ClassifiedLine classifyLine(const std::u16string& text);
+
+// Decimal, clamped to 32 bits; true when at least one digit was read.
+bool parseNumber(const std::u16string& text, int& number);
+
+// `count` names joined by LIST_SEPARATOR; false for an empty name, too few
+// names, or anything but a comment after them.
+bool parseNameList(const std::u16string& text, int count, std::u16string& joined);
+
+// A clock-line text to its stored format (fields as FIELD_MARKER + code).
+std::u16string convertLineFormat(const std::u16string& text);
+
+struct FontEntry {
+  std::u16string face;
+  int size = 0;      // points
+  int weight = 0;    // 700 bold, 400 normal, 0 unspecified
+  int codePage = 0;  // 0 for none
+};
+
+class FontTable {
+ public:
+  // Index of the font the specification names; a new entry is appended, so
+  // an index equal to the former size() means the entry is new.
+  std::size_t findOrAdd(const std::u16string& specification);
+  std::size_t size() const { return entries_.size(); }
+  const FontEntry& operator[](std::size_t index) const { return entries_[index]; }
+
+ private:
+  std::vector<FontEntry> entries_;
+};
+
+// The stored font value: size + 1, weight + 1, code page + 1, then the face.
+std::u16string fontValue(const FontEntry& entry);
+
+}  // namespace kvarnel
