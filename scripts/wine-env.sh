@@ -46,3 +46,42 @@ kvarnel_fresh_prefix() {
   mkdir -p "$(dirname "$prefix")"
   cp -a "$KVARNEL_WINE_TEMPLATE" "$prefix"
 }
+
+# Starts a private Xvfb on a free display and exports DISPLAY; the caller
+# stops it with kvarnel_stop_xvfb. Starts are serialised so that two callers
+# never take the same display.
+KVARNEL_XVFB_PID=""
+kvarnel_start_xvfb() {
+  local n pid i
+  exec 8>/tmp/kvarnel-xvfb.lock
+  flock 8
+  for n in $(seq 100 399); do
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    pid=$!
+    for i in $(seq 100); do
+      if ! kill -0 "$pid" 2>/dev/null; then break; fi
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        KVARNEL_XVFB_PID=$pid
+        export DISPLAY=":$n"
+        flock -u 8
+        exec 8>&-
+        return 0
+      fi
+      sleep 0.05
+    done
+    kill "$pid" 2>/dev/null
+  done
+  flock -u 8
+  exec 8>&-
+  echo "wine: no free X display for Xvfb" >&2
+  return 1
+}
+
+kvarnel_stop_xvfb() {
+  if [ -n "$KVARNEL_XVFB_PID" ]; then
+    kill "$KVARNEL_XVFB_PID" 2>/dev/null
+    wait "$KVARNEL_XVFB_PID" 2>/dev/null
+    KVARNEL_XVFB_PID=""
+  fi
+}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs one Windows program under Wine, in a fresh copy of the prepared prefix.
+# Runs one Windows program under Wine, in a fresh copy of the prepared prefix
+# and on a private Xvfb display of its own, so that test programs can run side
+# by side without seeing each other's windows or registry.
 #   wine-run.sh [--prefix DIR] program.exe [arguments]
-# Without --prefix the copy is a temporary folder, removed afterwards. Needs an
-# X display in DISPLAY (scripts/test.sh starts Xvfb).
+# Without --prefix the copy is a temporary folder, removed afterwards. With
+# KVARNEL_DISPLAY set, that display is used instead of a private one.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
@@ -16,14 +18,17 @@ if [ $# -lt 1 ]; then
   echo "usage: wine-run.sh [--prefix DIR] program.exe [arguments]" >&2
   exit 2
 fi
-if [ -z "${DISPLAY:-}" ]; then
-  echo "wine-run: DISPLAY is not set; run the tests through scripts/test.sh" >&2
-  exit 2
-fi
 if [ -z "$prefix" ]; then
   prefix=$(mktemp -d)/prefix
   temporary=1
 fi
+
+if [ -n "${KVARNEL_DISPLAY:-}" ]; then
+  export DISPLAY=$KVARNEL_DISPLAY
+else
+  kvarnel_start_xvfb || exit 1
+fi
+trap 'kvarnel_stop_xvfb' EXIT
 
 kvarnel_fresh_prefix "$prefix" || exit 1
 export WINEPREFIX=$prefix

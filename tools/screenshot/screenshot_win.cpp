@@ -1,0 +1,112 @@
+// Saves what the screen shows as a 24-bit BMP, for the demo.
+//
+//   screenshot.exe OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]
+//
+// --wait-hooked waits until Kvarnel's controller window exists and the
+// taskbar's clock answers with a size other than the stand-in's own;
+// --click-clock sends the clock a left click first (the calendar opens).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "shared/protocol.h"
+#include "shared/win_handles_win.h"
+#include "tools/standin_taskbar/standin_protocol.h"
+
+namespace {
+
+constexpr DWORD WAIT_MS = 20000;
+
+HWND findClock(HWND& taskbar) {
+  taskbar = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+  HWND notify = taskbar ? FindWindowExA(taskbar, nullptr, kvarnel::NOTIFY_CLASS, "") : nullptr;
+  return notify ? FindWindowExA(notify, nullptr, kvarnel::CLOCK_CLASS, nullptr) : nullptr;
+}
+
+bool waitHooked() {
+  const DWORD own = kvarnel::packClockSize(standin::OWN_CLOCK_WIDTH, standin::OWN_CLOCK_HEIGHT);
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    HWND taskbar = nullptr;
+    HWND clock = findClock(taskbar);
+    DWORD_PTR size = 0;
+    if (clock && FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE) &&
+        SendMessageTimeoutA(clock, kvarnel::MSG_CLOCK_GET_SIZE, 0, 0, SMTO_NORMAL, 2000, &size) &&
+        size != own) {
+      return true;
+    }
+    Sleep(100);
+  }
+  return false;
+}
+
+bool writeBmp(const char* path, HDC screen, const RECT& area) {
+  int width = area.right - area.left;
+  int height = area.bottom - area.top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as a BMP file stores it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  kvarnel::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kvarnel::UniqueDc memory(CreateCompatibleDC(screen));
+  if (!bitmap || !memory) return false;
+  {
+    kvarnel::SelectObjectGuard select(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  }
+  GdiFlush();
+  DWORD stride = ((width * 3 + 3) / 4) * 4;
+  DWORD imageSize = stride * height;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+  file.bfSize = file.bfOffBits + imageSize;
+  info.bmiHeader.biSizeImage = imageSize;
+  FILE* out = std::fopen(path, "wb");
+  if (!out) return false;
+  std::fwrite(&file, sizeof(file), 1, out);
+  std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
+  std::fwrite(bits, 1, imageSize, out);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]\n");
+    return 2;
+  }
+  bool wholeScreen = false;
+  bool wait = false;
+  bool click = false;
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "screen")) wholeScreen = true;
+    if (!std::strcmp(argv[i], "--wait-hooked")) wait = true;
+    if (!std::strcmp(argv[i], "--click-clock")) click = true;
+  }
+  if (wait && !waitHooked()) {
+    std::fprintf(stderr, "screenshot: the clock was not taken over\n");
+    return 1;
+  }
+  HWND taskbar = nullptr;
+  HWND clock = findClock(taskbar);
+  if (click && clock) {
+    PostMessageA(clock, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(clock, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  }
+  Sleep(1500);  // let the windows paint before the picture is taken
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!wholeScreen && taskbar) GetWindowRect(taskbar, &area);
+  kvarnel::WindowDc screen(nullptr);
+  if (!writeBmp(argv[1], screen.get(), area)) {
+    std::fprintf(stderr, "screenshot: could not write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
