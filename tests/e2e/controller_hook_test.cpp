@@ -4,35 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "shared/protocol.h"
-#include "tests/e2e/rig_win.h"
+#include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;
 using rig::Process;
 
 namespace {
 
-constexpr DWORD WAIT_MS = 15000;
-const DWORD OWN_SIZE = packClockSize(standin::OWN_CLOCK_WIDTH, standin::OWN_CLOCK_HEIGHT);
+using rig::OWN_SIZE;
+using rig::WAIT_MS;
 
-class ControllerAndHook : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(spy.installed()); }
-
-  void startHooked() {
-    ASSERT_TRUE(rig::startTaskbar(bar));
-    ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
-    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the library never reported the takeover";
-    // startHook asks the taskbar to lay itself out; its next size query is ours.
-    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
-  }
-
-  DWORD lastAnswer() const { return static_cast<DWORD>(bar.query(standin::COUNTER_LAST_SIZE_ANSWER)); }
-
-  rig::Spy spy;
-  rig::TempDir dir;
-  rig::Taskbar bar;
-  Process kvarnel;
-};
+using ControllerAndHook = rig::HookedTest;
 
 TEST_F(ControllerAndHook, StartTakesTheClockOver) {
   startHooked();

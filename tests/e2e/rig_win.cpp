@@ -187,7 +187,7 @@ Spy::~Spy() {
 
 LRESULT CALLBACK Spy::reportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == spy::SPY_REPORT && g_spy) {
-    g_spy->seen_.push_back(static_cast<UINT>(wParam));
+    g_spy->seen_.push_back({static_cast<UINT>(wParam), static_cast<WPARAM>(lParam)});
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -198,8 +198,13 @@ void Spy::pump() { pumpMessages(); }
 int Spy::count(UINT message) {
   pump();
   int n = 0;
-  for (UINT m : seen_) n += m == message;
+  for (const Seen& s : seen_) n += s.message == message;
   return n;
+}
+
+const std::vector<Spy::Seen>& Spy::seen() {
+  pump();
+  return seen_;
 }
 
 bool Spy::waitFor(UINT message, DWORD ms) {

@@ -93,8 +93,14 @@ class Spy {
   Spy(const Spy&) = delete;
   Spy& operator=(const Spy&) = delete;
   bool installed() const { return callHook_ && getHook_; }
+  struct Seen {
+    UINT message;
+    WPARAM wParam;
+  };
   int count(UINT message);            // pumps the reports first
   bool waitFor(UINT message, DWORD ms);
+  // Everything seen so far, in order.
+  const std::vector<Seen>& seen();
   void clear() { seen_.clear(); }
 
  private:
@@ -104,7 +110,7 @@ class Spy {
   kvarnel::UniqueHook callHook_;
   kvarnel::UniqueHook getHook_;
   HWND window_ = nullptr;
-  std::vector<UINT> seen_;
+  std::vector<Seen> seen_;
 };
 
 }  // namespace rig

@@ -7,7 +7,8 @@
 namespace spy {
 
 constexpr char REPORT_CLASS[] = "KvarnelSpyReport";
-// Posted to the report window: wParam the message, lParam its lParam.
+// Posted to the report window: wParam the message, lParam its wParam (the
+// timer id of a WM_TIMER, say), cut to the width of an LPARAM.
 constexpr unsigned SPY_REPORT = 0x8000 + 0x50;
 
 constexpr char CALL_WND_PROC_EXPORT[] = "spyCallWndProc";

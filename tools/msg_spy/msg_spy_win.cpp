@@ -13,10 +13,10 @@ bool isControllerWindow(HWND window) {
          std::strcmp(name, kvarnel::CONTROLLER_CLASS) == 0;
 }
 
-void report(HWND window, UINT message, LPARAM lParam) {
+void report(HWND window, UINT message, WPARAM wParam) {
   if (!isControllerWindow(window)) return;
   if (HWND target = FindWindowA(spy::REPORT_CLASS, nullptr)) {
-    PostMessageA(target, spy::SPY_REPORT, message, lParam);
+    PostMessageA(target, spy::SPY_REPORT, message, static_cast<LPARAM>(wParam));
   }
 }
 
@@ -25,7 +25,7 @@ void report(HWND window, UINT message, LPARAM lParam) {
 extern "C" __declspec(dllexport) LRESULT CALLBACK spyCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && lParam) {
     const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    report(m->hwnd, m->message, m->lParam);
+    report(m->hwnd, m->message, m->wParam);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -33,7 +33,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK spyCallWndProc(int code, WPARA
 extern "C" __declspec(dllexport) LRESULT CALLBACK spyGetMessage(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && wParam == PM_REMOVE && lParam) {
     const auto* m = reinterpret_cast<const MSG*>(lParam);
-    report(m->hwnd, m->message, m->lParam);
+    report(m->hwnd, m->message, m->wParam);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
