@@ -1,0 +1,160 @@
+// The hook library's exports inside one process: the failure stage for each
+// missing window, a hook that installs and asks the taskbar to lay out, and
+// endHook that may run any number of times. The test plays both sides: its
+// own windows are the controller and the taskbar.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "hook/exports.h"
+#include "shared/protocol.h"
+
+using namespace kvarnel;
+
+namespace {
+
+std::vector<LPARAM> g_failures;
+int g_attached = 0;
+int g_taskbarSizes = 0;
+int g_controllerCloses = 0;
+
+void pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+LRESULT CALLBACK controllerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case MSG_HOOK_FAILED:
+      g_failures.push_back(lp);
+      return 0;
+    case MSG_HOOK_ATTACHED:
+      ++g_attached;
+      return 0;
+    case WM_CLOSE:
+      ++g_controllerCloses;
+      return 0;
+    default:
+      return DefWindowProcA(w, m, wp, lp);
+  }
+}
+
+LRESULT CALLBACK taskbarProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_SIZE && wp == SIZE_RESTORED) ++g_taskbarSizes;
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+LRESULT CALLBACK clockProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == MSG_CLOCK_GET_SIZE) return packClockSize(10, 10);
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+void registerClass(const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+}
+
+class Exports : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Wine's own hidden taskbar must not be found instead of ours.
+    while (HWND other = FindWindowA(TASKBAR_CLASS, "")) SetWindowTextA(other, "wine-explorer-tray");
+    registerClass(CONTROLLER_CLASS, controllerProc);
+    registerClass(TASKBAR_CLASS, taskbarProc);
+    registerClass(NOTIFY_CLASS, DefWindowProcA);
+    registerClass(CLOCK_CLASS, clockProc);
+  }
+
+  void SetUp() override {
+    g_failures.clear();
+    g_attached = g_taskbarSizes = g_controllerCloses = 0;
+    controller = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(controller, nullptr);
+  }
+  void TearDown() override {
+    endHook();
+    for (HWND w : {clock, notify, taskbar, controller}) {
+      if (w) DestroyWindow(w);
+    }
+  }
+
+  // Builds the taskbar's windows down to `depth` (0 none, 1 taskbar, 2 with
+  // the notification area, 3 with the clock).
+  void buildTaskbar(int depth) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (depth >= 1) taskbar = CreateWindowExA(0, TASKBAR_CLASS, "", WS_POPUP, 0, 0, 100, 30, nullptr, nullptr, instance, nullptr);
+    if (depth >= 2) notify = CreateWindowExA(0, NOTIFY_CLASS, "", WS_CHILD, 0, 0, 50, 30, taskbar, nullptr, instance, nullptr);
+    if (depth >= 3) clock = CreateWindowExA(0, CLOCK_CLASS, "clock", WS_CHILD, 0, 0, 40, 30, notify, nullptr, instance, nullptr);
+  }
+
+  HWND controller = nullptr;
+  HWND taskbar = nullptr;
+  HWND notify = nullptr;
+  HWND clock = nullptr;
+};
+
+TEST_F(Exports, EndHookBeforeAnyStartDoesNoHarm) {
+  endHook();
+  endHook();
+  pump();
+  EXPECT_TRUE(g_failures.empty());
+  EXPECT_EQ(g_controllerCloses, 0);
+}
+
+TEST_F(Exports, EachMissingWindowHasItsStage) {
+  struct Case {
+    int depth;
+    LPARAM stage;
+  } cases[] = {{0, HOOK_FAILED_NO_TASKBAR}, {1, HOOK_FAILED_NO_NOTIFY_AREA}, {2, HOOK_FAILED_NO_CLOCK}};
+  for (const Case& c : cases) {
+    buildTaskbar(c.depth);
+    g_failures.clear();
+    EXPECT_FALSE(startHook(controller)) << "depth " << c.depth;
+    ASSERT_EQ(g_failures.size(), 1u) << "depth " << c.depth;
+    EXPECT_EQ(g_failures[0], c.stage);
+    for (HWND* w : {&notify, &taskbar}) {
+      if (*w) DestroyWindow(*w);
+      *w = nullptr;
+    }
+  }
+}
+
+// The last test: once the library has taken a clock over in a process it
+// never does again there.
+TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
+  buildTaskbar(3);
+  pump();
+  g_taskbarSizes = 0;  // creating the window sent one
+  EXPECT_TRUE(startHook(controller));
+  pump();
+  EXPECT_TRUE(g_failures.empty());
+  EXPECT_EQ(g_taskbarSizes, 1) << "startHook asks the taskbar to lay itself out";
+
+  // The first message sent to the clock brings the takeover.
+  DWORD size = static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0));
+  EXPECT_EQ(g_attached, 1);
+  EXPECT_NE(size, packClockSize(10, 10));
+  SendMessageA(clock, WM_NULL, 0, 0);
+  EXPECT_EQ(g_attached, 1) << "the takeover happens once";
+
+  endHook();
+  pump();
+  EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+  EXPECT_EQ(g_controllerCloses, 1) << "the release tells the controller to close";
+  EXPECT_EQ(g_taskbarSizes, 2);
+
+  // Again: the clock is Explorer's already, nothing more is released.
+  endHook();
+  pump();
+  EXPECT_EQ(g_controllerCloses, 1);
+  EXPECT_EQ(g_taskbarSizes, 3);
+  EXPECT_EQ(g_attached, 1);
+}
+
+}  // namespace
