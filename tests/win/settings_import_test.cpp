@@ -1,0 +1,555 @@
+// The import of Kvarnel.ini against Wine's registry: every stored value is
+// compared with what the clock's loader expects, type and bytes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controller/controller_options.h"
+#include "settings_import/settings_import_win.h"
+#include "shared/value_names.h"
+#include "shared/win_handles_win.h"
+
+using namespace kvarnel;
+
+namespace {
+
+std::u16string field(char16_t code) { return std::u16string{FIELD_MARKER, code}; }
+
+// A line value: font unit, effect + 1, then the format.
+std::u16string lineValue(char16_t fontUnit, char16_t effect, const std::u16string& format) {
+  return std::u16string{fontUnit, static_cast<char16_t>(effect + 1)} + format;
+}
+
+const char16_t NO_FONT = 0xFFFF;
+
+struct Stored {
+  bool exists = false;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+};
+
+Stored readRaw(const std::u16string& name) {
+  Stored stored;
+  HKEY raw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return stored;
+  UniqueKey key(raw);
+  DWORD size = 0;
+  if (RegQueryValueExW(key.get(), wide(name.c_str()), nullptr, &stored.type, nullptr, &size) != ERROR_SUCCESS) {
+    return stored;
+  }
+  stored.bytes.resize(size);
+  if (RegQueryValueExW(key.get(), wide(name.c_str()), nullptr, &stored.type, stored.bytes.data(), &size) !=
+      ERROR_SUCCESS) {
+    return stored;
+  }
+  stored.bytes.resize(size);
+  stored.exists = true;
+  return stored;
+}
+
+std::vector<BYTE> stringBytes(const std::u16string& units) {
+  std::vector<BYTE> bytes;
+  for (char16_t u : units) {
+    bytes.push_back(static_cast<BYTE>(u & 0xFF));
+    bytes.push_back(static_cast<BYTE>(u >> 8));
+  }
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::vector<BYTE> dwordBytes(int value) {
+  auto v = static_cast<DWORD>(value);
+  return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
+}
+
+std::string show(const std::u16string& name) { return std::string(name.begin(), name.end()); }
+
+void expectString(const std::u16string& name, const std::u16string& units) {
+  Stored stored = readRaw(name);
+  ASSERT_TRUE(stored.exists) << show(name);
+  EXPECT_EQ(stored.type, static_cast<DWORD>(REG_SZ)) << show(name);
+  EXPECT_EQ(stored.bytes, stringBytes(units)) << show(name);
+}
+
+void expectDword(const std::u16string& name, int value) {
+  Stored stored = readRaw(name);
+  ASSERT_TRUE(stored.exists) << show(name);
+  EXPECT_EQ(stored.type, static_cast<DWORD>(REG_DWORD)) << show(name);
+  EXPECT_EQ(stored.bytes, dwordBytes(value)) << show(name);
+}
+
+void expectMissing(const std::u16string& name) { EXPECT_FALSE(readRaw(name).exists) << show(name); }
+
+std::u16string row(char16_t letter, int k) { return rowValueName(letter, k); }
+
+UniqueKey openForWriting() {
+  UniqueKey key;
+  RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                  KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr);
+  return key;
+}
+
+void presetDword(const std::u16string& name, int value) {
+  UniqueKey key = openForWriting();
+  auto data = static_cast<DWORD>(value);
+  ASSERT_EQ(RegSetValueExW(key.get(), wide(name.c_str()), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                           sizeof(data)),
+            ERROR_SUCCESS);
+}
+
+void presetString(const std::u16string& name, const std::u16string& units) {
+  UniqueKey key = openForWriting();
+  std::vector<BYTE> bytes = stringBytes(units);
+  ASSERT_EQ(RegSetValueExW(key.get(), wide(name.c_str()), 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size())),
+            ERROR_SUCCESS);
+}
+
+// The import shows its boxes without an owner on this thread, so another
+// thread answers them: it waits for the text, then presses OK.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() : thread_([this] { run(); }) {}
+  ~BoxAnswerer() { finish(); }
+  // The texts of every box answered so far.
+  const std::vector<std::string>& finish() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return texts_;
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      HWND box = FindWindowA("#32770", "Error");
+      char text[512] = {};
+      if (box && GetDlgItemTextA(box, 0xFFFF, text, sizeof(text)) > 0 && text[0]) {
+        texts_.push_back(text);
+        SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        // Wait until the box has gone, so that it is not counted twice.
+        for (int i = 0; i < 250 && IsWindow(box); ++i) Sleep(20);
+      }
+      Sleep(20);
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::vector<std::string> texts_;
+  std::thread thread_;
+};
+
+struct ImportRun {
+  bool result = false;
+  ControllerOptions options;
+  std::u16string weekDayText;
+  std::u16string monthText;
+  std::vector<std::string> boxes;
+};
+
+const std::u16string WEEK_JOINED = u"Sun\u0001Mon\u0001Tue\u0001Wed\u0001Thu\u0001Fri\u0001Sat";
+const std::u16string ABBR_JOINED = u"S\u0001M\u0001T\u0001W\u0001T\u0001F\u0001S";
+const std::u16string YEAR_JOINED =
+    u"Jan\u0001Feb\u0001Mar\u0001Apr\u0001May\u0001Jun\u0001Jul\u0001Aug\u0001Sep\u0001Oct\u0001"
+    u"Nov\u0001Dec";
+const std::u16string YEAR_ABBR_JOINED =
+    u"J\u0001F\u0001M\u0001A\u0001M\u0001J\u0001J\u0001A\u0001S\u0001O\u0001N\u0001D";
+
+class SettingsImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    previous_ = previous;
+    folder_ = std::string(temp) + "kvarnel_import_" + std::to_string(GetCurrentProcessId()) + "_" +
+              std::to_string(counter_++);
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str()));
+  }
+
+  void TearDown() override {
+    SetCurrentDirectoryA(previous_.c_str());
+    DeleteFileA((folder_ + "\\Kvarnel.ini").c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
+
+  void writeIni(const std::string& bytes) {
+    std::FILE* file = std::fopen("Kvarnel.ini", "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+  }
+
+  ImportRun runImport() {
+    ImportRun run;
+    BoxAnswerer answerer;
+    run.result = importSettingsFile(run.options, run.weekDayText, run.monthText);
+    run.boxes = answerer.finish();
+    return run;
+  }
+
+  ImportRun importFile(const std::string& bytes) {
+    writeIni(bytes);
+    return runImport();
+  }
+
+  std::string folder_;
+  std::string previous_;
+  static int counter_;
+};
+
+int SettingsImport::counter_ = 0;
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST_F(SettingsImport, EveryKindOfValueStoredByteForByte) {
+  ImportRun run = importFile(crlf(
+      "\xEF\xBB\xBF# Kvarnel settings\n"
+      "font Tahoma; 12; bold; 1251\n"
+      "lline HH:mm\n"
+      "fx shadow\n"
+      "rline ddd\n"
+      "vspace 6\n"
+      "font Arial; 9\n"
+      "cline d MMM\n"
+      "nline\n"
+      "font Tahoma;12;Bold;1251\n"
+      "fx engrave\n"
+      "lline 'Week' w\n"
+      "above 3\n"
+      "below -1\n"
+      "left 0\n"
+      "right = 7\n"
+      "weekDays Sun;Mon;Tue;Wed;Thu;Fri;Sat\n"
+      "weekDaysAbbr S;M;T;W;T;F;S\n"
+      "months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\n"
+      "monthsAbbr J;F;M;A;M;J;J;A;S;O;N;D\n"));
+  ASSERT_TRUE(run.result);
+  EXPECT_TRUE(run.boxes.empty());
+
+  expectString(u"font_0", std::u16string{13, 701, 1252} + u"Tahoma");
+  expectString(u"font_1", std::u16string{10, 1, 1} + u"Arial");
+  expectMissing(u"font_2");
+
+  expectDword(u"clockLines", 3);  // the last row has a text and no nline
+  expectString(row(u'l', 0), lineValue(1, 0, field(24) + u":" + field(26)));
+  expectString(row(u'r', 0), lineValue(1, 1, field(3)));
+  expectMissing(row(u'c', 0));
+  expectDword(row(u'v', 0), 6);
+  expectString(row(u'c', 1), lineValue(2, 1, field(1) + u" " + field(11)));
+  expectMissing(row(u'l', 1));
+  expectMissing(row(u'r', 1));
+  expectMissing(row(u'v', 1));
+  expectString(row(u'l', 2), lineValue(1, 2, u"Week " + field(19)));
+  expectMissing(row(u'v', 2));
+  expectMissing(row(u'l', 3));
+
+  expectDword(u"above", 3);
+  expectDword(u"below", -1);
+  expectDword(u"left", 0);
+  expectDword(u"right", 7);
+
+  expectString(u"weekDays", WEEK_JOINED);
+  expectString(u"weekDaysAbbr", ABBR_JOINED);
+  expectString(u"months", YEAR_JOINED);
+  expectString(u"monthsAbbr", YEAR_ABBR_JOINED);
+  EXPECT_EQ(run.weekDayText, ABBR_JOINED);
+  EXPECT_EQ(run.monthText, YEAR_JOINED);
+}
+
+TEST_F(SettingsImport, TextBeforeAnyFontHasNoFontUnit) {
+  ImportRun run = importFile("cline H\nfont Tahoma; 9\nlline m\n");
+  ASSERT_TRUE(run.result);
+  expectString(row(u'c', 0), lineValue(NO_FONT, 0, field(23)));
+  expectString(row(u'l', 0), lineValue(1, 0, field(25)));
+  expectString(u"font_0", std::u16string{10, 1, 1} + u"Tahoma");
+}
+
+TEST_F(SettingsImport, ControllerOptionsAndCalendarTexts) {
+  struct Case {
+    const char* file;
+    bool restart;
+    int weekStart;
+    bool topCalendar;
+    int transparency;
+    std::u16string weekDayText;
+    std::u16string monthText;
+  } cases[] = {
+      {"", false, 0, false, 0, u"", u""},
+      {"restart\nweekMo\ntopCalendar\ntransparentCalendar 50\n", true, 1, true, 127, u"", u""},
+      {"restart\nrestart 0\nweekMo\nweekSu\n", false, 0, false, 0, u"", u""},
+      {"transparentCalendar 1\ntransparentCalendar 100\ntransparentCalendar 0\ntransparentCalendar -5\n",
+       false, 0, false, 2, u"", u""},
+      {"transparentCalendar 99\n", false, 0, false, 252, u"", u""},
+      // weekDaysCal decides wherever it stands; weekDaysAbbr only when first.
+      {"weekDaysAbbr S;M;T;W;T;F;S\nweekDaysCal Sun;Mon;Tue;Wed;Thu;Fri;Sat\n", false, 0, false, 0,
+       WEEK_JOINED, u""},
+      {"weekDaysCal Sun;Mon;Tue;Wed;Thu;Fri;Sat\nweekDaysAbbr S;M;T;W;T;F;S\n", false, 0, false, 0,
+       WEEK_JOINED, u""},
+      {"weekDays Sun;Mon;Tue;Wed;Thu;Fri;Sat\nmonthsAbbr J;F;M;A;M;J;J;A;S;O;N;D\n", false, 0, false, 0,
+       u"", u""},
+      {"months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\n", false, 0, false, 0, u"", YEAR_JOINED},
+  };
+  for (const Case& c : cases) {
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result) << c.file;
+    EXPECT_EQ(run.options.restart, c.restart) << c.file;
+    EXPECT_EQ(run.options.weekStart, c.weekStart) << c.file;
+    EXPECT_EQ(run.options.topCalendar, c.topCalendar) << c.file;
+    EXPECT_EQ(run.options.calendarTransparency, c.transparency) << c.file;
+    EXPECT_EQ(run.weekDayText, c.weekDayText) << c.file;
+    EXPECT_EQ(run.monthText, c.monthText) << c.file;
+  }
+  // weekDaysCal is for the calendar only.
+  expectMissing(u"weekDaysCal");
+}
+
+TEST_F(SettingsImport, FewerRowsDeleteTheOldOnesAndAMissingMargin) {
+  presetDword(u"clockLines", 5);
+  for (int k = 0; k < 5; ++k) {
+    for (char16_t letter : {u'l', u'c', u'r'}) presetString(row(letter, k), lineValue(NO_FONT, 0, u"old"));
+    presetDword(row(u'v', k), 2);
+  }
+  presetDword(u"above", 9);
+  presetDword(u"left", 9);
+  presetString(u"weekDays", u"old\u0001list");
+  presetString(u"months", u"old\u0001months");
+  presetString(u"font_3", std::u16string{10, 1, 1} + u"Old");
+
+  ImportRun run = importFile("left 4\nlline A\nnline\nlline B\nnline\nrline C\n");
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", 3);
+  expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"A"));
+  expectString(row(u'l', 1), lineValue(NO_FONT, 0, u"B"));
+  expectString(row(u'r', 2), lineValue(NO_FONT, 0, u"C"));
+  for (int k = 0; k < 3; ++k) {
+    expectMissing(row(u'c', k));
+    expectMissing(row(u'v', k));
+  }
+  expectMissing(row(u'r', 0));
+  expectMissing(row(u'r', 1));
+  expectMissing(row(u'l', 2));
+  for (int k = 3; k < 5; ++k) {
+    for (char16_t letter : {u'l', u'c', u'r', u'v'}) expectMissing(row(letter, k));
+  }
+  expectMissing(u"above");
+  expectDword(u"left", 4);
+  // Name lists and fonts the file does not give keep their stored values.
+  expectString(u"weekDays", u"old\u0001list");
+  expectString(u"months", u"old\u0001months");
+  expectString(u"font_3", std::u16string{10, 1, 1} + u"Old");
+  EXPECT_EQ(run.monthText, u"");
+}
+
+TEST_F(SettingsImport, CommentsOnlyGiveNoRows) {
+  presetDword(u"clockLines", 2);
+  presetString(row(u'l', 1), lineValue(NO_FONT, 0, u"x"));
+  presetDword(u"above", 1);
+  presetDword(u"below", 1);
+  presetDword(u"left", 1);
+  presetDword(u"right", 1);
+  presetString(u"font_0", std::u16string{10, 1, 1} + u"Old");
+
+  ImportRun run = importFile("# nothing but comments\n  ; really\n");
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", 0);
+  expectMissing(row(u'l', 1));
+  for (const char16_t* margin : {u"above", u"below", u"left", u"right"}) expectMissing(margin);
+  expectString(u"font_0", std::u16string{10, 1, 1} + u"Old");
+}
+
+TEST_F(SettingsImport, FinalLineEndsAddNoRowButAnEmptyRowCounts) {
+  struct Case {
+    const char* file;
+    int rows;
+  } cases[] = {
+      {"lline A\nnline\n", 1},
+      {"lline A\nnline\nnline\n", 2},
+      {"lline A\nvspace 0\nnline 0\n", 2},
+      {"lline A", 1},
+  };
+  for (const Case& c : cases) {
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result) << c.file;
+    expectDword(u"clockLines", c.rows);
+    expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"A"));
+    expectMissing(row(u'v', 0));
+  }
+}
+
+TEST_F(SettingsImport, RejectedLineKeepsWhatWasWrittenBeforeIt) {
+  presetDword(u"clockLines", 2);
+  presetString(row(u'l', 0), lineValue(NO_FONT, 0, u"old"));
+  presetDword(u"below", 5);
+
+  ImportRun run = importFile(
+      "# line 1\n"
+      "font Tahoma; 9; bold\n"
+      "above 3\n"
+      "lline H\n"
+      "nline\n"
+      "\n"
+      "bogus 1\n"
+      "right 4\n");
+  EXPECT_FALSE(run.result);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], "Error reading ini file at line 7");
+  expectString(u"font_0", std::u16string{10, 701, 1} + u"Tahoma");
+  expectDword(u"above", 3);
+  // Nothing of the rows, and no margin deleted or written after the line.
+  expectDword(u"clockLines", 2);
+  expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"old"));
+  expectMissing(row(u'l', 1));
+  expectDword(u"below", 5);
+  expectMissing(u"right");
+}
+
+TEST_F(SettingsImport, RejectedLineNumbers) {
+  const std::string longComment = "#" + std::string(10238, 'x');  // fills one read exactly
+  struct Case {
+    std::string file;
+    int line;
+  } cases[] = {
+      {"bogus", 1},
+      {"above x\n", 1},
+      {crlf("# a\n\nweekDays Sun;Mon\n"), 3},
+      {"\xEF\xBB\xBF" "Above 3\n", 1},
+      // A line of 10238 bytes and its line end come in one read ...
+      {"lline " + std::string(10232, 'a') + "\nbogus\n", 2},
+      // ... one byte more and the line end is a line of its own.
+      {"lline " + std::string(10233, 'a') + "\nbogus\n", 3},
+      // The rest of an over-long line is parsed as a line of its own.
+      {longComment + "bogus 3\n", 2},
+      {longComment + "\n" + "bogus\n", 3},
+  };
+  for (const Case& c : cases) {
+    ImportRun run = importFile(c.file);
+    EXPECT_FALSE(run.result) << c.line;
+    ASSERT_EQ(run.boxes.size(), 1u) << c.line;
+    EXPECT_EQ(run.boxes[0], "Error reading ini file at line " + std::to_string(c.line));
+  }
+}
+
+TEST_F(SettingsImport, TheRestOfAnOverLongLineIsAStatement) {
+  ImportRun run = importFile("#" + std::string(10238, 'x') + "lline A\n");
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", 1);
+  expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"A"));
+}
+
+TEST_F(SettingsImport, LongestLineFitsOneRead) {
+  ImportRun run = importFile("lline " + std::string(10232, 'a') + "\n");
+  ASSERT_TRUE(run.result);
+  expectString(row(u'l', 0), lineValue(NO_FONT, 0, std::u16string(10232, u'a')));
+}
+
+TEST_F(SettingsImport, MendedFaults) {
+  struct Case {
+    const char* note;
+    std::string file;
+    int rows;
+    std::vector<std::pair<std::u16string, std::optional<std::u16string>>> values;
+  } cases[] = {
+      {"a second text of one alignment replaces the first",
+       "lline A\nrline R\nlline B\nnline\nlline C\n",
+       2,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"B")},
+        {row(u'r', 0), lineValue(NO_FONT, 0, u"R")},
+        {row(u'l', 1), lineValue(NO_FONT, 0, u"C")},
+        {row(u'l', 2), std::nullopt}}},
+      {"an empty second text removes the first", "cline A\ncline\n", 1, {{row(u'c', 0), std::nullopt}}},
+      {"an unknown effect word keeps the effect",
+       "fx emboss\nfx Emboss\nlline A\nfx wobble; # typo\nrline B\n",
+       1,
+       {{row(u'l', 0), lineValue(NO_FONT, 3, u"A")}, {row(u'r', 0), lineValue(NO_FONT, 3, u"B")}}},
+      {"an unknown effect word first means no effect", "fx glow\nlline A\n", 1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"A")}}},
+      {"code points beyond U+FFFF as surrogate pairs",
+       "lline '\xF0\x9F\x98\x80 \xF0\x90\x80\x80 \xF3\xA0\x80\x81'\n",
+       1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"\U0001F600 \U00010000 \U000E0001")}}},
+      {"E0 and F0 leads that are not over-long", "lline '\xE0\xB8\x81\xE0\xA4\x85'\n", 1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"\u0E01\u0905")}}},
+      {"malformed bytes as question marks", "lline '\xC3\x41\xF8\x88\x80\x80\x80'\n", 1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"?A?")}}},
+      {"a NUL byte ends the line's text", std::string("lline A\0B\nrline C\n", 18), 1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"A")}, {row(u'r', 0), lineValue(NO_FONT, 0, u"C")}}},
+      {"NUL bytes alone on a line", std::string("\0\0\0\nlline A\0", 12), 1,
+       {{row(u'l', 0), lineValue(NO_FONT, 0, u"A")}}},
+      {"a file without a final line end", "font Arial; 8\nlline H:mm", 1,
+       {{row(u'l', 0), lineValue(1, 0, field(23) + u":" + field(26))}}},
+      {"font numbers stay inside one unit", "font X; -1; ; 70000\nlline A\n", 1,
+       {{u"font_0", std::u16string{1, 1, 0xFFFF} + u"X"}}},
+  };
+  for (const Case& c : cases) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result) << c.note;
+    EXPECT_TRUE(run.boxes.empty()) << c.note;
+    SCOPED_TRACE(c.note);
+    expectDword(u"clockLines", c.rows);
+    for (const auto& [name, value] : c.values) {
+      if (value) {
+        expectString(name, *value);
+      } else {
+        expectMissing(name);
+      }
+    }
+  }
+}
+
+TEST_F(SettingsImport, AbsurdOldRowCountDeletesOnlyRowsTheClockCanRead) {
+  presetDword(u"clockLines", 2147483647);
+  presetString(row(u'l', 0), lineValue(NO_FONT, 0, u"first"));
+  presetString(row(u'c', MAX_CLOCK_ROWS - 1), lineValue(NO_FONT, 0, u"last the clock reads"));
+  presetString(row(u'c', MAX_CLOCK_ROWS), lineValue(NO_FONT, 0, u"never read"));
+
+  ImportRun run = importFile("");
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", 0);
+  expectMissing(row(u'l', 0));
+  expectMissing(row(u'c', MAX_CLOCK_ROWS - 1));
+  expectString(row(u'c', MAX_CLOCK_ROWS), lineValue(NO_FONT, 0, u"never read"));
+}
+
+TEST_F(SettingsImport, NoFileTouchesNothing) {
+  ImportRun run = runImport();
+  ASSERT_TRUE(run.result);
+  EXPECT_TRUE(run.boxes.empty());
+  HKEY raw = nullptr;
+  EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw), ERROR_SUCCESS)
+      << "the import created the settings key";
+  if (raw) RegCloseKey(raw);
+  ControllerOptions defaults;
+  EXPECT_EQ(run.options.restart, defaults.restart);
+  EXPECT_EQ(run.options.weekStart, defaults.weekStart);
+  EXPECT_EQ(run.options.topCalendar, defaults.topCalendar);
+  EXPECT_EQ(run.options.calendarTransparency, defaults.calendarTransparency);
+  EXPECT_TRUE(run.weekDayText.empty());
+  EXPECT_TRUE(run.monthText.empty());
+
+  presetDword(u"clockLines", 5);
+  presetDword(u"above", 9);
+  run = runImport();
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", 5);
+  expectDword(u"above", 9);
+}
+
+}  // namespace
