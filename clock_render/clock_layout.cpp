@@ -1,0 +1,73 @@
+#include "clock_render/clock_layout.h"
+
+#include <algorithm>
+
+#include "shared/protocol.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr int EFFECT_EXTRA_WIDTH = 2;  // an effect's copies stand one pixel out on each side
+constexpr unsigned MIN_REPLY_WIDTH = 0x10;
+constexpr unsigned MIN_REPLY_HEIGHT = 0x100000;
+
+// A size below zero (margins configured negative) is no size: it would reach
+// the taskbar as a height or width near 65535.
+unsigned packedPart(long long value) {
+  if (value < 0) return 0;
+  return static_cast<unsigned>(static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
+}
+
+}  // namespace
+
+ClockLayout startLayout(const ClockMargins& margins, const std::vector<int>& rowSpacing) {
+  ClockLayout layout;
+  layout.margins = margins;
+  layout.rowSpacing = &rowSpacing;
+  // The top margin acts as the height of an empty row before the first.
+  layout.rowHeight = margins.above;
+  return layout;
+}
+
+long long beginRow(ClockLayout& layout, int row) {
+  layout.widest = std::max(layout.widest, layout.rowWidth + layout.margins.left + layout.margins.right);
+  layout.top += layout.rowSpace + layout.rowHeight;
+  layout.rowWidth = 0;
+  layout.rowHeight = 0;
+  const std::vector<int>& spacing = *layout.rowSpacing;
+  layout.rowSpace = row >= 0 && static_cast<std::size_t>(row) < spacing.size() ? spacing[row] : 0;
+  return layout.top;
+}
+
+void addItem(ClockLayout& layout, int height, int width, int effect) {
+  layout.rowHeight = std::max<long long>(layout.rowHeight, height);
+  layout.rowWidth += width;
+  if (effect != 0) layout.rowWidth += EFFECT_EXTRA_WIDTH;
+}
+
+unsigned finishLayout(ClockLayout& layout) {
+  layout.widest = std::max(layout.widest, layout.rowWidth + layout.margins.left + layout.margins.right);
+  // The bottom margin is a minimum for the last row, not an addition.
+  layout.top += layout.rowSpace + std::max<long long>(layout.rowHeight, layout.margins.below);
+  return packClockSize(packedPart(layout.widest), packedPart(layout.top));
+}
+
+unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
+                      const ClockMargins& margins) {
+  ClockLayout layout = startLayout(margins, rowSpacing);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i % 3 == 0) beginRow(layout, static_cast<int>(i / 3));
+    const MeasuredItem& item = items[i];
+    if (item.present) addItem(layout, item.height, item.width, item.effect);
+  }
+  return finishLayout(layout);
+}
+
+unsigned clockSizeReply(unsigned measured) {
+  if (clockSizeWidth(measured) == 0) measured |= MIN_REPLY_WIDTH;
+  if (clockSizeHeight(measured) == 0) measured |= MIN_REPLY_HEIGHT;
+  return measured;
+}
+
+}  // namespace kvarnel

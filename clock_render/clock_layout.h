@@ -1,0 +1,50 @@
+// The clock's measurement arithmetic and the size reply, without a device
+// context: the painter feeds it the rows as it draws them. Portable.
+#pragma once
+
+#include <vector>
+
+namespace kvarnel {
+
+struct ClockMargins {
+  int above = 4;
+  int below = 4;
+  int left = 4;
+  int right = 4;
+};
+
+// Running state of one measurement. Widths and heights are summed in 64 bits
+// so that no configured margin or spacing can overflow them.
+struct ClockLayout {
+  ClockMargins margins;
+  const std::vector<int>* rowSpacing = nullptr;
+  long long top = 0;         // top of the current row
+  long long rowHeight = 0;   // of the current row (the top margin before the first)
+  long long rowSpace = 0;    // spacing below the current row
+  long long rowWidth = 0;
+  long long widest = 0;
+};
+
+ClockLayout startLayout(const ClockMargins& margins, const std::vector<int>& rowSpacing);
+// Starts row `row`; returns its top.
+long long beginRow(ClockLayout& layout, int row);
+// A present item of the current row. `width` counts only when measuring.
+void addItem(ClockLayout& layout, int height, int width, int effect);
+// The packed size: height in the upper 16 bits, width in the lower 16 bits.
+unsigned finishLayout(ClockLayout& layout);
+
+struct MeasuredItem {
+  bool present = false;
+  int width = 0;
+  int height = 0;
+  int effect = 0;
+};
+
+// The whole measurement of three items per row (left, centre, right).
+unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
+                      const ClockMargins& margins);
+
+// The answer to the taskbar's size query: a zero width or height becomes 16.
+unsigned clockSizeReply(unsigned measured);
+
+}  // namespace kvarnel

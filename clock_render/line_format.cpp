@@ -1,0 +1,233 @@
+#include "clock_render/line_format.h"
+
+#include <climits>
+#include <cwchar>
+
+#include "shared/iso_week.h"
+#include "shared/value_names.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr unsigned WEEK_DAYS = 7;
+constexpr unsigned MONTHS = 12;
+
+// Thursday is "Thr" here on purpose: the runtime's own "%a" gives "Thu".
+const char16_t* const WEEK_DAYS_SHORT[WEEK_DAYS] = {u"Sun", u"Mon", u"Tue", u"Wed",
+                                                    u"Thr", u"Fri", u"Sat"};
+const char16_t* const WEEK_DAYS_LONG[WEEK_DAYS] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                                   u"Thursday", u"Friday", u"Saturday"};
+const char16_t* const MONTHS_SHORT[MONTHS] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
+                                              u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+const char16_t* const MONTHS_LONG[MONTHS] = {u"January", u"February", u"March",     u"April",
+                                             u"May",     u"June",     u"July",      u"August",
+                                             u"September", u"October", u"November", u"December"};
+
+enum FieldCode : char16_t {
+  DAY = 1,
+  DAY_2,
+  WEEK_DAY_SHORT_RUNTIME,
+  WEEK_DAY_SHORT_ENGLISH,
+  WEEK_DAY_SHORT_USER,
+  WEEK_DAY_LONG_RUNTIME,
+  WEEK_DAY_LONG_ENGLISH,
+  WEEK_DAY_LONG_USER,
+  MONTH,
+  MONTH_2,
+  MONTH_SHORT_RUNTIME,
+  MONTH_SHORT_ENGLISH,
+  MONTH_SHORT_USER,
+  MONTH_LONG_RUNTIME,
+  MONTH_LONG_ENGLISH,
+  MONTH_LONG_USER,
+  YEAR_2,
+  YEAR_4,
+  WEEK,
+  WEEK_2,
+  HOUR_12,
+  HOUR_12_2,
+  HOUR,
+  HOUR_2,
+  MINUTE,
+  MINUTE_2,
+  SECOND,
+  SECOND_2,
+  DESIGNATOR,
+  DESIGNATOR_LETTER,
+};
+
+bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// One or two digits: two when asked for or when the value needs them. A value
+// of 100 or more (never in a valid time) keeps all its digits rather than
+// turning into punctuation.
+void appendNumber(std::u16string& out, unsigned value, bool padded) {
+  char16_t digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (padded && n == 1) digits[n++] = u'0';
+  while (n > 0) out.push_back(digits[--n]);
+}
+
+void appendName(std::u16string& out, const char16_t* name) { out += name; }
+
+// A configured name may be of any length; the field buffer holds 99 units.
+void appendConfigured(std::u16string& out, const std::vector<std::u16string>& list, int index,
+                      unsigned limit) {
+  if (index < 0 || static_cast<unsigned>(index) >= limit) return;
+  if (static_cast<std::size_t>(index) >= list.size()) return;
+  const std::u16string& name = list[static_cast<std::size_t>(index)];
+  out.append(name, 0, FIELD_BUFFER_UNITS - 1);
+}
+
+// The C runtime's conversion in its default locale. The runtime's checks of
+// the broken-down time may end the process on some runtimes, so a field whose
+// input is out of range stays empty instead of reaching wcsftime.
+void appendRuntime(std::u16string& out, const wchar_t* conversion, const std::tm& time,
+                   std::size_t keep = FIELD_BUFFER_UNITS) {
+  wchar_t buffer[FIELD_BUFFER_UNITS];
+  std::size_t length = std::wcsftime(buffer, FIELD_BUFFER_UNITS, conversion, &time);
+  if (length > keep) length = keep;
+  std::size_t start = out.size();
+  for (std::size_t i = 0; i < length; ++i) {
+    // Natively wchar_t holds UTF-32; anything outside the BMP becomes a pair.
+    unsigned long unit = static_cast<unsigned long>(buffer[i]);
+    if (unit > 0xFFFF && unit <= 0x10FFFF) {
+      unit -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (unit >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (unit & 0x3FF)));
+    } else if (unit <= 0xFFFF) {
+      out.push_back(static_cast<char16_t>(unit));
+    }
+  }
+  if (out.size() - start > FIELD_BUFFER_UNITS - 1) out.resize(start + FIELD_BUFFER_UNITS - 1);
+}
+
+int weekNumber(const std::tm& time) {
+  if (!inRange(time.tm_wday, 0, 6) || !inRange(time.tm_yday, 0, 365) ||
+      !inRange(time.tm_mday, 1, 31) || time.tm_year > INT_MAX - 1900 || time.tm_year < INT_MIN + 1900)
+    return -1;
+  return isoWeekNumber(time.tm_wday, time.tm_yday, time.tm_mday, time.tm_year + 1900);
+}
+
+void appendField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names,
+                 bool& redrawEveryTick) {
+  const bool validWeekDay = inRange(time.tm_wday, 0, 6);
+  const bool validMonth = inRange(time.tm_mon, 0, 11);
+  const bool validHour = inRange(time.tm_hour, 0, 23);
+  switch (code) {
+    case DAY:
+    case DAY_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_mday), code == DAY_2);
+      break;
+    case WEEK_DAY_SHORT_RUNTIME:
+      if (validWeekDay) appendRuntime(out, L"%a", time);
+      break;
+    case WEEK_DAY_SHORT_ENGLISH:
+      if (validWeekDay) appendName(out, WEEK_DAYS_SHORT[time.tm_wday]);
+      break;
+    case WEEK_DAY_SHORT_USER:
+      appendConfigured(out, names.weekDaysAbbr, time.tm_wday, WEEK_DAYS);
+      break;
+    case WEEK_DAY_LONG_RUNTIME:
+      if (validWeekDay) appendRuntime(out, L"%A", time);
+      break;
+    case WEEK_DAY_LONG_ENGLISH:
+      if (validWeekDay) appendName(out, WEEK_DAYS_LONG[time.tm_wday]);
+      break;
+    case WEEK_DAY_LONG_USER:
+      appendConfigured(out, names.weekDays, time.tm_wday, WEEK_DAYS);
+      break;
+    case MONTH:
+    case MONTH_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_mon) + 1, code == MONTH_2);
+      break;
+    case MONTH_SHORT_RUNTIME:
+      if (validMonth) appendRuntime(out, L"%b", time);
+      break;
+    case MONTH_SHORT_ENGLISH:
+      if (validMonth) appendName(out, MONTHS_SHORT[time.tm_mon]);
+      break;
+    case MONTH_SHORT_USER:
+      appendConfigured(out, names.monthsAbbr, time.tm_mon, MONTHS);
+      break;
+    case MONTH_LONG_RUNTIME:
+      if (validMonth) appendRuntime(out, L"%B", time);
+      break;
+    case MONTH_LONG_ENGLISH:
+      if (validMonth) appendName(out, MONTHS_LONG[time.tm_mon]);
+      break;
+    case MONTH_LONG_USER:
+      appendConfigured(out, names.months, time.tm_mon, MONTHS);
+      break;
+    case YEAR_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
+      break;
+    case YEAR_4:
+      appendNumber(out, static_cast<unsigned>(time.tm_year / 100 + 19), true);
+      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
+      break;
+    case WEEK:
+    case WEEK_2: {
+      int week = weekNumber(time);
+      if (week > 0) appendNumber(out, static_cast<unsigned>(week), code == WEEK_2);
+      break;
+    }
+    case HOUR_12: {
+      if (!validHour) break;
+      std::size_t start = out.size();
+      appendRuntime(out, L"%I", time);
+      if (out.size() > start && out[start] == u'0') out.erase(start, 1);
+      break;
+    }
+    case HOUR_12_2:
+      if (validHour) appendRuntime(out, L"%I", time);
+      break;
+    case HOUR:
+    case HOUR_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_hour), code == HOUR_2);
+      break;
+    case MINUTE:
+    case MINUTE_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_min), code == MINUTE_2);
+      break;
+    case SECOND:
+    case SECOND_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_sec), code == SECOND_2);
+      redrawEveryTick = true;
+      break;
+    case DESIGNATOR:
+      if (validHour) appendRuntime(out, L"%p", time);
+      break;
+    case DESIGNATOR_LETTER:
+      if (validHour) appendRuntime(out, L"%p", time, 1);
+      break;
+    default:
+      break;  // unknown codes vanish with their marker
+  }
+}
+
+}  // namespace
+
+// Built front to back rather than by inserting into a copy: the inserted
+// fields never hold a marker, so the result is the same.
+std::u16string expandFormat(const std::u16string& format, const std::tm& time,
+                            const NameLists& names, bool& redrawEveryTick) {
+  std::u16string text;
+  text.reserve(format.size());
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != FIELD_MARKER) {
+      text.push_back(format[i]);
+      continue;
+    }
+    if (i + 1 == format.size()) break;  // a lone trailing marker is dropped
+    appendField(text, format[++i], time, names, redrawEveryTick);
+  }
+  return text;
+}
+
+}  // namespace kvarnel

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "clock_render/line_format.h"
+
+using namespace kvarnel;
+
+namespace {
+
+// A field marker and its code.
+std::u16string F(int code) { return std::u16string{u'\u0001', static_cast<char16_t>(code)}; }
+
+// A broken-down local time as localtime gives it; week day and day of the
+// year come from the runtime's own normalisation of the date at noon.
+std::tm at(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  std::mktime(&t);
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
+
+const std::vector<std::u16string> FIVE_WEEK_DAYS_ABBR = {u"sø", u"ma", u"ti", u"on", u"to"};
+const std::vector<std::u16string> WEEK_DAYS = {u"søndag", u"mandag", u"tirsdag", u"onsdag",
+                                               u"torsdag", u"fredag", u"lørdag"};
+const std::vector<std::u16string> NO_NAMES = {};
+const std::vector<std::u16string> MONTHS = {u"januar", u"februar", u"marts",     u"april",
+                                            u"maj",    u"juni",    u"juli",      u"august",
+                                            u"september", u"oktober", u"november", u"december"};
+const NameLists NAMES{FIVE_WEEK_DAYS_ABBR, WEEK_DAYS, NO_NAMES, MONTHS};
+
+std::u16string expand(const std::u16string& format, const std::tm& time, const NameLists& names = NAMES) {
+  bool redraw = false;
+  return expandFormat(format, time, names, redraw);
+}
+
+struct Case {
+  const char* what;
+  std::u16string format;
+  std::tm time;
+  std::u16string expected;
+};
+
+TEST(LineFormat, FieldsAndLiterals) {
+  const std::u16string HMM = F(23) + u":" + F(26);
+  const Case cases[] = {
+      {"H:mm morning", HMM, at(2026, 12, 22, 9, 5), u"9:05"},
+      {"H:mm evening", HMM, at(2026, 12, 22, 21, 5), u"21:05"},
+      {"H midnight", F(23), at(2026, 12, 22, 0, 0), u"0"},
+      {"HH", F(24) + u"|" + F(24), at(2026, 12, 22, 9), u"09|09"},
+      {"HH evening", F(24), at(2026, 12, 22, 23), u"23"},
+      {"m plain", F(25), at(2026, 12, 22, 9, 5), u"5"},
+      {"mm zero", F(26), at(2026, 12, 22, 9, 0), u"00"},
+      {"s", F(27), at(2026, 12, 22, 9, 0, 7), u"7"},
+      {"ss", F(28), at(2026, 12, 22, 9, 0, 7), u"07"},
+      {"ss 59", F(28), at(2026, 12, 22, 9, 0, 59), u"59"},
+      // 12-hour edges: the runtime's "%I", without its leading zero for h
+      {"h 0:30", F(21), at(2026, 12, 22, 0, 30), u"12"},
+      {"h 12:30", F(21), at(2026, 12, 22, 12, 30), u"12"},
+      {"h 9:00", F(21), at(2026, 12, 22, 9), u"9"},
+      {"h 13:00", F(21), at(2026, 12, 22, 13), u"1"},
+      {"h 22:00", F(21), at(2026, 12, 22, 22), u"10"},
+      {"hh 9:00", F(22), at(2026, 12, 22, 9), u"09"},
+      {"hh 0:30", F(22), at(2026, 12, 22, 0, 30), u"12"},
+      {"hh 23:00", F(22), at(2026, 12, 22, 23), u"11"},
+      {"P afternoon", F(29), at(2026, 12, 22, 15), u"PM"},
+      {"P morning", F(29), at(2026, 12, 22, 8), u"AM"},
+      {"P midnight", F(29), at(2026, 12, 22, 0), u"AM"},
+      {"P noon", F(29), at(2026, 12, 22, 12), u"PM"},
+      {"p afternoon", F(30), at(2026, 12, 22, 15), u"P"},
+      {"p morning", F(30), at(2026, 12, 22, 8), u"A"},
+      // days and week days (2 January 2025 is a Thursday)
+      {"d", F(1), at(2026, 12, 5), u"5"},
+      {"dd", F(2), at(2026, 12, 5), u"05"},
+      {"dd 31", F(2), at(2026, 12, 31), u"31"},
+      {"ddd runtime Thursday", F(3), at(2025, 1, 2), u"Thu"},
+      {"dde built-in Thursday", F(4), at(2025, 1, 2), u"Thr"},
+      {"dddd runtime Thursday", F(6), at(2025, 1, 2), u"Thursday"},
+      {"ddde built-in Thursday", F(7), at(2025, 1, 2), u"Thursday"},
+      {"ddd runtime Sunday", F(3), at(2025, 1, 5), u"Sun"},
+      {"dde built-in Saturday", F(4), at(2025, 1, 4), u"Sat"},
+      {"ddde built-in Wednesday", F(7), at(2025, 1, 1), u"Wednesday"},
+      {"ddx configured Thursday", F(5), at(2025, 1, 2), u"to"},
+      {"ddx configured Sunday", F(5), at(2025, 1, 5), u"sø"},
+      // a five-name list has no Friday or Saturday; the built-in table is not used instead
+      {"ddx short list Friday", u"[" + F(5) + u"]", at(2025, 1, 3), u"[]"},
+      {"ddx short list Saturday", u"[" + F(5) + u"]", at(2025, 1, 4), u"[]"},
+      {"dde Friday beside", F(4), at(2025, 1, 3), u"Fri"},
+      {"dddx configured Saturday", F(8), at(2025, 1, 4), u"lørdag"},
+      // months
+      {"M", F(9), at(2026, 2, 1), u"2"},
+      {"MM", F(10), at(2026, 2, 1), u"02"},
+      {"MM December", F(10), at(2026, 12, 1), u"12"},
+      {"MMM runtime", F(11), at(2026, 9, 1), u"Sep"},
+      {"MME built-in", F(12), at(2026, 9, 1), u"Sep"},
+      {"MMX empty list", u"<" + F(13) + u">", at(2026, 9, 1), u"<>"},
+      {"MMMM runtime", F(14), at(2026, 1, 1), u"January"},
+      {"MMME built-in", F(15), at(2026, 9, 1), u"September"},
+      {"MMMX configured", F(16), at(2026, 5, 1), u"maj"},
+      // years
+      {"yy 2005", F(17), at(2005, 6, 1), u"05"},
+      {"yy 2013", F(17), at(2013, 6, 1), u"13"},
+      {"yyyy 2013", F(18), at(2013, 6, 1), u"2013"},
+      {"yyyy 2000", F(18), at(2000, 6, 1), u"2000"},
+      {"yyyy 1999", F(18), at(1999, 6, 1), u"1999"},
+      // ISO 8601 week numbers
+      {"w 1 Jan 2010 Friday", F(19), at(2010, 1, 1), u"53"},
+      {"w 31 Dec 2012 Monday", F(19), at(2012, 12, 31), u"1"},
+      {"w 1 Jan 2009 Thursday", F(19), at(2009, 1, 1), u"1"},
+      {"w 29 Dec 2008 Monday", F(19), at(2008, 12, 29), u"1"},
+      {"w 31 Dec 2015", F(19), at(2015, 12, 31), u"53"},
+      {"w 1 Jan 2016 Friday", F(19), at(2016, 1, 1), u"53"},
+      {"w 3 Jan 2021 Sunday", F(19), at(2021, 1, 3), u"53"},
+      {"w 4 Jan 2021 Monday", F(19), at(2021, 1, 4), u"1"},
+      {"w 1 Jan 2017 Sunday (after a 52-week year)", F(19), at(2017, 1, 1), u"52"},
+      {"w week 7", F(19), at(2026, 2, 12), u"7"},
+      {"ww week 7", F(20), at(2026, 2, 12), u"07"},
+      {"ww week 52", F(20), at(2026, 12, 22), u"52"},
+      // markers without a field
+      {"lone trailing marker", u"AB\u0001", at(2026, 12, 22), u"AB"},
+      {"only a marker", u"\u0001", at(2026, 12, 22), u""},
+      {"code 31", u"A" + F(31) + u"B", at(2026, 12, 22), u"AB"},
+      {"code NUL", std::u16string(u"A\u0001\0B", 4), at(2026, 12, 22), u"AB"},
+      {"code 0xFFFF", u"A" + F(0xFFFF) + u"B", at(2026, 12, 22), u"AB"},
+      // U+0001 always starts a marker, also as the code of another one (code 1)
+      {"marker as a code", u"A" + F(1) + u"\u0001\u0001" + u"B", at(2026, 12, 5), u"A55B"},
+      {"no markers, control characters kept", u"\u0002x\ty\u007f", at(2026, 12, 22), u"\u0002x\ty\u007f"},
+      {"empty format", u"", at(2026, 12, 22), u""},
+      {"a whole line", F(7) + u", " + F(1) + u". " + F(15) + u" " + F(18) + u" (" + F(20) + u")",
+       at(2026, 12, 22), u"Tuesday, 22. December 2026 (52)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand(c.format, c.time), c.expected) << c.what;
+  }
+}
+
+TEST(LineFormat, ConfiguredNamesAreCutToTheFieldBuffer) {
+  const std::vector<std::u16string> longMonths(12, std::u16string(150, u'x'));
+  const std::vector<std::u16string> exact(7, std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));
+  const NameLists names{NO_NAMES, exact, NO_NAMES, longMonths};
+  EXPECT_EQ(expand(u"<" + F(16) + u">", at(2026, 3, 1), names),
+            u"<" + std::u16string(FIELD_BUFFER_UNITS - 1, u'x') + u">");
+  EXPECT_EQ(expand(F(8), at(2026, 3, 1), names), std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));
+}
+
+// A time no localtime gives (fuzzed or corrupt): every field stays bounded
+// and the runtime conversions are not asked for what they may reject.
+TEST(LineFormat, OutOfRangeTimeGivesBoundedFields) {
+  std::tm t{};
+  t.tm_wday = 9;
+  t.tm_mon = -3;
+  t.tm_hour = 40;
+  t.tm_mday = -1;
+  t.tm_yday = 900;
+  t.tm_year = 2147483000;
+  std::u16string all;
+  for (int code = 1; code <= 30; ++code) all += F(code);
+  std::u16string text = expand(all, t);
+  EXPECT_LT(text.size(), 30 * FIELD_BUFFER_UNITS);
+  // Week-day, month, week, hour-designator and runtime fields are empty;
+  // numbers keep all their digits rather than turning into punctuation.
+  EXPECT_EQ(expand(F(3) + F(4) + F(5) + F(11) + F(12) + F(19) + F(21) + F(29) + F(30), t), u"");
+  EXPECT_EQ(expand(F(23), t), u"40");
+  t.tm_year = 300;  // 2200
+  EXPECT_EQ(expand(F(18), t), u"2200");
+}
+
+TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {
+  const struct {
+    std::u16string format;
+    bool raised;
+  } cases[] = {
+      {F(27), true},
+      {u"x" + F(28) + u"y", true},
+      {F(23) + u":" + F(26), false},
+      {F(1) + F(2) + F(19) + F(21) + F(22) + F(29) + F(30) + F(31), false},
+      {u"s ss \u001b\u001c", false},  // the code units alone, without a marker
+      {u"\u0001", false},
+  };
+  for (const auto& c : cases) {
+    bool redraw = false;
+    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), NAMES, redraw);
+    EXPECT_EQ(redraw, c.raised) << ::testing::PrintToString(c.format);
+    // The formatter never clears the flag.
+    redraw = true;
+    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), NAMES, redraw);
+    EXPECT_TRUE(redraw);
+  }
+}
+
+}  // namespace
