@@ -119,9 +119,9 @@ DWORD Taskbar::clockSize() const {
   return static_cast<DWORD>(result);
 }
 
-bool startTaskbar(Taskbar& t) {
+bool startTaskbar(Taskbar& t, const std::string& arguments) {
   hideWineTray();
-  if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\"")) return false;
+  if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
   return waitUntil(
       [&] {
         HWND bar = FindWindowA(kvarnel::TASKBAR_CLASS, "");
@@ -160,6 +160,43 @@ MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
 
 void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
+ScreenPixels readScreen(const RECT& r) {
+  ScreenPixels shot;
+  shot.width = r.right - r.left;
+  shot.height = r.bottom - r.top;
+  if (shot.width <= 0 || shot.height <= 0) return shot;
+  kvarnel::WindowDc screen(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  kvarnel::UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kvarnel::UniqueDc memory(CreateCompatibleDC(screen.get()));
+  if (!bitmap || !memory) return shot;
+  {
+    kvarnel::SelectObjectGuard select(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, shot.width, shot.height, screen.get(), r.left, r.top, SRCCOPY);
+  }
+  GdiFlush();
+  const auto* p = static_cast<const unsigned*>(bits);
+  shot.pixels.assign(p, p + static_cast<std::size_t>(shot.width) * shot.height);
+  for (unsigned& px : shot.pixels) px &= 0xFFFFFF;
+  return shot;
+}
+
+ScreenPixels readWindow(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&client, origin.x, origin.y);
+  return readScreen(client);
+}
+
 Spy::Spy() {
   g_spy = this;
   WNDCLASSA wc{};
@@ -190,6 +227,10 @@ LRESULT CALLBACK Spy::reportProc(HWND window, UINT message, WPARAM wParam, LPARA
     g_spy->seen_.push_back({static_cast<UINT>(wParam), static_cast<WPARAM>(lParam)});
     return 0;
   }
+  if (message == spy::SPY_REPORT_CLOCK && g_spy) {
+    g_spy->clockSeen_.push_back({static_cast<UINT>(wParam), static_cast<WPARAM>(lParam)});
+    return 0;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -199,6 +240,13 @@ int Spy::count(UINT message) {
   pump();
   int n = 0;
   for (const Seen& s : seen_) n += s.message == message;
+  return n;
+}
+
+int Spy::clockCount(UINT message) {
+  pump();
+  int n = 0;
+  for (const Seen& s : clockSeen_) n += s.message == message;
   return n;
 }
 

@@ -71,7 +71,7 @@ struct Taskbar {
 };
 
 // Starts a stand-in taskbar and waits until its three windows exist.
-bool startTaskbar(Taskbar& taskbar);
+bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 
 // Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini).
 bool startKvarnel(Process& process, const std::string& workingDir);
@@ -85,7 +85,20 @@ struct MessageBoxSeen {
 MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms);
 void pressButton(HWND box, int id);
 
-// Reports of the message spy: every message the controller window received.
+// The screen's pixels of a rectangle, read inside Wine; 0x00RRGGBB values,
+// row by row from the top.
+struct ScreenPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned> pixels;
+  unsigned at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+ScreenPixels readScreen(const RECT& screenRect);
+// The client area of a window as the screen shows it.
+ScreenPixels readWindow(HWND window);
+
+// Reports of the message spy: every message the controller window and the
+// taskbar's clock window received.
 class Spy {
  public:
   Spy();   // installs the global hooks; the report window lives on this thread
@@ -97,11 +110,17 @@ class Spy {
     UINT message;
     WPARAM wParam;
   };
+  // Of the controller window.
   int count(UINT message);            // pumps the reports first
   bool waitFor(UINT message, DWORD ms);
   // Everything seen so far, in order.
   const std::vector<Seen>& seen();
-  void clear() { seen_.clear(); }
+  // Of the clock window.
+  int clockCount(UINT message);
+  void clear() {
+    seen_.clear();
+    clockSeen_.clear();
+  }
 
  private:
   static LRESULT CALLBACK reportProc(HWND, UINT, WPARAM, LPARAM);
@@ -111,6 +130,7 @@ class Spy {
   kvarnel::UniqueHook getHook_;
   HWND window_ = nullptr;
   std::vector<Seen> seen_;
+  std::vector<Seen> clockSeen_;
 };
 
 }  // namespace rig

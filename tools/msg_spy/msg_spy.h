@@ -1,6 +1,6 @@
 // The message spy of the end-to-end tests: a hook library that reports the
-// messages the controller window receives, sent or posted, to a report window
-// of the test. Installed as a global hook before Kvarnel starts, so that not
+// messages the controller window and the taskbar's clock window receive,
+// sent or posted, to a report window of the test. Installed as a global hook before Kvarnel starts, so that not
 // even the first message is missed.
 #pragma once
 
@@ -9,7 +9,8 @@ namespace spy {
 constexpr char REPORT_CLASS[] = "KvarnelSpyReport";
 // Posted to the report window: wParam the message, lParam its wParam (the
 // timer id of a WM_TIMER, say), cut to the width of an LPARAM.
-constexpr unsigned SPY_REPORT = 0x8000 + 0x50;
+constexpr unsigned SPY_REPORT = 0x8000 + 0x50;        // to the controller window
+constexpr unsigned SPY_REPORT_CLOCK = 0x8000 + 0x51;  // to the clock window
 
 constexpr char CALL_WND_PROC_EXPORT[] = "spyCallWndProc";
 constexpr char GET_MESSAGE_EXPORT[] = "spyGetMessage";

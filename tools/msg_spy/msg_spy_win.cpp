@@ -7,16 +7,20 @@
 
 namespace {
 
-bool isControllerWindow(HWND window) {
+// Which report a window's messages go to, or 0 for windows nobody watches.
+UINT reportFor(HWND window) {
   char name[32];
-  return window && GetClassNameA(window, name, sizeof(name)) > 0 &&
-         std::strcmp(name, kvarnel::CONTROLLER_CLASS) == 0;
+  if (!window || GetClassNameA(window, name, sizeof(name)) <= 0) return 0;
+  if (std::strcmp(name, kvarnel::CONTROLLER_CLASS) == 0) return spy::SPY_REPORT;
+  if (std::strcmp(name, kvarnel::CLOCK_CLASS) == 0) return spy::SPY_REPORT_CLOCK;
+  return 0;
 }
 
 void report(HWND window, UINT message, WPARAM wParam) {
-  if (!isControllerWindow(window)) return;
+  UINT kind = reportFor(window);
+  if (kind == 0) return;
   if (HWND target = FindWindowA(spy::REPORT_CLASS, nullptr)) {
-    PostMessageA(target, spy::SPY_REPORT, message, static_cast<LPARAM>(wParam));
+    PostMessageA(target, kind, message, static_cast<LPARAM>(wParam));
   }
 }
 

@@ -1,7 +1,10 @@
 // The stand-in taskbar: a small program of ours that does what the clock
 // expects of Explorer, for the tests and the demo.
 //
-//   standin_taskbar.exe
+//   standin_taskbar.exe [--no-refresh]
+//
+// --no-refresh: no periodic refresh message, so that a test sees only the
+// clock's own repaints.
 //
 // It hides Wine's own hidden taskbar window (renaming it), makes its three
 // windows, lays the clock out from its size answer, sends the refresh message
@@ -10,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "shared/protocol.h"
@@ -25,6 +29,7 @@ constexpr UINT REFRESH_INTERVAL_MS = 3000;
 constexpr char WINE_TRAY_TITLE[] = "wine-explorer-tray";
 
 HINSTANCE g_instance;
+bool g_refresh = true;
 HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
@@ -200,7 +205,7 @@ bool createWindows() {
   g_clock = CreateWindowExA(0, kvarnel::CLOCK_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
                             g_notify, nullptr, g_instance, nullptr);
   SetTimer(g_clock, OWN_CLOCK_TIMER, 1000, nullptr);
-  SetTimer(g_taskbar, REFRESH_TIMER, REFRESH_INTERVAL_MS, nullptr);
+  if (g_refresh) SetTimer(g_taskbar, REFRESH_TIMER, REFRESH_INTERVAL_MS, nullptr);
   layout();
   ShowWindow(g_taskbar, SW_SHOWNOACTIVATE);
   UpdateWindow(g_taskbar);
@@ -220,8 +225,9 @@ void hideWineTray() {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   g_instance = instance;
+  g_refresh = std::strstr(commandLine, "--no-refresh") == nullptr;
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
