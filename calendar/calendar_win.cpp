@@ -1,9 +1,286 @@
+// The calendar dialog: created on the first click on the clock, afterwards
+// shown and hidden; it remembers where it was in the settings key.
 #include "calendar/calendar_win.h"
+
+#include <ctime>
+
+#include "calendar/calendar_ids.h"
+#include "calendar/grid_painter_win.h"
+#include "calendar/month_grid.h"
+#include "calendar/placement.h"
+#include "calendar/resizer_win.h"
+#include "shared/protocol.h"
+#include "shared/registry_win.h"
+#include "shared/value_names.h"
+#include "shared/win_handles_win.h"
 
 namespace kvarnel {
 
-// The calendar dialog is not built yet: a click on the clock reaches the
-// controller and ends here.
-void toggleCalendar(HINSTANCE) {}
+namespace {
+
+using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+
+constexpr BYTE OPAQUE_ALPHA = 255;
+
+HWND g_window = nullptr;
+// Year 0 until the dialog is first made.
+CalendarDate g_shownMonth{0, 0, 1};
+CalendarDate g_today{1970, 0, 1};
+RECT g_gridRect{};
+GridSurface g_surface;
+CellSize g_neededSize;
+CalendarPosition g_position;
+// Found once in user32 at run time: Windows before 2000 has no layered windows.
+UniqueModule g_user32;
+SetLayeredWindowAttributesFunction g_setLayeredAttributes = nullptr;
+const ControllerOptions* g_options = nullptr;
+c_Resizer g_resizer;
+
+const ControllerOptions& options() {
+  static const ControllerOptions defaults;
+  return g_options ? *g_options : defaults;
+}
+
+// The current local date; the previous one if the clock cannot be read.
+CalendarDate currentDate() {
+  std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now)) {
+    return {local->tm_year + 1900, local->tm_mon, local->tm_mday};
+  }
+  return g_today;
+}
+
+int width(const RECT& r) { return r.right - r.left; }
+int height(const RECT& r) { return r.bottom - r.top; }
+
+void drawGrid() {
+  if (!g_surface) return;
+  MonthGrid grid = buildMonthGrid(g_shownMonth, options().weekStart, g_today);
+  g_neededSize = drawMonthGrid(g_surface.dc(), width(g_gridRect), height(g_gridRect), grid,
+                               options().calendarWeekDays, options().weekStart);
+}
+
+void moveBy(int months, int years) {
+  g_today = currentDate();
+  g_shownMonth = moveMonth(g_shownMonth, months, years);
+  setCalendarTitle(g_window, g_shownMonth, options().calendarMonths);
+  drawGrid();
+  InvalidateRect(g_window, nullptr, FALSE);
+}
+
+void showCurrentMonth() { g_shownMonth = moveMonth(currentDate(), 0, 0); }
+
+// The grid is drawn by us, not by its placeholder: remember where the
+// placeholder lies, make a surface of that size and hide the placeholder.
+// The surface covers the placeholder's whole window rectangle, frame
+// included, so that painting never copies from outside the bitmap.
+void takeGridPlaceholder() {
+  HWND placeholder = GetDlgItem(g_window, IDC_CALENDAR_GRID);
+  if (!placeholder) return;
+  RECT rect;
+  if (!GetWindowRect(placeholder, &rect)) return;
+  MapWindowPoints(nullptr, g_window, reinterpret_cast<POINT*>(&rect), 2);
+  g_gridRect = rect;
+  g_surface.create(width(rect), height(rect));
+  ShowWindow(placeholder, SW_HIDE);
+}
+
+void makeTranslucent() {
+  if (options().calendarTransparency == 0) return;
+  if (!g_setLayeredAttributes) {
+    UniqueModule user32(LoadLibraryA("user32.dll"));
+    FARPROC found = user32 ? GetProcAddress(user32.get(), "SetLayeredWindowAttributes") : nullptr;
+    if (!found) return;  // the library is freed again; the calendar stays opaque
+    g_setLayeredAttributes = reinterpret_cast<SetLayeredWindowAttributesFunction>(
+        reinterpret_cast<void (*)()>(found));
+    g_user32 = std::move(user32);
+  }
+  LONG_PTR exStyle = GetWindowLongPtrA(g_window, GWL_EXSTYLE);
+  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrA(g_window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+  g_setLayeredAttributes(g_window, 0, static_cast<BYTE>(OPAQUE_ALPHA - options().calendarTransparency),
+                         LWA_ALPHA);
+}
+
+INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+bool createCalendar(HINSTANCE instance) {
+  g_window = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_CALENDAR), nullptr,
+                                calendarDialogProc, 0);
+  if (!g_window) return false;
+  makeTranslucent();
+  for (const ControlAnchor& anchor : CALENDAR_ANCHORS) {
+    g_resizer.registerControl(anchor.id, anchor.flags, anchor.factors.left, anchor.factors.right,
+                              anchor.factors.top, anchor.factors.bottom);
+  }
+  g_resizer.layout(0, 0, g_window);
+  takeGridPlaceholder();
+  if (g_shownMonth.year == 0) showCurrentMonth();
+  return true;
+}
+
+// The dialog was made for the template's grid; the font decides the size
+// the month really needs.
+void fitToNeededSize() {
+  int dx = g_neededSize.width - width(g_gridRect);
+  int dy = g_neededSize.height - height(g_gridRect);
+  if (dx == 0 && dy == 0) return;
+  RECT window;
+  if (!GetWindowRect(g_window, &window)) return;
+  SetWindowPos(g_window, nullptr, 0, 0, width(window) + dx, height(window) + dy,
+               SWP_NOZORDER | SWP_NOMOVE);
+  RECT client;
+  if (GetClientRect(g_window, &client)) g_resizer.layout(width(client), height(client), g_window);
+  takeGridPlaceholder();
+  drawGrid();
+}
+
+void readPosition() {
+  UniqueKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_QUERY_VALUE, key.put()) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  readDword(key.get(), VALUE_CALENDAR_X, g_position.x);
+  readDword(key.get(), VALUE_CALENDAR_Y, g_position.y);
+}
+
+// The position is judged with the grid's size: that is the part of the
+// calendar that must stay reachable.
+void keepOnScreen() {
+  LayoutRect r = calendarRect(g_position, g_neededSize.width, g_neededSize.height);
+  RECT rect{r.left, r.top, r.right, r.bottom};
+  HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!monitor || !GetMonitorInfoA(monitor, &info)) {
+    g_position = NO_MONITOR_POSITION;
+    return;
+  }
+  const RECT& m = info.rcMonitor;
+  g_position = fitToMonitor(g_position, g_neededSize.width, {m.left, m.top, m.right, m.bottom});
+}
+
+void hideAndSave() {
+  if (!g_window || !IsWindowVisible(g_window)) return;
+  RECT rect;
+  if (GetWindowRect(g_window, &rect)) g_position = {rect.left, rect.top};
+  ShowWindow(g_window, SW_HIDE);
+  UniqueKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                    key.put()) != ERROR_SUCCESS) {
+    return;
+  }
+  writeDword(key.get(), VALUE_CALENDAR_X, g_position.x);
+  writeDword(key.get(), VALUE_CALENDAR_Y, g_position.y);
+}
+
+void show(HWND clockWindow) {
+  moveBy(0, 0);
+  fitToNeededSize();
+  readPosition();
+  keepOnScreen();
+  // Raised above everything once; it stays there only when asked to.
+  const UINT flags = SWP_SHOWWINDOW | SWP_NOSIZE;
+  SetWindowPos(g_window, HWND_TOPMOST, g_position.x, g_position.y, 0, 0, flags);
+  if (!options().topCalendar) {
+    SetWindowPos(g_window, HWND_NOTOPMOST, g_position.x, g_position.y, 0, 0, flags);
+  }
+  SetFocus(GetDlgItem(g_window, IDC_TODAY));
+  // We may not take the foreground ourselves; Explorer, which has it when
+  // its clock is clicked, hands it over.
+  if (clockWindow) {
+    PostMessageA(clockWindow, MSG_SET_FOREGROUND, reinterpret_cast<WPARAM>(g_window), 0);
+  }
+}
+
+void onPaint(HWND dialog) {
+  PaintDc paint(dialog);
+  if (g_surface && paint.get()) {
+    BitBlt(paint.get(), g_gridRect.left, g_gridRect.top, width(g_gridRect), height(g_gridRect),
+           g_surface.dc(), 0, 0, SRCCOPY);
+  }
+}
+
+void onCommand(int id) {
+  switch (id) {
+    case IDC_PREVIOUS_YEAR:
+      moveBy(0, -1);
+      break;
+    case IDC_NEXT_YEAR:
+      moveBy(0, 1);
+      break;
+    case IDC_PREVIOUS_MONTH:
+      moveBy(-1, 0);
+      break;
+    case IDC_NEXT_MONTH:
+      moveBy(1, 0);
+      break;
+    case IDC_TODAY:
+      showCurrentMonth();
+      moveBy(0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// Turned away from the user (a positive delta) goes back in time.
+void onMouseWheel(WPARAM wParam) {
+  int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+  if (delta > 0) moveBy(-1, 0);
+  if (delta < 0) moveBy(1, 0);
+}
+
+INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  try {
+    switch (message) {
+      case WM_PAINT:
+        onPaint(dialog);
+        return FALSE;
+      case WM_CLOSE:
+        hideAndSave();
+        return TRUE;
+      case WM_COMMAND:
+        onCommand(LOWORD(wParam));
+        return TRUE;
+      case WM_MOUSEWHEEL:
+        onMouseWheel(wParam);
+        return TRUE;
+      case WM_NCRBUTTONDBLCLK:
+        moveBy(0, -1);
+        return TRUE;
+      case WM_NCMBUTTONDOWN:
+        moveBy(0, 1);
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  } catch (...) {
+    // Out of memory for a title: the calendar keeps what it shows.
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND calendarWindow() { return g_window; }
+
+void toggleCalendarWith(HINSTANCE instance, const ControllerOptions& controllerOptions,
+                        HWND clockWindow) {
+  try {
+    g_options = &controllerOptions;
+    if (!g_window || !IsWindow(g_window)) {
+      g_window = nullptr;
+      if (!createCalendar(instance)) return;
+    }
+    if (IsWindowVisible(g_window)) {
+      hideAndSave();
+      return;
+    }
+    show(clockWindow);
+  } catch (...) {
+    // The click is lost; the controller's window procedure goes on.
+  }
+}
 
 }  // namespace kvarnel
