@@ -1,4 +1,10 @@
 // The procedure of Explorer's clock window while it is taken over.
+#include <ctime>
+
+#include "clock_render/clock_layout.h"
+#include "clock_render/painter_win.h"
+#include "clock_render/time_refresh.h"
+#include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
 #include "shared/protocol.h"
 
@@ -6,15 +12,14 @@ namespace kvarnel {
 
 namespace {
 
-// Until the clock is measured from its settings it asks for a fixed area.
-constexpr unsigned FIXED_CLOCK_WIDTH = 120;
-constexpr unsigned FIXED_CLOCK_HEIGHT = 30;
-
 LRESULT callExplorer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC previous = hookState().previousWindowProc;
   if (!previous) return DefWindowProcA(window, message, wParam, lParam);
   return CallWindowProcA(previous, window, message, wParam, lParam);
 }
+
+// Repaints come as WM_PAINT; the background is ours, so nothing is erased.
+void invalidate(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 void forwardToController(UINT message, WPARAM wParam, LPARAM lParam) {
   HWND controller = hookState().controllerWindow;
@@ -34,20 +39,78 @@ void onSetForeground(WPARAM wParam) {
   if (targetProcess != 0 && targetProcess == controllerProcess) SetForegroundWindow(target);
 }
 
-LRESULT onGetSize() { return packClockSize(FIXED_CLOCK_WIDTH, FIXED_CLOCK_HEIGHT); }
+void onPaint(HWND window) {
+  PaintDc paint(window);
+  if (paint.get()) renderClock(window, paint.get());
+}
+
+LRESULT onGetSize(HWND window) {
+  unsigned size = clockSizeReply(renderClock(window, nullptr));
+  invalidate(window);
+  return static_cast<LRESULT>(size);
+}
+
+// Without seconds shown the clock repaints once a minute, on the first tick
+// of the new minute.
+void onTimer(HWND window) {
+  ClockSettings& s = clockSettings();
+  std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (!local) return;
+  if (!tickRefreshes(s.clockTime, *local, s.redrawEveryTick)) return;
+  s.clockTime = *local;
+  invalidate(window);
+}
+
+void onTimeChange(HWND window) {
+  forgetShownMinute(clockSettings().clockTime, clockSettings().redrawEveryTick);
+  onTimer(window);
+}
+
+void onThemeMayHaveChanged(HWND window) {
+  checkTheme();
+  refreshColours();
+  invalidate(window);
+}
 
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      releaseClockWindow();
-      return 0;
     case MSG_HOOK_DETACH:
       releaseClockWindow();
       return 0;
-    case MSG_CLOCK_GET_SIZE:
-      return onGetSize();
-    case MSG_SET_FOREGROUND:
-      onSetForeground(wParam);
+    case WM_SIZE:
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case MSG_CLOCK_REFRESH:
+      invalidate(window);
+      return 0;
+    case WM_PAINT:
+      onPaint(window);
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      refreshColours();
+      invalidate(window);
+      return 0;
+    case WM_SETTINGCHANGE:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+      onThemeMayHaveChanged(window);
+      return 0;
+    case WM_TIMECHANGE:
+      onTimeChange(window);
+      return 0;
+    case WM_TIMER:
+      // Explorer's own clock timers are swallowed too.
+      onTimer(window);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_NCHITTEST:
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCRBUTTONUP:
+    case WM_MOUSEMOVE:
       return 0;
     case WM_CONTEXTMENU:
     case WM_LBUTTONDBLCLK:
@@ -66,6 +129,11 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_XBUTTONUP:
       forwardToController(message, wParam, lParam);
       return callExplorer(window, message, wParam, lParam);
+    case MSG_SET_FOREGROUND:
+      onSetForeground(wParam);
+      return 0;
+    case MSG_CLOCK_GET_SIZE:
+      return onGetSize(window);
     default:
       return callExplorer(window, message, wParam, lParam);
   }

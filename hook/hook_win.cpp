@@ -1,5 +1,7 @@
 // Exports, the WH_CALLWNDPROC hook that brings the library into Explorer, and
 // the one-time takeover and the release of Explorer's clock window.
+#include "clock_render/painter_win.h"
+#include "clock_settings/clock_settings_win.h"
 #include "hook/exports.h"
 #include "hook/hook_state_win.h"
 #include "shared/protocol.h"
@@ -84,6 +86,7 @@ HINSTANCE ownModule() { return GetModuleHandleA(KVARNEL_HOOK_FILE); }
 HookState& hookState() { return g_hook; }
 
 void takeOverClockWindow(HWND clock) {
+  loadSettings();
   g_hook.previousWindowProc = getWindowProc(clock);
   setWindowProc(clock, clockWindowProc);
   SetTimer(clock, CLOCK_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
@@ -101,6 +104,8 @@ void releaseClockWindow() {
     setWindowProc(s.clockWindow, s.previousWindowProc);
     s.previousWindowProc = nullptr;
   }
+  releaseBuffers();
+  releaseSettings();
 }
 
 }  // namespace kvarnel

@@ -1,0 +1,266 @@
+// The clock is composed off screen and reaches the window in one BitBlt; the
+// background is captured only when the buffers are made for a new size.
+#include "clock_render/painter_win.h"
+
+#include <climits>
+
+#include "clock_render/clock_layout.h"
+#include "clock_render/line_format.h"
+#include "clock_settings/clock_settings_win.h"
+#include "shared/win_handles_win.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr COLORREF THEMED_TEXT = 0xFFFFFF;
+constexpr COLORREF THEMED_LIGHT = 0x7F7F7F;
+constexpr COLORREF THEMED_DARK = 0x3F3F3F;
+
+enum Effect { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
+
+// The column's alignment is the whole format when painting: no other flag,
+// so the platform's prefix processing of '&' applies as it always has.
+const UINT COLUMN_ALIGNMENT[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+
+struct Buffer {
+  UniqueDc dc;
+  UniqueBitmap bitmap;
+};
+
+struct Painter {
+  Buffer work;
+  Buffer background;
+  int width = 0;
+  int height = 0;
+  COLORREF text = THEMED_TEXT;
+  COLORREF light = THEMED_LIGHT;
+  COLORREF dark = THEMED_DARK;
+};
+
+Painter g_painter;
+
+// A memory context with a compatible bitmap of this size selected into it;
+// empty when either cannot be made.
+Buffer makeBuffer(HDC screen, int width, int height) {
+  Buffer buffer;
+  buffer.dc.reset(CreateCompatibleDC(screen));
+  if (!buffer.dc) return buffer;
+  buffer.bitmap.reset(CreateCompatibleBitmap(screen, width, height));
+  if (!buffer.bitmap) {
+    buffer.dc.reset();
+    return buffer;
+  }
+  // The bitmap that a new context holds is a stock one: nothing to restore.
+  SelectObject(buffer.dc.get(), buffer.bitmap.get());
+  return buffer;
+}
+
+// The context before the bitmap: a bitmap is freed only once no context
+// holds it.
+void releaseBuffer(Buffer& buffer) {
+  buffer.dc.reset();
+  buffer.bitmap.reset();
+}
+
+int clampToInt(long long value) {
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The lines' fonts are selected into the work context one after the other;
+// the context's own font goes back at the end of every call, also when a
+// line leaves the loop early.
+class LineFonts {
+ public:
+  explicit LineFonts(HDC dc) : dc_(dc) {}
+  ~LineFonts() {
+    if (saved_) SelectObject(dc_, saved_);
+  }
+  LineFonts(const LineFonts&) = delete;
+  LineFonts& operator=(const LineFonts&) = delete;
+
+  // Returns whether the metrics must be read again.
+  bool use(const FontSpec* font) {
+    if (font && font->handle) {
+      HGDIOBJ replaced = SelectObject(dc_, font->handle.get());
+      if (!saved_ && replaced && replaced != HGDI_ERROR) saved_ = replaced;
+      return true;
+    }
+    if (saved_) {
+      SelectObject(dc_, saved_);
+      saved_ = nullptr;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ saved_ = nullptr;
+};
+
+void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT format, COLORREF colour) {
+  rect.left += offset;
+  rect.top += offset;
+  rect.right += offset;
+  SetTextColor(dc, colour);
+  DrawTextW(dc, wide(text.c_str()), static_cast<int>(text.size()), &rect, format);
+}
+
+// Shadow: dark one pixel down-right, text one pixel up-left. Engrave and
+// emboss: a light and a dark copy around the text in place. An effect the
+// import never writes is drawn plain.
+void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
+  const Painter& p = g_painter;
+  switch (line.effect) {
+    case EFFECT_SHADOW:
+      drawPass(dc, line.text, rect, 1, format, p.dark);
+      drawPass(dc, line.text, rect, -1, format, p.text);
+      break;
+    case EFFECT_ENGRAVE:
+      drawPass(dc, line.text, rect, 1, format, p.light);
+      drawPass(dc, line.text, rect, -1, format, p.dark);
+      drawPass(dc, line.text, rect, 0, format, p.text);
+      break;
+    case EFFECT_EMBOSS:
+      drawPass(dc, line.text, rect, 1, format, p.dark);
+      drawPass(dc, line.text, rect, -1, format, p.light);
+      drawPass(dc, line.text, rect, 0, format, p.text);
+      break;
+    default:
+      drawPass(dc, line.text, rect, 0, format, p.text);
+      break;
+  }
+}
+
+int measureWidth(HDC dc, const std::u16string& text) {
+  RECT rect{0, 0, 0xFFFF, 0xFFFF};
+  DrawTextW(dc, wide(text.c_str()), static_cast<int>(text.size()), &rect, DT_CALCRECT);
+  return rect.right;
+}
+
+}  // namespace
+
+HDC workContext() { return g_painter.work.dc.get(); }
+
+void expand(ClockLine& line) {
+  ClockSettings& s = clockSettings();
+  try {
+    line.text = expandFormat(line.format, s.clockTime,
+                             NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months},
+                             s.redrawEveryTick);
+  } catch (...) {
+    line.text.clear();  // out of memory: the line shows nothing this time
+  }
+}
+
+void refreshColours() {
+  Painter& p = g_painter;
+  if (clockSettings().themeActive) {
+    p.text = THEMED_TEXT;
+    p.light = THEMED_LIGHT;
+    p.dark = THEMED_DARK;
+  } else {
+    p.text = GetSysColor(COLOR_BTNTEXT);
+    p.light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    p.dark = GetSysColor(COLOR_BTNSHADOW);
+  }
+}
+
+void releaseBuffers() {
+  Painter& p = g_painter;
+  releaseBuffer(p.work);
+  releaseBuffer(p.background);
+  p.width = 0;
+  p.height = 0;
+}
+
+// The parent paints itself into a copy of its own size. The clock's part is
+// copied one pixel to the right and then again in place one column
+// narrower, so the rightmost column repeats the one left of it.
+void captureBackground(HWND clock, HDC target, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  HWND parent = GetParent(clock);
+  RECT clockRect{};
+  RECT parentRect{};
+  if (!parent || !GetWindowRect(clock, &clockRect) || !GetWindowRect(parent, &parentRect)) return;
+  WindowDc screen(nullptr);
+  if (!screen) return;
+  Buffer copy = makeBuffer(screen.get(), parentRect.right - parentRect.left,
+                           parentRect.bottom - parentRect.top);
+  if (!copy.dc) return;
+  SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(copy.dc.get()), PRF_CLIENT);
+  int sx = clockRect.left - parentRect.left;
+  int sy = clockRect.top - parentRect.top;
+  BitBlt(target, 1, 0, width, height, copy.dc.get(), sx, sy, SRCCOPY);
+  BitBlt(target, 0, 0, width - 1, height, copy.dc.get(), sx, sy, SRCCOPY);
+  releaseBuffer(copy);
+}
+
+void createBuffers(HWND clock) {
+  Painter& p = g_painter;
+  releaseBuffers();
+  RECT client{};
+  GetClientRect(clock, &client);
+  WindowDc screen(nullptr);
+  if (!screen) return;
+  p.work = makeBuffer(screen.get(), client.right, client.bottom);
+  if (!p.work.dc) return;
+  p.background = makeBuffer(screen.get(), client.right, client.bottom);
+  if (!p.background.dc) {
+    releaseBuffers();
+    return;
+  }
+  captureBackground(clock, p.background.dc.get(), client.right, client.bottom);
+  SetBkMode(p.work.dc.get(), TRANSPARENT);
+  refreshColours();
+}
+
+unsigned renderClock(HWND clock, HDC dc) {
+  Painter& p = g_painter;
+  ClockSettings& s = clockSettings();
+  RECT client{};
+  GetClientRect(clock, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  if (!p.work.dc || width != p.width || height != p.height) {
+    createBuffers(clock);
+    // Recorded also when the buffers failed: the next call tries again
+    // because the work buffer is still absent.
+    p.width = width;
+    p.height = height;
+  }
+  HDC work = p.work.dc.get();
+  if (!work) return 0;
+  const bool painting = dc != nullptr;
+  if (painting) BitBlt(work, 0, 0, width, height, p.background.dc.get(), 0, 0, SRCCOPY);
+
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(work, &metrics);
+  s.redrawEveryTick = false;
+  ClockLayout layout =
+      startLayout(ClockMargins{s.above, s.below, s.left, s.right}, s.rowSpacing);
+  RECT rect{s.left, 0, clampToInt(static_cast<long long>(width) - s.right), height};
+  unsigned size = 0;
+  {
+    LineFonts fonts(work);
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+      const std::size_t column = i % 3;
+      if (column == 0) rect.top = clampToInt(beginRow(layout, static_cast<int>(i / 3)));
+      ClockLine* line = s.lines[i].get();
+      if (!line) continue;
+      expand(*line);
+      if (fonts.use(line->font)) GetTextMetricsA(work, &metrics);
+      int itemWidth = painting ? 0 : measureWidth(work, line->text);
+      addItem(layout, metrics.tmHeight, itemWidth, line->effect);
+      if (painting) drawLine(work, *line, rect, COLUMN_ALIGNMENT[column]);
+    }
+    if (painting) BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
+    size = finishLayout(layout);
+  }
+  return size;
+}
+
+}  // namespace kvarnel

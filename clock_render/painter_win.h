@@ -1,0 +1,28 @@
+// Paints and measures the clock inside Explorer, over a copy of the
+// taskbar's background, through two memory buffers that live between paints.
+#pragma once
+
+#include <windows.h>
+
+namespace kvarnel {
+
+struct ClockLine;
+
+// Paints into `dc` (the clock's paint context), or only measures when `dc`
+// is null. Returns (height << 16) | (width & 0xFFFF); 0 when no buffer
+// could be made.
+unsigned renderClock(HWND clock, HDC dc);
+void createBuffers(HWND clock);
+void releaseBuffers();
+// Copies the clock's part of its parent's image into `target`.
+void captureBackground(HWND clock, HDC target, int width, int height);
+void refreshColours();
+
+// The line's display text for the clock's current time.
+void expand(ClockLine& line);
+
+// The work buffer's context (null without buffers), for checks of what it
+// holds between calls.
+HDC workContext();
+
+}  // namespace kvarnel

@@ -1,0 +1,66 @@
+// Everything the taken-over clock shows, read from the settings key inside
+// Explorer, and the font cache its lines share.
+#pragma once
+
+#include <windows.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/win_handles_win.h"
+
+namespace kvarnel {
+
+// A platform font and the request it was made from; owned by the cache.
+struct FontSpec {
+  UniqueFont handle;
+  int size = 0;
+  int weight = 0;
+  int codePage = 0;
+  std::string face;  // exactly as requested
+};
+
+// One aligned text of a clock row.
+struct ClockLine {
+  FontSpec* font = nullptr;  // shared, owned by the cache; none: the work context's own font
+  std::u16string text;       // latest expansion of `format`
+  std::u16string format;
+  int effect = 0;            // 0 none, 1 shadow, 2 engrave, 3 emboss
+};
+
+struct ClockSettings {
+  std::vector<std::unique_ptr<ClockLine>> lines;  // three slots per row: left, centre, right
+  std::vector<int> rowSpacing;
+  std::vector<std::unique_ptr<FontSpec>> fonts;   // empty slots are reused
+  std::vector<std::u16string> weekDaysAbbr;
+  std::vector<std::u16string> weekDays;
+  std::vector<std::u16string> monthsAbbr;
+  std::vector<std::u16string> months;
+  int above = 4;
+  int below = 4;
+  int left = 4;
+  int right = 4;
+  std::tm clockTime{};
+  bool redrawEveryTick = false;
+  bool themeActive = true;
+};
+
+ClockSettings& clockSettings();
+
+void loadSettings();
+void releaseSettings();
+void releaseFont(FontSpec* font);
+bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage);
+// None only when memory for the line cannot be had.
+std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored);
+
+// The cache's font for these four values, made when new; none when the
+// platform cannot create it.
+FontSpec* resolveFont(const std::string& face, int size, int weight, int codePage);
+
+// Re-reads the platform's ThemeActive into themeActive; keeps it when unread.
+void checkTheme();
+
+}  // namespace kvarnel

@@ -1,0 +1,66 @@
+#include "clock_settings/clock_values.h"
+
+namespace kvarnel {
+
+LineValue decodeLineValue(const std::u16string& stored) {
+  LineValue line;
+  if (stored.empty()) return line;
+  int fontUnit = stored[0];
+  // A one-unit value has no effect unit: its effect is 0 - 1.
+  int effectUnit = stored.size() > 1 ? stored[1] : 0;
+  line.effect = effectUnit - 1;
+  if (fontUnit >= 1 && fontUnit <= MAX_FONT_ENTRIES) line.fontIndex = fontUnit - 1;
+  if (stored.size() > 2) line.format = stored.substr(2);
+  return line;
+}
+
+bool decodeFontValue(const std::u16string& stored, FontValue& font) {
+  if (stored.size() < 3) return false;
+  font.size = static_cast<int>(stored[0]) - 1;
+  font.weight = static_cast<int>(stored[1]) - 1;
+  font.codePage = static_cast<int>(stored[2]) - 1;
+  font.face = stored.substr(3);
+  return true;
+}
+
+std::string narrowFace(const std::u16string& face) {
+  std::string narrow;
+  for (char16_t unit : face) {
+    char byte = static_cast<char>(unit & 0xFF);
+    if (byte == 0) break;
+    narrow.push_back(byte);
+  }
+  return narrow;
+}
+
+std::string logFontFace(const std::string& face) { return face.substr(0, MAX_FACE_CHARS); }
+
+int charsetForCodePage(int codePage) {
+  static const struct {
+    int codePage;
+    int charset;
+  } table[] = {
+      {932, 128},  {936, 134},  {949, 129},  {950, 136},  {1250, 238},
+      {1251, 204}, {1252, 0},   {1253, 161}, {1254, 162}, {1257, 186},
+  };
+  for (const auto& row : table) {
+    if (row.codePage == codePage) return row.charset;
+  }
+  return 0;
+}
+
+int pointsToPixels(int points, int pixelsPerInch) {
+  return static_cast<int>(static_cast<long long>(points) * pixelsPerInch / 72);
+}
+
+void setRowSpacing(std::vector<int>& rowSpacing, int row, int value) {
+  if (row < 0) return;
+  if (rowSpacing.size() < static_cast<std::size_t>(row)) rowSpacing.resize(static_cast<std::size_t>(row), 0);
+  if (rowSpacing.size() == static_cast<std::size_t>(row)) {
+    rowSpacing.push_back(value);
+  } else {
+    rowSpacing[static_cast<std::size_t>(row)] = value;
+  }
+}
+
+}  // namespace kvarnel

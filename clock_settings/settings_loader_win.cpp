@@ -1,0 +1,207 @@
+// Reads the settings key into ClockSettings once per takeover, and releases
+// what it built. Runs inside Explorer: nothing here may throw out, and every
+// missing or malformed value falls back to its default.
+#include <algorithm>
+#include <new>
+
+#include "clock_settings/clock_settings_win.h"
+#include "clock_settings/clock_values.h"
+#include "shared/names.h"
+#include "shared/registry_win.h"
+#include "shared/value_names.h"
+
+namespace kvarnel {
+
+namespace {
+
+ClockSettings g_settings;
+
+// Without a row count the clock shows one centred H:mm.
+constexpr char DEFAULT_FACE[] = "Modern";
+constexpr int DEFAULT_SIZE = 14;
+constexpr int DEFAULT_WEIGHT = 700;
+constexpr int DEFAULT_CODE_PAGE = 0;
+const std::u16string DEFAULT_FORMAT = u"\u0001\u0017:\u0001\u001a";
+
+UniqueKey openForReading(const char* path) {
+  UniqueKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, key.put()) != ERROR_SUCCESS) key.release();
+  return key;
+}
+
+void addDefaultRow() {
+  ClockSettings& s = g_settings;
+  FontSpec* font = resolveFont(DEFAULT_FACE, DEFAULT_SIZE, DEFAULT_WEIGHT, DEFAULT_CODE_PAGE);
+  std::unique_ptr<ClockLine> line(new (std::nothrow) ClockLine);
+  if (line) {
+    line->font = font;
+    line->format = DEFAULT_FORMAT;
+  }
+  s.lines.push_back(nullptr);
+  s.lines.push_back(std::move(line));
+  s.lines.push_back(nullptr);
+  if (!s.lines[1]) releaseFont(font);
+}
+
+void readLine(HKEY key, char16_t letter, int row) {
+  std::u16string stored;
+  if (readString(key, rowValueName(letter, row).c_str(), stored)) {
+    g_settings.lines.push_back(makeClockLine(key, stored));
+  } else {
+    g_settings.lines.push_back(nullptr);
+  }
+}
+
+void readRows(HKEY key) {
+  ClockSettings& s = g_settings;
+  int count = 0;
+  if (!readDword(key, VALUE_CLOCK_LINES, count)) {
+    addDefaultRow();
+    return;
+  }
+  // A hostile count must not exhaust memory inside Explorer: the clock reads
+  // at most MAX_CLOCK_ROWS rows, as many as an import ever deletes.
+  count = std::min(count, MAX_CLOCK_ROWS);
+  if (count <= 0) return;
+  s.lines.reserve(3 * static_cast<std::size_t>(count));
+  for (int row = 0; row < count; ++row) {
+    readLine(key, u'l', row);
+    readLine(key, u'c', row);
+    readLine(key, u'r', row);
+    int space = 0;
+    if (readDword(key, rowValueName(u'v', row).c_str(), space)) setRowSpacing(s.rowSpacing, row, space);
+  }
+}
+
+void readMargins(HKEY key) {
+  ClockSettings& s = g_settings;
+  readDword(key, VALUE_ABOVE, s.above);
+  readDword(key, VALUE_BELOW, s.below);
+  readDword(key, VALUE_LEFT, s.left);
+  readDword(key, VALUE_RIGHT, s.right);
+}
+
+void readList(HKEY key, const char16_t* name, std::vector<std::u16string>& list) {
+  std::u16string stored;
+  if (readString(key, name, stored)) {
+    list = splitNames(stored);
+  } else {
+    list.clear();
+  }
+}
+
+void readLists(HKEY key) {
+  ClockSettings& s = g_settings;
+  readList(key, VALUE_WEEK_DAYS_ABBR, s.weekDaysAbbr);
+  readList(key, VALUE_WEEK_DAYS, s.weekDays);
+  readList(key, VALUE_MONTHS_ABBR, s.monthsAbbr);
+  readList(key, VALUE_MONTHS, s.months);
+}
+
+void takeLocalTime() {
+  std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (local) g_settings.clockTime = *local;
+}
+
+}  // namespace
+
+ClockSettings& clockSettings() { return g_settings; }
+
+void checkTheme() {
+  try {
+    UniqueKey key = openForReading(THEME_KEY_PATH);
+    if (!key) return;
+    std::u16string value;
+    if (readString(key.get(), VALUE_THEME_ACTIVE, value)) {
+      g_settings.themeActive = !value.empty() && value != u"0";
+    }
+  } catch (...) {
+    // Out of memory: the theme stays as it was.
+  }
+}
+
+bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage) {
+  std::u16string stored;
+  FontValue font;
+  if (!readString(key, fontValueName(index).c_str(), stored) || !decodeFontValue(stored, font)) return false;
+  face = std::move(font.face);
+  size = font.size;
+  weight = font.weight;
+  codePage = font.codePage;
+  return true;
+}
+
+std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored) {
+  FontSpec* font = nullptr;
+  try {
+    LineValue value = decodeLineValue(stored);
+    if (value.fontIndex >= 0) {
+      std::u16string face;
+      int size = 0;
+      int weight = 0;
+      int codePage = 0;
+      if (readFontEntry(key, value.fontIndex, face, size, weight, codePage)) {
+        font = resolveFont(narrowFace(face), size, weight, codePage);
+      }
+    }
+    std::unique_ptr<ClockLine> line(new ClockLine);
+    line->font = font;
+    line->effect = value.effect;
+    line->format = std::move(value.format);
+    return line;
+  } catch (...) {
+    // No memory for the line: its slot stays empty, and a font made for it
+    // alone goes again.
+    releaseFont(font);
+    return nullptr;
+  }
+}
+
+void loadSettings() {
+  UniqueKey key = openForReading(SETTINGS_KEY_PATH);
+  if (!key) return;
+  ClockSettings& s = g_settings;
+  releaseSettings();
+  s.lines.clear();
+  s.rowSpacing.clear();
+  // Out of memory part way: the clock keeps what was read so far.
+  try {
+    readRows(key.get());
+  } catch (...) {
+  }
+  readMargins(key.get());
+  try {
+    readLists(key.get());
+  } catch (...) {
+  }
+  s.redrawEveryTick = true;
+  takeLocalTime();
+  key.reset();
+  checkTheme();
+}
+
+void releaseSettings() {
+  ClockSettings& s = g_settings;
+  for (auto slot = s.lines.rbegin(); slot != s.lines.rend(); ++slot) {
+    if (!*slot) continue;
+    // Off the line first, so that only the last line using a font deletes it.
+    FontSpec* font = std::exchange((*slot)->font, nullptr);
+    if (font) releaseFont(font);
+    slot->reset();
+  }
+  for (auto slot = s.fonts.rbegin(); slot != s.fonts.rend(); ++slot) slot->reset();
+}
+
+void releaseFont(FontSpec* font) {
+  if (!font) return;
+  ClockSettings& s = g_settings;
+  for (const auto& line : s.lines) {
+    if (line && line->font == font) return;
+  }
+  for (auto slot = s.fonts.rbegin(); slot != s.fonts.rend(); ++slot) {
+    if (slot->get() == font) slot->reset();
+  }
+}
+
+}  // namespace kvarnel
