@@ -121,6 +121,8 @@ bool createCalendar(HINSTANCE instance) {
 // The dialog was made for the template's grid; the font decides the size
 // the month really needs.
 void fitToNeededSize() {
+  // Nothing was drawn (no surface): there is no size to fit to.
+  if (g_neededSize.width <= 0 || g_neededSize.height <= 0) return;
   int dx = g_neededSize.width - width(g_gridRect);
   int dy = g_neededSize.height - height(g_gridRect);
   if (dx == 0 && dy == 0) return;

@@ -1,0 +1,255 @@
+// The calendar of the running program: a left click on the taken-over clock
+// shows it, the next one hides it and stores where it was; the settings file
+// makes it translucent, top-most and names its months.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "calendar/calendar_ids.h"
+#include "shared/protocol.h"
+#include "shared/value_names.h"
+#include "tests/e2e/hooked_fixture.h"
+
+using namespace kvarnel;
+
+namespace {
+
+using rig::WAIT_MS;
+
+const char* const ENGLISH_MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
+const char* const GERMAN_MONTHS[] = {"Januar", "Februar", "März",     "April",   "Mai",      "Juni",
+                                     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+
+// The current month moved by `months`, titled with `names`.
+std::string titleFromNow(const char* const* names, int months) {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  int index = (local.tm_year + 1900) * 12 + local.tm_mon + months;
+  return std::string(names[index % 12]) + " - " + std::to_string(index / 12);
+}
+
+std::string utf8Title(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  char bytes[512] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof(bytes), nullptr, nullptr);
+  return bytes;
+}
+
+RECT primaryMonitor() {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+struct Search {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK findDialogOf(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<Search*>(lParam);
+  char name[16] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && GetClassNameA(window, name, sizeof(name)) > 0 &&
+      std::string(name) == "#32770") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+class Calendar : public rig::HookedTest {
+ protected:
+  void SetUp() override {
+    rig::HookedTest::SetUp();
+    // The settings key as an earlier import left it, without a position.
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegDeleteValueW(key, L"calendarX");
+    RegDeleteValueW(key, L"calendarY");
+    RegCloseKey(key);
+  }
+
+  HWND calendar() {
+    Search search{kvarnel.id(), nullptr};
+    EnumWindows(findDialogOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  // What Explorer does with a left click on its clock.
+  void clickClock() {
+    PostMessageA(bar.clock, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(bar.clock, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  }
+  HWND clickAndWaitShown() {
+    clickClock();
+    HWND shown = nullptr;
+    rig::waitUntil([&] {
+      shown = calendar();
+      return shown && IsWindowVisible(shown);
+    }, WAIT_MS);
+    return shown && IsWindowVisible(shown) ? shown : nullptr;
+  }
+  bool clickAndWaitHidden(HWND window) {
+    clickClock();
+    return rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS);
+  }
+
+  static bool stored(const wchar_t* name, int& value) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, size = sizeof(value);
+    LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD;
+  }
+  static void store(const wchar_t* name, int value) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+  }
+  static POINT topLeft(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {r.left, r.top};
+  }
+  // Waits for the title the dialog's thread sets after a button or wheel.
+  static bool waitTitle(HWND window, const std::string& title) {
+    return rig::waitUntil([&] { return utf8Title(window) == title; }, WAIT_MS);
+  }
+};
+
+TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr) << "a left click on the clock shows no calendar";
+  // No stored position: the top-left corner of the primary monitor.
+  EXPECT_EQ(topLeft(window).x, 0);
+  EXPECT_EQ(topLeft(window).y, 0);
+  EXPECT_EQ(utf8Title(window), titleFromNow(ENGLISH_MONTHS, 0));
+  // Explorer is asked to bring it to the foreground.
+  EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_SET_FOREGROUND) == 1; }, WAIT_MS));
+  EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+
+  // The grid is on the screen: week numbers in blue, weekend days in red.
+  rig::ScreenPixels pixels = rig::readWindow(window);
+  int blue = 0, red = 0;
+  for (unsigned p : pixels.pixels) {
+    blue += p == 0x0000FFu;
+    red += p == 0x961414u;
+  }
+  EXPECT_GT(blue, 0);
+  EXPECT_GT(red, 0);
+
+  SetWindowPos(window, nullptr, 210, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(clickAndWaitHidden(window));
+  int x = 0, y = 0;
+  ASSERT_TRUE(rig::waitUntil([&] { return stored(L"calendarX", x) && stored(L"calendarY", y); }, WAIT_MS));
+  EXPECT_EQ(x, 210);
+  EXPECT_EQ(y, 130);
+
+  EXPECT_EQ(clickAndWaitShown(), window);
+  EXPECT_EQ(topLeft(window).x, 210);
+  EXPECT_EQ(topLeft(window).y, 130);
+  EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_SET_FOREGROUND) == 2; }, WAIT_MS));
+}
+
+TEST_F(Calendar, PositionOffEveryMonitorIsBroughtBack) {
+  const RECT m = primaryMonitor();
+  store(L"calendarX", -5000);
+  store(L"calendarY", 5000);
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(topLeft(window).x, (m.left + m.right) / 2);
+  EXPECT_EQ(topLeft(window).y, (m.top + m.bottom) / 2);
+}
+
+TEST_F(Calendar, TranslucentAndTopMostFromTheSettingsFile) {
+  dir.writeFile("Kvarnel.ini", "transparentCalendar 50\ntopCalendar\n");
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_TRUE(flags & LWA_ALPHA);
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  // Still top-most when shown again.
+  ASSERT_TRUE(clickAndWaitHidden(window));
+  ASSERT_EQ(clickAndWaitShown(), window);
+  EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(Calendar, ButtonsAndWheelWithTheFilesMonthNames) {
+  dir.writeFile("Kvarnel.ini",
+                "months Januar; Februar; M\xC3\xA4rz; April; Mai; Juni; Juli; August; September; Oktober; "
+                "November; Dezember\n");
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(utf8Title(window), titleFromNow(GERMAN_MONTHS, 0));
+  struct Step {
+    const char* what;
+    int button;         // or 0 for a wheel turn
+    short wheel;
+    int monthsFromNow;
+  } steps[] = {
+      {">", IDC_NEXT_MONTH, 0, 1},
+      {">>", IDC_NEXT_YEAR, 0, 13},
+      {"<", IDC_PREVIOUS_MONTH, 0, 12},
+      {"<<", IDC_PREVIOUS_YEAR, 0, 0},
+      {"<<", IDC_PREVIOUS_YEAR, 0, -12},
+      {"wheel away", 0, WHEEL_DELTA, -13},
+      {"wheel toward", 0, -WHEEL_DELTA, -12},
+      {"!", IDC_TODAY, 0, 0},
+  };
+  for (const Step& s : steps) {
+    if (s.button) {
+      SendMessageA(GetDlgItem(window, s.button), BM_CLICK, 0, 0);
+    } else {
+      SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(s.wheel)), MAKELPARAM(20, 20));
+    }
+    EXPECT_TRUE(waitTitle(window, titleFromNow(GERMAN_MONTHS, s.monthsFromNow)))
+        << s.what << ": " << utf8Title(window);
+  }
+  // The month shown survives hiding; only "!" goes back to today's.
+  SendMessageA(GetDlgItem(window, IDC_NEXT_MONTH), BM_CLICK, 0, 0);
+  ASSERT_TRUE(clickAndWaitHidden(window));
+  ASSERT_EQ(clickAndWaitShown(), window);
+  EXPECT_EQ(utf8Title(window), titleFromNow(GERMAN_MONTHS, 1));
+}
+
+TEST_F(Calendar, ForegroundRequestReachesTheClockAfterARestart) {
+  dir.writeFile("Kvarnel.ini", "restart\n");
+  startHooked();
+  bar.command(standin::COMMAND_EXIT_ABRUPTLY);
+  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  spy.clear();
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  PostMessageA(next.clock, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  HWND window = nullptr;
+  ASSERT_TRUE(rig::waitUntil([&] {
+    window = calendar();
+    return window && IsWindowVisible(window);
+  }, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_SET_FOREGROUND) == 1; }, WAIT_MS))
+      << "the calendar asked no clock for the foreground after the restart";
+}
+
+}  // namespace
