@@ -34,17 +34,27 @@ kvarnel_ensure_template() {
   ) 9>"$template.lock"
 }
 
-# A fresh copy of the prepared prefix at $1 (copied, not linked: the
-# wineserver rewrites the registry files in place).
+# A fresh copy of the prepared prefix at $1. The prefix is over a gigabyte,
+# nearly all of it Wine's own DLLs that nothing writes: those are hard-linked.
+# The registry files are real copies, since the wineserver rewrites them in
+# place.
 kvarnel_fresh_prefix() {
+  local prefix=$1 reg
+  kvarnel_ensure_template || return 1
+  kvarnel_remove_prefix "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  cp -al "$KVARNEL_WINE_TEMPLATE" "$prefix" || return 1
+  for reg in "$KVARNEL_WINE_TEMPLATE"/*.reg; do
+    cp --remove-destination -p "$reg" "$prefix/$(basename "$reg")" || return 1
+  done
+}
+
+kvarnel_remove_prefix() {
   local prefix=$1
-  kvarnel_ensure_template
   if [ -d "$prefix" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     rm -rf "$prefix"
   fi
-  mkdir -p "$(dirname "$prefix")"
-  cp -a "$KVARNEL_WINE_TEMPLATE" "$prefix"
 }
 
 # Starts a private Xvfb on a free display and exports DISPLAY; the caller

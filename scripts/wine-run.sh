@@ -3,8 +3,9 @@
 # and on a private Xvfb display of its own, so that test programs can run side
 # by side without seeing each other's windows or registry.
 #   wine-run.sh [--prefix DIR] program.exe [arguments]
-# Without --prefix the copy is a temporary folder, removed afterwards. With
-# KVARNEL_DISPLAY set, that display is used instead of a private one.
+# The copy is removed afterwards unless KVARNEL_KEEP_PREFIX=1 (to look into a
+# failure). With KVARNEL_DISPLAY set, that display is used instead of a
+# private one.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
@@ -36,5 +37,8 @@ wine "$@"
 rc=$?
 # End whatever the program left running in its prefix.
 wineserver -k 2>/dev/null || true
-if [ $temporary -eq 1 ]; then rm -rf "$(dirname "$prefix")"; fi
+if [ "${KVARNEL_KEEP_PREFIX:-0}" != 1 ]; then
+  kvarnel_remove_prefix "$prefix"
+  if [ $temporary -eq 1 ]; then rmdir "$(dirname "$prefix")" 2>/dev/null; fi
+fi
 exit $rc

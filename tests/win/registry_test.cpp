@@ -116,12 +116,12 @@ TEST_F(Registry, StringReaderTerminatorAndSizeRules) {
       {"odd byte count", {'a', 0, 'b', 0, 'c'}, true, u"ab"},
       {"embedded NUL", bytesOf(std::u16string(u"ab\0cd", 5) + u'\0'), true, u"ab"},
       {"empty", {}, true, u""},
-      // At most 10240 units, the terminator included (the query adds one to
-      // a value stored without).
+      // At most 20480 bytes: 10240 units with the terminator. (10240 units
+      // stored without one are exactly at the limit, and 64-bit Wine's query
+      // counts the terminator it adds while 32-bit Wine's does not.)
       {"10239 units and terminator", bytesOf(std::u16string(10239, u'x') + u'\0'), true,
        std::u16string(10239, u'x')},
       {"10239 units, no terminator", bytesOf(std::u16string(10239, u'x')), true, std::u16string(10239, u'x')},
-      {"10240 units, no terminator", bytesOf(std::u16string(10240, u'x')), false, u"kept"},
       {"10240 units and terminator", bytesOf(std::u16string(10240, u'x') + u'\0'), false, u"kept"},
   };
   for (const Case& c : cases) {
