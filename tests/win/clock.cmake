@@ -1,0 +1,7 @@
+# The clock inside Explorer, under Wine: the loader and font cache against the
+# registry, and the painter against a window that plays the notification area.
+add_executable(clock_settings_win_tests ${CMAKE_CURRENT_LIST_DIR}/clock_settings_test.cpp)
+target_include_directories(clock_settings_win_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(clock_settings_win_tests PRIVATE
+  kvarnel_clock_render_win kvarnel_clock_settings_win GTest::gtest_main shlwapi)
+kvarnel_add_test(clock_settings_win_tests LABELS win)
