@@ -1,0 +1,149 @@
+// The configured clock as the stand-in taskbar shows it: sized from the
+// settings, painted over the taskbar's own background, repainted once a
+// minute or every second, and following the theme setting.
+#include <gtest/gtest.h>
+
+#include "shared/protocol.h"
+#include "shared/registry_win.h"
+#include "shared/value_names.h"
+#include "tests/e2e/hooked_fixture.h"
+
+using namespace kvarnel;
+
+namespace {
+
+using rig::OWN_SIZE;
+using rig::WAIT_MS;
+
+constexpr unsigned WHITE = 0xFFFFFF;
+
+// 0x00BBGGRR (a COLORREF) as the 0x00RRGGBB the screen reader gives.
+unsigned screenColour(unsigned colorref) {
+  return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
+}
+
+int countPixels(const rig::ScreenPixels& shot, unsigned colour) {
+  int n = 0;
+  for (unsigned p : shot.pixels) n += p == colour;
+  return n;
+}
+
+void setThemeActive(const char16_t* value) {
+  UniqueKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, THEME_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(writeString(key.get(), VALUE_THEME_ACTIVE, value));
+}
+
+class Clock : public rig::HookedTest {
+ protected:
+  void SetUp() override {
+    rig::HookedTest::SetUp();
+    setThemeActive(u"1");
+  }
+
+  void startWith(const std::string& settings, const std::string& taskbarArguments = "--no-refresh") {
+    dir.writeFile("Kvarnel.ini", settings);
+    ASSERT_TRUE(rig::startTaskbar(bar, taskbarArguments));
+    ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  }
+
+  // WM_PAINT that the clock window took from its queue during `ms`.
+  int paintsDuring(DWORD ms) {
+    int before = spy.clockCount(WM_PAINT);
+    Sleep(ms);
+    return spy.clockCount(WM_PAINT) - before;
+  }
+
+  // Waits until the clock has painted at least once more.
+  bool nextPaint() {
+    int before = spy.clockCount(WM_PAINT);
+    return rig::waitUntil([&] { return spy.clockCount(WM_PAINT) > before; }, WAIT_MS);
+  }
+};
+
+TEST_F(Clock, TaskbarMakesRoomForTheConfiguredClock) {
+  startWith("font Tahoma; 12; bold\ncline HH:mm\nnline\ncline dd.MM.yyyy\n");
+  DWORD answer = lastAnswer();
+  unsigned width = clockSizeWidth(answer);
+  unsigned height = clockSizeHeight(answer);
+  EXPECT_GT(width, 8u);
+  EXPECT_GT(height, 8u);
+  RECT client{};
+  GetClientRect(bar.clock, &client);
+  EXPECT_EQ(static_cast<unsigned>(client.right), width);
+  EXPECT_EQ(static_cast<unsigned>(client.bottom), height < standin::TASKBAR_HEIGHT ? height : standin::TASKBAR_HEIGHT);
+  EXPECT_EQ(bar.clockSize(), answer);
+
+  // The same clock with one row of the two is as wide and less tall. The
+  // library reads its settings once per load into a taskbar: a new one.
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  spy.clear();
+  bar = rig::Taskbar();
+  startWith("font Tahoma; 12; bold\ncline HH:mm\n");
+  EXPECT_LT(clockSizeHeight(lastAnswer()), height);
+  EXPECT_GT(clockSizeHeight(lastAnswer()), 0u);
+}
+
+TEST_F(Clock, PaintedOverTheTaskbarsOwnBackground) {
+  startWith("cline HH:mm:ss\n");
+  ASSERT_TRUE(nextPaint());
+  ASSERT_TRUE(nextPaint());  // a whole second painted after the layout settled
+  rig::ScreenPixels shot = rig::readWindow(bar.clock);
+  ASSERT_GT(shot.width, 2);
+  EXPECT_GT(countPixels(shot, WHITE), 5) << "the text is drawn in white on a themed taskbar";
+
+  // Left of the text the clock shows the notification area's gradient, row
+  // by row, at the clock's place in it.
+  RECT clockRect{}, notifyRect{};
+  GetWindowRect(bar.clock, &clockRect);
+  GetWindowRect(bar.notify, &notifyRect);
+  int top = clockRect.top - notifyRect.top;
+  for (int y = 0; y < shot.height; ++y) {
+    EXPECT_EQ(shot.at(0, y), screenColour(standin::notifyBackground(top + y))) << "row " << y;
+  }
+}
+
+TEST_F(Clock, SecondsRepaintEveryTickAndExplorersTimerIsSwallowed) {
+  startWith("cline H:mm:ss\n");
+  long ownTicks = bar.query(standin::COUNTER_CLOCK_TIMER);
+  EXPECT_GE(paintsDuring(4500), 3);
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_TIMER), ownTicks)
+      << "the stand-in's own clock timer must not reach its procedure";
+}
+
+TEST_F(Clock, WithoutSecondsItRepaintsOncePerMinuteAndOnATimeChange) {
+  startWith("cline H:mm\n");
+  // The first tick after the takeover repaints and takes the time.
+  Sleep(1500);
+  // At most one minute boundary falls into these few seconds.
+  EXPECT_LE(paintsDuring(4500), 1);
+  PostMessageA(bar.clock, WM_TIMECHANGE, 0, 0);
+  EXPECT_TRUE(nextPaint()) << "a change of the system time repaints at once";
+}
+
+TEST_F(Clock, MovingTheClockRereadsTheTheme) {
+  startWith("cline HH:mm:ss\n");
+  ASSERT_TRUE(nextPaint());
+  ASSERT_GT(countPixels(rig::readWindow(bar.clock), WHITE), 5);
+
+  setThemeActive(u"0");
+  // Any move of the clock window re-reads the setting.
+  RECT place{};
+  GetWindowRect(bar.clock, &place);
+  MapWindowPoints(nullptr, bar.notify, reinterpret_cast<POINT*>(&place), 2);
+  SetWindowPos(bar.clock, nullptr, place.left - 1, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(nextPaint());
+  ASSERT_TRUE(nextPaint());
+  rig::ScreenPixels shot = rig::readWindow(bar.clock);
+  EXPECT_EQ(countPixels(shot, WHITE), 0) << "an unthemed taskbar draws in the system's button text colour";
+  EXPECT_GT(countPixels(shot, screenColour(GetSysColor(COLOR_BTNTEXT))), 5);
+}
+
+}  // namespace
