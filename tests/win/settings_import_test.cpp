@@ -145,6 +145,41 @@ class BoxAnswerer {
   std::thread thread_;
 };
 
+// The settings key replaced by a registry link to a key that cannot exist,
+// so that creating or opening it fails.
+class DanglingSettingsKey {
+ public:
+  DanglingSettingsKey() {
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Tarrik", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, parent_.put(),
+                    nullptr);
+    UniqueKey link;
+    if (RegCreateKeyExW(parent_.get(), L"Kvarnel", 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.put(), nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    static const wchar_t TARGET[] = L"\\Registry\\Nowhere\\Kvarnel";
+    made_ = RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(TARGET),
+                           sizeof(TARGET) - sizeof(wchar_t)) == ERROR_SUCCESS;
+  }
+  ~DanglingSettingsKey() {
+    // RegDeleteKey would follow the link; the link itself goes with NtDeleteKey.
+    UniqueKey link;
+    if (RegOpenKeyExW(parent_.get(), L"Kvarnel", REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS, link.put()) != ERROR_SUCCESS) {
+      return;
+    }
+    using NtDeleteKeyFunction = LONG(NTAPI*)(HANDLE);
+    auto deleteKey = reinterpret_cast<NtDeleteKeyFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtDeleteKey")));
+    if (deleteKey) deleteKey(link.get());
+  }
+  bool made() const { return made_; }
+
+ private:
+  UniqueKey parent_;
+  bool made_ = false;
+};
+
 struct ImportRun {
   bool result = false;
   ControllerOptions options;
@@ -178,7 +213,12 @@ class SettingsImport : public ::testing::Test {
 
   void TearDown() override {
     SetCurrentDirectoryA(previous_.c_str());
-    DeleteFileA((folder_ + "\\Kvarnel.ini").c_str());
+    std::string file = folder_ + "\\Kvarnel.ini";
+    // The run-time opens files without delete sharing: a file the import
+    // left open cannot be deleted.
+    if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      EXPECT_TRUE(DeleteFileA(file.c_str())) << "the import left Kvarnel.ini open";
+    }
     RemoveDirectoryA(folder_.c_str());
   }
 
@@ -526,6 +566,25 @@ TEST_F(SettingsImport, AbsurdOldRowCountDeletesOnlyRowsTheClockCanRead) {
   expectMissing(row(u'l', 0));
   expectMissing(row(u'c', MAX_CLOCK_ROWS - 1));
   expectString(row(u'c', MAX_CLOCK_ROWS), lineValue(NO_FONT, 0, u"never read"));
+}
+
+TEST_F(SettingsImport, SettingsKeyThatCannotBeOpenedIsReported) {
+  writeIni("restart\nabove 3\n");
+  ImportRun run;
+  {
+    DanglingSettingsKey dangling;
+    ASSERT_TRUE(dangling.made());
+    HKEY raw = nullptr;
+    ASSERT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_READ | KEY_SET_VALUE, nullptr, &raw, nullptr),
+              ERROR_SUCCESS);
+    run = runImport();
+  }
+  EXPECT_FALSE(run.result);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], "Error can't open registry: Software\\Tarrik\\Kvarnel");
+  EXPECT_FALSE(run.options.restart) << "nothing of the file is read";
+  expectMissing(VALUE_ABOVE);
 }
 
 TEST_F(SettingsImport, NoFileTouchesNothing) {
