@@ -5,3 +5,9 @@ target_include_directories(clock_settings_win_tests PRIVATE ${PROJECT_SOURCE_DIR
 target_link_libraries(clock_settings_win_tests PRIVATE
   kvarnel_clock_render_win kvarnel_clock_settings_win GTest::gtest_main shlwapi)
 kvarnel_add_test(clock_settings_win_tests LABELS win)
+
+add_executable(clock_painter_win_tests ${CMAKE_CURRENT_LIST_DIR}/clock_painter_test.cpp)
+target_include_directories(clock_painter_win_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(clock_painter_win_tests PRIVATE
+  kvarnel_clock_render_win kvarnel_clock_settings_win GTest::gtest_main shlwapi)
+kvarnel_add_test(clock_painter_win_tests LABELS win)

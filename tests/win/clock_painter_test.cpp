@@ -1,0 +1,452 @@
+// The clock's painter under Wine: a parent window that paints a known pattern
+// for WM_PRINTCLIENT plays the notification area, a child plays the clock.
+// Every expected size comes from the metrics of the fonts really in use.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "clock_render/painter_win.h"
+#include "clock_settings/clock_settings_win.h"
+#include "shared/protocol.h"
+#include "tests/win/clock_test_support.h"
+
+using namespace kvarnel;
+using namespace clocktest;
+
+namespace {
+
+constexpr int PARENT_WIDTH = 320;
+constexpr int PARENT_HEIGHT = 80;
+constexpr int CLOCK_X = 40;
+constexpr int CLOCK_Y = 7;
+constexpr int CLOCK_WIDTH = 150;
+constexpr int CLOCK_HEIGHT = 50;
+
+// 0x00BBGGRR. Blue is always 0x80, so no pattern pixel is white, black or
+// one of the effect greys, and neighbouring columns always differ.
+COLORREF pattern(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, 0x80); }
+
+int g_printClientCalls = 0;
+
+LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PRINTCLIENT: {
+      ++g_printClientCalls;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      for (int y = 0; y < PARENT_HEIGHT; ++y) {
+        for (int x = 0; x < PARENT_WIDTH; ++x) SetPixelV(dc, x, y, pattern(x, y));
+      }
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+// A 32-bit top-down DIB to paint into and read back.
+struct Target {
+  UniqueDc dc;
+  UniqueBitmap bitmap;
+  const DWORD* bits = nullptr;
+  int width = 0;
+  int height = 0;
+
+  Target(int w, int h) : width(w), height(h) {
+    WindowDc screen(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* data = nullptr;
+    bitmap.reset(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &data, nullptr, 0));
+    bits = static_cast<const DWORD*>(data);
+    dc.reset(CreateCompatibleDC(screen.get()));
+    SelectObject(dc.get(), bitmap.get());
+  }
+  // As a COLORREF.
+  COLORREF at(int x, int y) const {
+    DWORD p = bits[y * width + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+};
+
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+  bool empty() const { return left > right; }
+};
+
+Box boxOf(const Target& t, COLORREF colour) {
+  Box box;
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      if (t.at(x, y) != colour) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+int countOf(const Target& t, COLORREF colour) {
+  int n = 0;
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) n += t.at(x, y) == colour;
+  }
+  return n;
+}
+
+// The metrics a font really has here (none: a memory context's own font).
+struct Metrics {
+  int height = 0;
+  int width = 0;
+};
+Metrics metricsOf(const FontSpec* font, const std::u16string& text) {
+  WindowDc screen(nullptr);
+  UniqueDc dc(CreateCompatibleDC(screen.get()));
+  HGDIOBJ own = font ? SelectObject(dc.get(), font->handle.get()) : nullptr;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc.get(), &tm);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.get(), wide(text.c_str()), static_cast<int>(text.size()), &extent);
+  if (own) SelectObject(dc.get(), own);
+  return Metrics{tm.tmHeight, extent.cx};
+}
+
+class Painter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = parentProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KvarnelTestNotifyArea";
+    RegisterClassA(&wc);
+    WNDCLASSA clock{};
+    clock.lpfnWndProc = DefWindowProcA;
+    clock.hInstance = GetModuleHandleA(nullptr);
+    clock.lpszClassName = "KvarnelTestClock";
+    RegisterClassA(&clock);
+  }
+
+  void SetUp() override {
+    resetClockSettings();
+    releaseBuffers();
+    parent_ = CreateWindowExA(0, "KvarnelTestNotifyArea", "", WS_POPUP, 100, 100, PARENT_WIDTH,
+                              PARENT_HEIGHT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    clock_ = CreateWindowExA(0, "KvarnelTestClock", "", WS_CHILD | WS_VISIBLE, CLOCK_X, CLOCK_Y, CLOCK_WIDTH,
+                             CLOCK_HEIGHT, parent_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(parent_ && clock_);
+    g_printClientCalls = 0;
+    small_ = resolveFont("Tahoma", 9, 400, 0);
+    big_ = resolveFont("Tahoma", 16, 700, 0);
+    ASSERT_TRUE(small_ && big_);
+  }
+  void TearDown() override {
+    releaseBuffers();
+    resetClockSettings();
+    DestroyWindow(parent_);
+  }
+
+  ClockSettings& s() { return clockSettings(); }
+  // Appends one slot; a null font draws in the work context's own font.
+  void add(FontSpec* font, const std::u16string& format, int effect = 0) {
+    auto line = std::make_unique<ClockLine>();
+    line->font = font;
+    line->format = format;
+    line->effect = effect;
+    s().lines.push_back(std::move(line));
+  }
+  void addEmpty(int count = 1) {
+    for (int i = 0; i < count; ++i) s().lines.push_back(nullptr);
+  }
+  // Rows, spacing and margins as loaded; the fonts stay.
+  void clearRows() {
+    s().lines.clear();
+    s().rowSpacing.clear();
+    margins(4, 4, 4, 4);
+  }
+  void margins(int above, int below, int left, int right) {
+    s().above = above;
+    s().below = below;
+    s().left = left;
+    s().right = right;
+  }
+  unsigned measure() { return renderClock(clock_, nullptr); }
+  Target paint() {
+    Target t(CLOCK_WIDTH, CLOCK_HEIGHT);
+    renderClock(clock_, t.dc.get());
+    return t;
+  }
+  COLORREF background(int x, int y) const { return pattern(CLOCK_X + x, CLOCK_Y + y); }
+
+  HWND parent_ = nullptr;
+  HWND clock_ = nullptr;
+  FontSpec* small_ = nullptr;
+  FontSpec* big_ = nullptr;
+};
+
+TEST_F(Painter, MeasuredSizesFollowTheFontsInUse) {
+  const std::u16string a = u"12:34";
+  const std::u16string b = u"Tuesday";
+  const Metrics sa = metricsOf(small_, a);
+  const Metrics bb = metricsOf(big_, b);
+  const Metrics own = metricsOf(nullptr, a);
+  ASSERT_GT(sa.height, 4);
+  ASSERT_NE(sa.height, bb.height);
+
+  // Each case fills the lines and margins, then measures and starts afresh.
+  auto check = [&](const char* what, unsigned width, unsigned height) {
+    unsigned packed = measure();
+    EXPECT_EQ(clockSizeWidth(packed), width) << what;
+    EXPECT_EQ(clockSizeHeight(packed), height) << what;
+    clearRows();
+  };
+
+  addEmpty();
+  add(small_, a);
+  addEmpty();
+  check("one centred line: the bottom margin adds nothing", sa.width + 8, 4 + sa.height);
+
+  addEmpty();
+  add(small_, a, 1);
+  addEmpty();
+  check("a shadow widens the line by 2", sa.width + 10, 4 + sa.height);
+
+  addEmpty();
+  add(small_, a);
+  addEmpty(2);
+  add(big_, b);
+  addEmpty();
+  s().rowSpacing = {2};
+  check("two rows, spacing below the first", std::max(sa.width, bb.width) + 8, 4 + 2 + sa.height + bb.height);
+
+  addEmpty();
+  add(small_, a);
+  addEmpty();
+  margins(4, sa.height + 10, 4, 4);
+  check("below is a minimum for the last row", sa.width + 8, 4 + sa.height + 10);
+
+  add(small_, a);
+  addEmpty();
+  add(big_, b);
+  check("left and right items are summed", sa.width + bb.width + 8, 4 + std::max(sa.height, bb.height));
+
+  margins(3, 9, 5, 6);
+  check("no lines: the margins", 11, 9);
+
+  addEmpty(3);
+  s().rowSpacing = {5};
+  margins(3, 0, 5, 6);
+  check("a row of empty slots adds only its spacing", 11, 3 + 5);
+
+  addEmpty();
+  add(big_, b);
+  addEmpty(2);
+  add(nullptr, a);
+  addEmpty();
+  check("a line without a font after one with a font: the work context's own font",
+        std::max(bb.width, own.width) + 8, 4 + bb.height + own.height);
+
+  add(nullptr, u"&x");
+  check("prefix processing: an ampersand takes no room", metricsOf(nullptr, u"x").width + 8,
+        4 + own.height);
+}
+
+TEST_F(Painter, LinesAreExpandedForTheClockTime) {
+  add(small_, u"\u0001\u0017");  // H
+  s().clockTime.tm_hour = 7;
+  unsigned seven = measure();
+  EXPECT_EQ(s().lines[0]->text, u"7");
+  EXPECT_EQ(clockSizeWidth(seven), static_cast<unsigned>(metricsOf(small_, u"7").width + 8));
+  EXPECT_FALSE(s().redrawEveryTick);  // cleared by the measurement, no seconds shown
+  s().clockTime.tm_hour = 17;
+  measure();
+  EXPECT_EQ(s().lines[0]->text, u"17");
+
+  add(small_, u"\u0001\u001c");  // ss
+  measure();
+  EXPECT_TRUE(s().redrawEveryTick);
+  s().lines[1].reset();
+  paint();
+  EXPECT_FALSE(s().redrawEveryTick);  // a paint clears it too
+}
+
+TEST_F(Painter, BackgroundIsTheParentsImageWithItsRightmostColumnRepeated) {
+  Target t = paint();
+  ASSERT_NE(background(CLOCK_WIDTH - 1, 0), background(CLOCK_WIDTH - 2, 0));
+  for (int y = 0; y < CLOCK_HEIGHT; ++y) {
+    for (int x = 0; x < CLOCK_WIDTH - 1; ++x) {
+      ASSERT_EQ(t.at(x, y), background(x, y)) << x << "," << y;
+    }
+    ASSERT_EQ(t.at(CLOCK_WIDTH - 1, y), background(CLOCK_WIDTH - 2, y)) << y;
+  }
+}
+
+TEST_F(Painter, BackgroundIsCapturedOncePerSize) {
+  paint();
+  paint();
+  measure();
+  EXPECT_EQ(g_printClientCalls, 1);
+  s().themeActive = false;
+  refreshColours();  // a colour change alone captures nothing
+  paint();
+  EXPECT_EQ(g_printClientCalls, 1);
+
+  SetWindowPos(clock_, nullptr, 0, 0, CLOCK_WIDTH - 20, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+  measure();
+  EXPECT_EQ(g_printClientCalls, 2);
+  paint();
+  paint();
+  EXPECT_EQ(g_printClientCalls, 2);
+
+  releaseBuffers();  // as the release of the clock window does
+  paint();
+  EXPECT_EQ(g_printClientCalls, 3);
+}
+
+TEST_F(Painter, TextInTheColourSetOverTheBackground) {
+  margins(4, 4, 4, 4);
+  add(big_, u"HH");
+  const int rowHeight = metricsOf(big_, u"HH").height;
+  const COLORREF systemText = GetSysColor(COLOR_BTNTEXT);
+  const struct {
+    bool themeActive;
+    COLORREF text;
+  } cases[] = {{true, 0xFFFFFF}, {false, systemText}};
+  for (const auto& c : cases) {
+    s().themeActive = c.themeActive;
+    refreshColours();
+    Target t = paint();
+    EXPECT_GT(countOf(t, c.text), 20) << c.themeActive;
+    Box box = boxOf(t, c.text);
+    EXPECT_GE(box.top, 4);
+    EXPECT_LT(box.bottom, 4 + rowHeight);
+    EXPECT_GE(box.left, 4);
+    // Outside the row only the background.
+    for (int y = 4 + rowHeight; y < CLOCK_HEIGHT; ++y) {
+      for (int x = 0; x < CLOCK_WIDTH - 1; ++x) ASSERT_EQ(t.at(x, y), background(x, y)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Painter, ColumnsAlignLeftCentreRight) {
+  margins(4, 4, 6, 10);
+  const std::u16string text = u"HH";
+  const int width = metricsOf(big_, text).width;
+  auto leftOfInk = [&](int column) {
+    clearRows();
+    margins(4, 4, 6, 10);
+    addEmpty(column);
+    add(big_, text);
+    return boxOf(paint(), 0xFFFFFF).left;
+  };
+  const int left = leftOfInk(0);
+  const int centre = leftOfInk(1);
+  const int right = leftOfInk(2);
+  const int room = CLOCK_WIDTH - 10 - 6;
+  EXPECT_EQ(right - left, room - width);
+  EXPECT_NEAR(centre - left, (room - width) / 2, 1);
+}
+
+TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
+  const COLORREF TEXT = 0xFFFFFF, LIGHT = 0x7F7F7F, DARK = 0x3F3F3F;
+  auto inked = [&](int effect) {
+    clearRows();
+    add(big_, u"HH", effect);
+    return paint();
+  };
+  const Target plain = inked(0);
+  const Box p = boxOf(plain, TEXT);
+  ASSERT_FALSE(p.empty());
+  EXPECT_EQ(countOf(plain, LIGHT) + countOf(plain, DARK), 0);
+
+  const Target shadow = inked(1);
+  Box text = boxOf(shadow, TEXT);
+  EXPECT_EQ(text.left, p.left - 1);
+  EXPECT_EQ(text.top, p.top - 1);
+  EXPECT_EQ(text.right, p.right - 1);
+  EXPECT_EQ(text.bottom, p.bottom - 1);
+  Box dark = boxOf(shadow, DARK);
+  EXPECT_EQ(dark.right, p.right + 1);
+  EXPECT_EQ(dark.bottom, p.bottom + 1);
+  EXPECT_EQ(countOf(shadow, LIGHT), 0);
+
+  for (int effect : {2, 3}) {
+    const Target t = inked(effect);
+    const COLORREF below = effect == 2 ? LIGHT : DARK;  // pass 1, moved by (+1, +1)
+    const COLORREF above = effect == 2 ? DARK : LIGHT;  // pass 2, moved by (-1, -1)
+    text = boxOf(t, TEXT);
+    EXPECT_EQ(text.left, p.left) << effect;
+    EXPECT_EQ(text.top, p.top) << effect;
+    EXPECT_EQ(text.right, p.right) << effect;
+    Box b = boxOf(t, below);
+    Box a = boxOf(t, above);
+    EXPECT_EQ(b.right, p.right + 1) << effect;
+    EXPECT_EQ(b.bottom, p.bottom + 1) << effect;
+    EXPECT_EQ(a.left, p.left - 1) << effect;
+    EXPECT_EQ(a.top, p.top - 1) << effect;
+  }
+
+  // An effect the import never writes is drawn plain (and measured 2 wider).
+  const Target odd = inked(7);
+  Box o = boxOf(odd, TEXT);
+  EXPECT_EQ(o.left, p.left);
+  EXPECT_EQ(o.top, p.top);
+  EXPECT_EQ(countOf(odd, LIGHT) + countOf(odd, DARK), 0);
+}
+
+TEST_F(Painter, TheWorkContextGetsItsOwnFontBack) {
+  measure();
+  HDC work = workContext();
+  ASSERT_NE(work, nullptr);
+  const HGDIOBJ own = GetCurrentObject(work, OBJ_FONT);
+  add(small_, u"a");
+  add(nullptr, u"b");
+  add(big_, u"c");
+  add(big_, u"d");
+  addEmpty(2);
+  measure();
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  paint();
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  s().lines.resize(1);  // ends on a line with a font
+  paint();
+  EXPECT_EQ(GetCurrentObject(workContext(), OBJ_FONT), own);
+}
+
+TEST_F(Painter, NoGdiObjectLeaksOverThousandsOfPaintsAndResizes) {
+  add(small_, u"\u0001\u0017:\u0001\u001a", 1);
+  add(nullptr, u"x");
+  add(big_, u"\u0001\u001c", 3);
+  s().rowSpacing = {1};
+  Target target(CLOCK_WIDTH, CLOCK_HEIGHT);
+  renderClock(clock_, target.dc.get());
+  releaseBuffers();
+  const int baseline = liveGdiObjects();
+  ASSERT_GT(baseline, 0);
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 50 == 0) {
+      int width = CLOCK_WIDTH - (i / 50) % 2 * 30;
+      SetWindowPos(clock_, nullptr, 0, 0, width, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    s().clockTime.tm_sec = i % 60;
+    if (i % 3 == 0) {
+      measure();
+    } else {
+      renderClock(clock_, target.dc.get());
+    }
+  }
+  EXPECT_EQ(g_printClientCalls, 1 + 60);
+  releaseBuffers();
+  EXPECT_EQ(liveGdiObjects(), baseline);
+}
+
+}  // namespace
