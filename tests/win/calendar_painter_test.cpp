@@ -5,6 +5,7 @@
 
 #include "calendar/grid_painter_win.h"
 #include "calendar/month_grid.h"
+#include "tests/win/gdi_objects_win.h"
 
 using namespace kvarnel;
 
@@ -179,6 +180,24 @@ TEST_F(DrawnGrid, RedrawCoversTheOldMonth) {
     EXPECT_EQ(red, 0) << column;
     EXPECT_EQ(dimmedRed > 0, column >= 5) << column;
   }
+}
+
+TEST(GridSurfaceObjects, RemadeAndRedrawnWithoutLeaks) {
+  if (gdi_objects::liveCount() < 0) GTEST_SKIP() << "no GDI handle table to count in this build";
+  GridSurface surface;
+  const MonthGrid grid = buildMonthGrid({2026, 11, 1}, 1, {2026, 11, 22});
+  auto cycle = [&](int size) {
+    ASSERT_TRUE(surface.create(size, size));
+    drawMonthGrid(surface.dc(), size, size, grid, WEEK_DAYS, 1);
+  };
+  cycle(200);  // the first use makes what the system keeps for good
+  int before = gdi_objects::liveCount();
+  for (int i = 0; i < 50; ++i) cycle(150 + i);
+  EXPECT_EQ(gdi_objects::liveCount(), before) << "each surface is a context and a bitmap: none may stay";
+  surface.reset();
+  EXPECT_EQ(gdi_objects::liveCount(), before - 2);
+  surface.reset();  // twice is harmless
+  EXPECT_EQ(gdi_objects::liveCount(), before - 2);
 }
 
 TEST(CalendarTitle, NamesOrTheLocale) {

@@ -12,6 +12,7 @@
 #include "calendar/month_grid.h"
 #include "shared/protocol.h"
 #include "shared/value_names.h"
+#include "tests/win/gdi_objects_win.h"
 
 using namespace kvarnel;
 
@@ -447,6 +448,37 @@ TEST_F(CalendarWindow, PaintShowsTheGrid) {
   }
   ReleaseDC(dialog, dc);
   EXPECT_GT(blue, 0) << "the first week number is not on the dialog";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CalendarWindow, NavigationAndRemakingLeakNoGdiObjects) {
+  if (gdi_objects::liveCount() < 0) GTEST_SKIP() << "no GDI handle table to count in this build";
+  HWND dialog = toggle();
+  ASSERT_NE(dialog, nullptr);
+  auto navigate = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      click(dialog, IDC_NEXT_MONTH);
+      SendMessageW(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+  };
+  navigate(5);  // the first paints make what the system caches for good
+  int before = gdi_objects::liveCount();
+  navigate(30);
+  EXPECT_EQ(gdi_objects::liveCount(), before) << "moving between months";
+
+  // A dialog made anew replaces the old grid surface instead of adding one.
+  DestroyWindow(dialog);
+  ASSERT_NE(toggle(), nullptr);
+  before = gdi_objects::liveCount();
+  for (int i = 0; i < 3; ++i) {
+    DestroyWindow(calendarWindow());
+    ASSERT_NE(toggle(), nullptr);
+  }
+  EXPECT_EQ(gdi_objects::liveCount(), before) << "remaking the dialog";
 }
 
 }  // namespace
