@@ -8,7 +8,6 @@ namespace kvarnel {
 namespace {
 
 constexpr UINT CELL_TEXT = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
-constexpr std::size_t MAX_TITLE_UNITS = 1024;
 
 RECT toRect(const GridBox& box) { return {box.left, box.top, box.right, box.bottom}; }
 
@@ -98,8 +97,8 @@ std::u16string calendarTitle(const CalendarDate& shownMonth,
   month.tm_mday = 1;
   month.tm_wday = weekDayOf(shownMonth);
   month.tm_yday = dayOfYear(shownMonth);
-  wchar_t text[MAX_TITLE_UNITS];
-  std::size_t length = std::wcsftime(text, MAX_TITLE_UNITS, L"%B - %Y", &month);
+  wchar_t text[MAX_TITLE_LENGTH + 1];
+  std::size_t length = std::wcsftime(text, MAX_TITLE_LENGTH + 1, L"%B - %Y", &month);
   return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 

@@ -173,6 +173,7 @@ bool customTitle(const std::vector<std::u16string>& months, const CalendarDate& 
     return false;
   }
   title = months[shownMonth.month] + u" - " + decimal(shownMonth.year);
+  if (title.size() > MAX_TITLE_LENGTH) title.resize(MAX_TITLE_LENGTH);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,12 @@ const std::u16string* headerName(const std::vector<std::u16string>& weekDays, in
 std::u16string weekNumberText(int week);  // two digits: "01" .. "53"
 std::u16string dayText(int day);          // no leading zero
 
-// The title from the user's month names: "<name> - <year>". False when the
-// list has no name for the month; the caller then formats it by the locale.
+// The longest title, in UTF-16 units; a title buffer of 1024 with its NUL.
+constexpr std::size_t MAX_TITLE_LENGTH = 1023;
+
+// The title from the user's month names: "<name> - <year>", cut to
+// MAX_TITLE_LENGTH. False when the list has no name for the month; the
+// caller then formats it by the locale.
 bool customTitle(const std::vector<std::u16string>& months, const CalendarDate& shownMonth,
                  std::u16string& title);
 

@@ -283,4 +283,14 @@ TEST(GridTexts, NumbersAndTitles) {
   EXPECT_FALSE(customTitle({u"Jan", u"Feb"}, date(2026, 3, 1), title));
   EXPECT_FALSE(customTitle({}, date(2026, 1, 1), title));
   EXPECT_EQ(title, u"unchanged");
+
+  // A very long name (the import takes up to 10239 units) is cut to what a
+  // title holds.
+  std::vector<std::u16string> longNames(12, std::u16string(5000, u'x'));
+  ASSERT_TRUE(customTitle(longNames, date(2026, 1, 1), title));
+  EXPECT_EQ(title.size(), MAX_TITLE_LENGTH);
+  EXPECT_EQ(title, std::u16string(MAX_TITLE_LENGTH, u'x'));
+  std::vector<std::u16string> fitting(12, std::u16string(MAX_TITLE_LENGTH - 7, u'y'));
+  ASSERT_TRUE(customTitle(fitting, date(2026, 1, 1), title));
+  EXPECT_EQ(title, std::u16string(MAX_TITLE_LENGTH - 7, u'y') + u" - 2026");
 }
