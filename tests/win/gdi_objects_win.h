@@ -10,7 +10,10 @@ namespace gdi_objects {
 
 inline int liveCount() {
 #ifdef _WIN64
-  const unsigned char* peb = reinterpret_cast<const unsigned char*>(__readgsqword(0x60));
+  // The process environment block, from the thread's gs segment (read
+  // directly: the intrinsic trips a false array-bounds warning in GCC).
+  const unsigned char* peb = nullptr;
+  asm("movq %%gs:0x60, %0" : "=r"(peb));
   const unsigned char* table = *reinterpret_cast<const unsigned char* const*>(peb + 0xF8);
   if (!table) return -1;
   constexpr int ENTRIES = 0x10000;
