@@ -415,6 +415,10 @@ TEST_F(CalendarWindow, WheelAndFrameClicks) {
     SendMessageW(dialog, s.message, s.wParam, 0);
     EXPECT_EQ(windowTitle(dialog), titleFromNow(s.monthsFromNow)) << s.what;
   }
+  // The wheel reaches the window with the focus, "!", which hands it on.
+  ASSERT_EQ(GetFocus(), GetDlgItem(dialog, IDC_TODAY));
+  SendMessageW(GetFocus(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(-1)) << "wheel over the focused button";
 }
 
 TEST_F(CalendarWindow, LocaleTitleWithoutMonthNames) {
