@@ -260,6 +260,20 @@ TEST_F(Painter, MeasuredSizesFollowTheFontsInUse) {
         4 + own.height);
 }
 
+// The taskbar may ask for the size before it has given the clock any room.
+TEST_F(Painter, AClockWithoutRoomIsStillMeasured) {
+  SetWindowPos(clock_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER);
+  add(small_, u"12:34");
+  const Metrics m = metricsOf(small_, u"12:34");
+  unsigned packed = measure();
+  EXPECT_EQ(clockSizeWidth(packed), static_cast<unsigned>(m.width + 8));
+  EXPECT_EQ(clockSizeHeight(packed), static_cast<unsigned>(4 + m.height));
+  Target t(1, 1);
+  renderClock(clock_, t.dc.get());  // nothing to see, nothing to break
+  SetWindowPos(clock_, nullptr, 0, 0, CLOCK_WIDTH, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(measure(), packed);
+}
+
 TEST_F(Painter, LinesAreExpandedForTheClockTime) {
   add(small_, u"\u0001\u0017");  // H
   s().clockTime.tm_hour = 7;
