@@ -21,3 +21,13 @@ target_compile_definitions(clock_window_win_tests PRIVATE KVARNEL_HOOK_FILE="clo
 target_link_libraries(clock_window_win_tests PRIVATE
   kvarnel_clock_render_win kvarnel_clock_settings_win GTest::gtest_main shlwapi)
 kvarnel_add_test(clock_window_win_tests LABELS win)
+
+# The same with every allocation failing in turn (the program replaces the
+# global operator new, so it stands alone).
+add_executable(clock_no_memory_win_tests ${CMAKE_CURRENT_LIST_DIR}/clock_no_memory_test.cpp
+  ${PROJECT_SOURCE_DIR}/hook/hook_win.cpp ${PROJECT_SOURCE_DIR}/hook/clock_window_win.cpp)
+target_include_directories(clock_no_memory_win_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(clock_no_memory_win_tests PRIVATE KVARNEL_HOOK_FILE="clock_no_memory_win_tests.exe")
+target_link_libraries(clock_no_memory_win_tests PRIVATE
+  kvarnel_clock_render_win kvarnel_clock_settings_win GTest::gtest_main shlwapi)
+kvarnel_add_test(clock_no_memory_win_tests LABELS win)
