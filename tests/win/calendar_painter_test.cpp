@@ -117,6 +117,46 @@ TEST_F(DrawnGrid, WeekNumbersBlueHeaderInTextColour) {
   EXPECT_EQ(countColour(surface_.dc(), corner, FACE), cell_.width * cell_.height);
 }
 
+// The header shows the week-day names from the week start on: a wide name
+// for Sunday only shows where Sunday's column is.
+TEST(GridHeader, NamesFollowTheWeekStart) {
+  const std::vector<std::u16string> names{u"WWW", u"i", u"i", u"i", u"i", u"i", u"i"};
+  const MonthGrid grid = buildMonthGrid({2026, 11, 1}, 0, {1900, 0, 1});
+  for (int weekStart : {0, 1}) {
+    GridSurface surface;
+    ASSERT_TRUE(surface.create(1, 1));
+    CellSize cell = measureGridCell(surface.dc());
+    CellSize needed = neededGridSize(cell);
+    ASSERT_TRUE(surface.create(needed.width, needed.height));
+    drawMonthGrid(surface.dc(), needed.width, needed.height, grid, names, weekStart);
+    int widest = -1, widestInk = 0;
+    for (int column = 0; column < GRID_COLUMNS; ++column) {
+      int ink = countColour(surface.dc(), headerCell(cell, column), GetSysColor(COLOR_BTNTEXT));
+      EXPECT_GT(ink, 0) << "column " << column;
+      if (ink > widestInk) {
+        widestInk = ink;
+        widest = column;
+      }
+    }
+    EXPECT_EQ(widest, weekStart == 0 ? 0 : 6) << "Sunday's column, week start " << weekStart;
+  }
+}
+
+TEST(GridHeader, ShortListLeavesColumnsEmpty) {
+  const std::vector<std::u16string> names{u"Su", u"Mo"};
+  const MonthGrid grid = buildMonthGrid({2026, 11, 1}, 0, {1900, 0, 1});
+  GridSurface surface;
+  ASSERT_TRUE(surface.create(1, 1));
+  CellSize cell = measureGridCell(surface.dc());
+  CellSize needed = neededGridSize(cell);
+  ASSERT_TRUE(surface.create(needed.width, needed.height));
+  drawMonthGrid(surface.dc(), needed.width, needed.height, grid, names, 0);
+  for (int column = 0; column < GRID_COLUMNS; ++column) {
+    int ink = countColour(surface.dc(), headerCell(cell, column), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(ink > 0, column < 2) << "column " << column;
+  }
+}
+
 TEST_F(DrawnGrid, TodaysSunkenFrame) {
   struct Case {
     const char* what;
