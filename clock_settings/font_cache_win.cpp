@@ -80,17 +80,17 @@ FontSpec* resolveFont(const std::string& face, int size, int weight, int codePag
 
   UniqueFont handle(CreateFontIndirectA(&request));
   if (!handle) return nullptr;
-  auto spec = std::make_unique<FontSpec>();
-  spec->handle = std::move(handle);
-  spec->size = size;
-  spec->weight = weight;
-  spec->codePage = codePage;
-  spec->face = face;
-  FontSpec* made = spec.get();
+  auto record = std::make_unique<FontSpec>();
+  record->handle = std::move(handle);
+  record->size = size;
+  record->weight = weight;
+  record->codePage = codePage;
+  record->face = face;
+  FontSpec* made = record.get();
   if (freeSlot < fonts.size()) {
-    fonts[freeSlot] = std::move(spec);
+    fonts[freeSlot] = std::move(record);
   } else {
-    fonts.push_back(std::move(spec));
+    fonts.push_back(std::move(record));
   }
   return made;
 }

@@ -3,6 +3,7 @@
 # and on a private Xvfb display of its own, so that test programs can run side
 # by side without seeing each other's windows or registry.
 #   wine-run.sh [--prefix DIR] program.exe [arguments]
+# (the prefix is DIR.<pid of this run>)
 # The copy is removed afterwards unless KVARNEL_KEEP_PREFIX=1 (to look into a
 # failure). With KVARNEL_DISPLAY set, that display is used instead of a
 # private one.
@@ -12,7 +13,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 prefix=""
 temporary=0
 if [ "${1:-}" = "--prefix" ]; then
-  prefix=$2
+  # One prefix per run: two runs of one test program (two people testing in
+  # one build tree) must not share a wineserver.
+  prefix=$2.$$
   shift 2
 fi
 if [ $# -lt 1 ]; then

@@ -119,7 +119,7 @@ class NoMemory : public ::testing::Test {
 TEST_F(NoMemory, LoadKeepsWhatItReadAndLeaksNothing) {
   loadSettings();
   releaseSettings();
-  const int baseline = liveGdiObjects();
+  const int baseline = gdi_objects::liveCount();
   int allocations = failEachAllocation(
       [] { loadSettings(); },
       [&](int n) {
@@ -130,7 +130,7 @@ TEST_F(NoMemory, LoadKeepsWhatItReadAndLeaksNothing) {
         EXPECT_EQ(s.right, 6) << n;
         EXPECT_TRUE(s.redrawEveryTick) << n;
         releaseSettings();
-        EXPECT_EQ(liveGdiObjects(), baseline) << n;
+        EXPECT_EQ(gdi_objects::liveCount(), baseline) << n;
       });
   EXPECT_GT(allocations, 10);  // the load really allocates, and every step failed once
   loadSettings();
@@ -148,7 +148,7 @@ TEST_F(NoMemory, MeasuringAndPaintingGoOn) {
   SelectObjectGuard select(target.get(), bitmap.get());
   HDC work = workContext();
   const HGDIOBJ own = GetCurrentObject(work, OBJ_FONT);
-  const int baseline = liveGdiObjects();
+  const int baseline = gdi_objects::liveCount();
   int allocations = failEachAllocation(
       [&] {
         renderClock(clock_, nullptr);
@@ -156,7 +156,7 @@ TEST_F(NoMemory, MeasuringAndPaintingGoOn) {
       },
       [&](int n) {
         EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own) << n;
-        EXPECT_EQ(liveGdiObjects(), baseline) << n;
+        EXPECT_EQ(gdi_objects::liveCount(), baseline) << n;
       });
   EXPECT_GT(allocations, 0);
   EXPECT_EQ(renderClock(clock_, nullptr), full);  // the texts come back once memory does

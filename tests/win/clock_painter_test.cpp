@@ -444,7 +444,7 @@ TEST_F(Painter, NoGdiObjectLeaksOverThousandsOfPaintsAndResizes) {
   Target target(CLOCK_WIDTH, CLOCK_HEIGHT);
   renderClock(clock_, target.dc.get());
   releaseBuffers();
-  const int baseline = liveGdiObjects();
+  const int baseline = gdi_objects::liveCount();
   ASSERT_GT(baseline, 0);
   for (int i = 0; i < 3000; ++i) {
     if (i % 50 == 0) {
@@ -460,7 +460,7 @@ TEST_F(Painter, NoGdiObjectLeaksOverThousandsOfPaintsAndResizes) {
   }
   EXPECT_EQ(g_printClientCalls, 1 + 60);
   releaseBuffers();
-  EXPECT_EQ(liveGdiObjects(), baseline);
+  EXPECT_EQ(gdi_objects::liveCount(), baseline);
 }
 
 }  // namespace

@@ -509,23 +509,23 @@ TEST_F(Fonts, NoGdiObjectOutlivesItsRelease) {
   writeUnits(key.get(), rowValueName(u'r', 1), lineValue(1, 0, u"c"));
   loadSettings();
   releaseSettings();
-  const int baseline = liveGdiObjects();
+  const int baseline = gdi_objects::liveCount();
   ASSERT_GT(baseline, 0);
   for (int i = 0; i < 300; ++i) {
     loadSettings();
     releaseSettings();
   }
-  EXPECT_EQ(liveGdiObjects(), baseline);
+  EXPECT_EQ(gdi_objects::liveCount(), baseline);
 }
 
 TEST(GdiCounter, SeesObjectsComeAndGo) {
   WindowDc screen(nullptr);
-  const int before = liveGdiObjects();
+  const int before = gdi_objects::liveCount();
   std::vector<UniqueDc> dcs;
   for (int i = 0; i < 100; ++i) dcs.emplace_back(CreateCompatibleDC(screen.get()));
-  EXPECT_EQ(liveGdiObjects(), before + 100);
+  EXPECT_EQ(gdi_objects::liveCount(), before + 100);
   dcs.clear();
-  EXPECT_EQ(liveGdiObjects(), before);
+  EXPECT_EQ(gdi_objects::liveCount(), before);
 }
 
 }  // namespace

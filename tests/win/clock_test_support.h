@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include "tests/win/gdi_objects_win.h"
 #include <shlwapi.h>
 
 #include <string>
@@ -78,40 +80,5 @@ inline LOGFONTA logFontOf(HFONT font) {
   return lf;
 }
 
-// GetGuiResources is a stub in Wine: count the live entries of the GDI handle
-// table that the PEB points to instead (24-byte entries, live when the type
-// byte at offset 14 is non-zero, in both bitnesses). A 32-bit process finds
-// the table through the 64-bit PEB, whose TEB the 32-bit TEB's
-// GdiBatchCount field points to.
-#pragma GCC diagnostic push
-// The inline NtCurrentTeb of these headers reads the segment register
-// through a null-based pointer, which GCC takes for an out-of-bounds read.
-#pragma GCC diagnostic ignored "-Warray-bounds"
-inline int liveGdiObjects() {
-  auto* teb = reinterpret_cast<const BYTE*>(NtCurrentTeb());
-#ifdef _WIN64
-  auto* peb = *reinterpret_cast<const BYTE* const*>(teb + 0x60);
-  const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + 0xF8);
-#else
-  auto* peb = *reinterpret_cast<const BYTE* const*>(teb + 0x30);
-  const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + 0x94);
-  if (!table) {
-    auto teb64 = *reinterpret_cast<const ULONG*>(teb + 0xF70);
-    if (teb64) {
-      auto peb64 = *reinterpret_cast<const ULONGLONG*>(static_cast<ULONG_PTR>(teb64) + 0x60);
-      auto table64 = *reinterpret_cast<const ULONGLONG*>(static_cast<ULONG_PTR>(peb64) + 0xF8);
-      table = reinterpret_cast<const BYTE*>(static_cast<ULONG_PTR>(table64));
-    }
-  }
-#endif
-  if (!table) return -1;
-  constexpr int ENTRIES = 0x10000;
-  constexpr int ENTRY_SIZE = 24;
-  constexpr int TYPE_OFFSET = 14;
-  int live = 0;
-  for (int i = 0; i < ENTRIES; ++i) live += table[i * ENTRY_SIZE + TYPE_OFFSET] != 0;
-  return live;
-}
-#pragma GCC diagnostic pop
 
 }  // namespace clocktest
