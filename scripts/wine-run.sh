@@ -15,7 +15,7 @@ temporary=0
 if [ "${1:-}" = "--prefix" ]; then
   # One prefix per run: two runs of one test program (two people testing in
   # one build tree) must not share a wineserver.
-  prefix=$2.$$
+  prefix=$(realpath -m "$2").$$
   shift 2
 fi
 if [ $# -lt 1 ]; then
