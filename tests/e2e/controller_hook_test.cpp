@@ -5,6 +5,7 @@
 
 #include "shared/protocol.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;
 using rig::Process;
@@ -66,7 +67,7 @@ TEST_F(ControllerAndHook, SecondStartAnsweredYesEndsTheFirst) {
 }
 
 TEST_F(ControllerAndHook, NoTaskbarIsReported) {
-  rig::hideWineTray();
+  standin::hideWineTray();
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);

@@ -4,6 +4,7 @@
 
 #include "shared/protocol.h"
 #include "tools/msg_spy/msg_spy.h"
+#include "tools/standin_taskbar/wine_tray_win.h"
 
 namespace rig {
 
@@ -99,14 +100,6 @@ void TempDir::writeFile(const std::string& name, const std::string& bytes) const
   }
 }
 
-void hideWineTray() {
-  for (int i = 0; i < 16; ++i) {
-    HWND other = FindWindowA(kvarnel::TASKBAR_CLASS, "");
-    if (!other) break;
-    SetWindowTextA(other, "wine-explorer-tray");
-  }
-}
-
 long Taskbar::query(standin::Counter counter) const {
   return static_cast<long>(SendMessageA(taskbar, standin::STANDIN_QUERY, counter, 0));
 }
@@ -120,7 +113,7 @@ DWORD Taskbar::clockSize() const {
 }
 
 bool startTaskbar(Taskbar& t, const std::string& arguments) {
-  hideWineTray();
+  standin::hideWineTray();
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
   return waitUntil(
       [&] {

@@ -55,9 +55,6 @@ class TempDir {
   mutable std::vector<std::string> written_;
 };
 
-// Renames Wine's own hidden taskbar window so that no lookup finds it.
-void hideWineTray();
-
 struct Taskbar {
   Process process;
   HWND taskbar = nullptr;

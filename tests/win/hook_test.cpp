@@ -10,6 +10,7 @@
 
 #include "hook/exports.h"
 #include "shared/protocol.h"
+#include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;
 
@@ -62,8 +63,7 @@ void registerClass(const char* name, WNDPROC proc) {
 class Exports : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Wine's own hidden taskbar must not be found instead of ours.
-    while (HWND other = FindWindowA(TASKBAR_CLASS, "")) SetWindowTextA(other, "wine-explorer-tray");
+    standin::hideWineTray();
     registerClass(CONTROLLER_CLASS, controllerProc);
     registerClass(TASKBAR_CLASS, taskbarProc);
     registerClass(NOTIFY_CLASS, DefWindowProcA);

@@ -18,6 +18,7 @@
 
 #include "shared/protocol.h"
 #include "tools/standin_taskbar/standin_protocol.h"
+#include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace standin;
 
@@ -26,7 +27,6 @@ namespace {
 constexpr UINT_PTR OWN_CLOCK_TIMER = 1;
 constexpr UINT_PTR REFRESH_TIMER = 2;
 constexpr UINT REFRESH_INTERVAL_MS = 3000;
-constexpr char WINE_TRAY_TITLE[] = "wine-explorer-tray";
 
 HINSTANCE g_instance;
 bool g_refresh = true;
@@ -211,16 +211,6 @@ bool createWindows() {
   UpdateWindow(g_taskbar);
   PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(kvarnel::TASKBAR_CREATED_MESSAGE), 0, 0);
   return true;
-}
-
-// Wine's explorer.exe owns a hidden Shell_TrayWnd with an empty title; a clock
-// lookup could find it instead of ours.
-void hideWineTray() {
-  for (int i = 0; i < 16; ++i) {
-    HWND other = FindWindowA(kvarnel::TASKBAR_CLASS, "");
-    if (!other) break;
-    SetWindowTextA(other, WINE_TRAY_TITLE);
-  }
 }
 
 }  // namespace
