@@ -44,8 +44,11 @@ sleep 2
 (cd "$run" && wine "$bin/Kvarnel.exe" >/dev/null 2>&1 &)
 wine "$bin/screenshot.exe" "$out/taskbar.bmp" taskbar --wait-hooked || exit 1
 wine "$bin/screenshot.exe" "$out/calendar.bmp" screen --click-clock || exit 1
+# ImageMagick's own convert: another one may come first on PATH.
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=convert
 for shot in taskbar calendar; do
-  convert "$out/$shot.bmp" "$out/$shot.png" && rm -f "$out/$shot.bmp"
+  "$convert" "$out/$shot.bmp" "$out/$shot.png" && rm -f "$out/$shot.bmp"
 done
 echo "demo: the taskbar with the taken-over clock: $out/taskbar.png"
 echo "demo: the calendar after a click on the clock: $out/calendar.png"
