@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/decimal.h"
 #include "shared/iso_week.h"
 
 namespace kvarnel {
@@ -146,15 +147,8 @@ const std::u16string* headerName(const std::vector<std::u16string>& weekDays, in
 
 namespace {
 std::u16string decimal(long long value) {
-  bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                          : static_cast<unsigned long long>(value);
   std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) digits.insert(digits.begin(), u'-');
+  appendDecimal(digits, value);
   return digits;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cwchar>
 
+#include "shared/decimal.h"
 #include "shared/iso_week.h"
 #include "shared/value_names.h"
 
@@ -63,14 +64,7 @@ bool inRange(int value, int low, int high) { return value >= low && value <= hig
 // of 100 or more (never in a valid time) keeps all its digits rather than
 // turning into punctuation.
 void appendNumber(std::u16string& out, unsigned value, bool padded) {
-  char16_t digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (padded && n == 1) digits[n++] = u'0';
-  while (n > 0) out.push_back(digits[--n]);
+  appendDecimal(out, value, padded ? 2 : 1);
 }
 
 void appendName(std::u16string& out, const char16_t* name) { out += name; }

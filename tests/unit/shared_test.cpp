@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/decimal.h"
 #include "shared/iso_week.h"
 #include "shared/names.h"
 #include "shared/protocol.h"
@@ -94,4 +95,21 @@ TEST(IsoWeek, LeapYears) {
   EXPECT_TRUE(isLeapYear(2024));
   EXPECT_FALSE(isLeapYear(1900));
   EXPECT_FALSE(isLeapYear(2026));
+}
+
+TEST(Decimal, DigitsSignAndPadding) {
+  struct Case {
+    long long value;
+    int minDigits;
+    std::u16string text;
+  } cases[] = {
+      {0, 1, u"0"},       {7, 2, u"07"},     {42, 2, u"42"},   {123, 2, u"123"},
+      {-5, 1, u"-5"},     {-5, 2, u"-05"},   {2147483647, 1, u"2147483647"},
+      {-9223372036854775807LL - 1, 1, u"-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    std::u16string out = u"x";
+    appendDecimal(out, c.value, c.minDigits);
+    EXPECT_EQ(out, u"x" + c.text) << c.value;
+  }
 }
