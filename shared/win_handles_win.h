@@ -43,6 +43,7 @@ using UniqueKey = UniqueHandle<HKEY, &::RegCloseKey>;
 using UniqueDc = UniqueHandle<HDC, &::DeleteDC>;
 using UniqueBitmap = UniqueHandle<HBITMAP, &::DeleteObject>;
 using UniqueFont = UniqueHandle<HFONT, &::DeleteObject>;
+using UniqueBrush = UniqueHandle<HBRUSH, &::DeleteObject>;
 using UniqueHook = UniqueHandle<HHOOK, &::UnhookWindowsHookEx>;
 using UniqueModule = UniqueHandle<HMODULE, &::FreeLibrary>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, &::CloseHandle>;

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "shared/protocol.h"
+#include "shared/win_handles_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -35,13 +36,13 @@ HWND g_notify;
 HWND g_clock;
 LONG g_counters[COUNTER_COUNT];
 
+void fillSolid(HDC dc, const RECT& area, COLORREF colour) {
+  kvarnel::UniqueBrush brush(CreateSolidBrush(colour));
+  if (brush) FillRect(dc, &area, brush.get());
+}
+
 void paintGradient(HDC dc, int width, int height) {
-  for (int y = 0; y < height; ++y) {
-    HBRUSH brush = CreateSolidBrush(notifyBackground(y));
-    RECT row{0, y, width, y + 1};
-    FillRect(dc, &row, brush);
-    DeleteObject(brush);
-  }
+  for (int y = 0; y < height; ++y) fillSolid(dc, RECT{0, y, width, y + 1}, notifyBackground(y));
 }
 
 void layout() {
@@ -78,20 +79,16 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      kvarnel::PaintDc paint(window);
       RECT client;
       GetClientRect(window, &client);
-      HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
-      FillRect(dc, &client, brush);
-      DeleteObject(brush);
-      char text[16];
+      fillSolid(paint.get(), client, RGB(0x40, 0x40, 0x40));
+      char text[16] = "--:--";
       std::time_t now = std::time(nullptr);
-      std::strftime(text, sizeof(text), "%H:%M", std::localtime(&now));
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
-      DrawTextA(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      EndPaint(window, &ps);
+      if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof(text), "%H:%M", local);
+      SetBkMode(paint.get(), TRANSPARENT);
+      SetTextColor(paint.get(), RGB(0xFF, 0xFF, 0xFF));
+      DrawTextA(paint.get(), text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       return 0;
     }
     default:
@@ -114,12 +111,10 @@ LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     }
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      kvarnel::PaintDc paint(window);
       RECT client;
       GetClientRect(window, &client);
-      paintGradient(dc, client.right, client.bottom);
-      EndPaint(window, &ps);
+      paintGradient(paint.get(), client.right, client.bottom);
       return 0;
     }
     default:
@@ -163,12 +158,8 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == REFRESH_TIMER && g_clock) SendMessageA(g_clock, kvarnel::MSG_CLOCK_REFRESH, 0, 0);
       return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      HBRUSH brush = CreateSolidBrush(RGB(0x18, 0x20, 0x38));
-      FillRect(dc, &ps.rcPaint, brush);
-      DeleteObject(brush);
-      EndPaint(window, &ps);
+      kvarnel::PaintDc paint(window);
+      fillSolid(paint.get(), paint.paint().rcPaint, RGB(0x18, 0x20, 0x38));
       return 0;
     }
     default:
