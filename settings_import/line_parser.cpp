@@ -303,7 +303,7 @@ std::u16string convertLineFormat(const std::u16string& text) {
 
 namespace {
 
-// The next field of a font specification, taken off the front of `rest`.
+// The next field of a font line's value, taken off the front of `rest`.
 std::u16string takeField(std::u16string& rest) {
   std::size_t stop = rest.find(u';');
   std::u16string field = rest.substr(0, stop);
@@ -328,8 +328,8 @@ bool equalsIgnoringCase(const std::u16string& text, const char* word) {
   return true;
 }
 
-FontEntry parseFont(const std::u16string& specification) {
-  std::u16string rest = specification;
+FontEntry parseFont(const std::u16string& fontText) {
+  std::u16string rest = fontText;
   FontEntry entry;
   entry.face = takeField(rest);
   trimSpaces(entry.face);
@@ -351,8 +351,8 @@ char16_t numberUnit(int number) {
 
 }  // namespace
 
-std::size_t FontTable::findOrAdd(const std::u16string& specification) {
-  FontEntry entry = parseFont(specification);
+std::size_t FontTable::findOrAdd(const std::u16string& fontText) {
+  FontEntry entry = parseFont(fontText);
   for (std::size_t i = entries_.size(); i > 0; --i) {
     const FontEntry& e = entries_[i - 1];
     if (e.face == entry.face && e.size == entry.size && e.weight == entry.weight &&

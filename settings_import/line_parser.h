@@ -41,7 +41,7 @@ struct ClassifiedLine {
   LineKind kind = LineKind::Blank;
   bool hasNumber = false;  // only the kinds that carry a number set one
   int number = 0;
-  std::u16string value;  // joined list, converted format or font specification
+  std::u16string value;  // joined list, converted format or a font line's value
 };
 
 // UTF-8 to UTF-16; malformed input gives "?" units. A NUL byte ends the text.
@@ -68,9 +68,9 @@ struct FontEntry {
 
 class FontTable {
  public:
-  // Index of the font the specification names; a new entry is appended, so
+  // Index of the font the value names; a new entry is appended, so
   // an index equal to the former size() means the entry is new.
-  std::size_t findOrAdd(const std::u16string& specification);
+  std::size_t findOrAdd(const std::u16string& fontText);
   std::size_t size() const { return entries_.size(); }
   const FontEntry& operator[](std::size_t index) const { return entries_[index]; }
 
