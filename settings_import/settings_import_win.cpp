@@ -141,9 +141,9 @@ struct ImportState {
 
 const char16_t* const MARGIN_NAMES[4] = {VALUE_ABOVE, VALUE_BELOW, VALUE_LEFT, VALUE_RIGHT};
 
-void applyFont(ImportState& state, const std::u16string& specification) {
+void applyFont(ImportState& state, const std::u16string& fontText) {
   std::size_t before = state.fonts.size();
-  std::size_t index = state.fonts.findOrAdd(specification);
+  std::size_t index = state.fonts.findOrAdd(fontText);
   if (index == before) {
     std::u16string value = fontValue(state.fonts[index]);
     writeString(state.key, fontValueName(static_cast<int>(index)).c_str(), value.c_str(),
