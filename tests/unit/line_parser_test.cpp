@@ -328,7 +328,7 @@ TEST(ClassifyLine, Cases) {
 
 TEST(FontTable, EntriesFromSpecifications) {
   struct Case {
-    std::u16string specification;
+    std::u16string fontText;
     std::u16string face;
     int size;
     int weight;
@@ -346,13 +346,13 @@ TEST(FontTable, EntriesFromSpecifications) {
   };
   for (const Case& c : cases) {
     FontTable table;
-    ASSERT_EQ(table.findOrAdd(c.specification), 0u);
+    ASSERT_EQ(table.findOrAdd(c.fontText), 0u);
     ASSERT_EQ(table.size(), 1u);
     const FontEntry& e = table[0];
-    EXPECT_EQ(e.face, c.face) << ::testing::PrintToString(c.specification);
-    EXPECT_EQ(e.size, c.size) << ::testing::PrintToString(c.specification);
-    EXPECT_EQ(e.weight, c.weight) << ::testing::PrintToString(c.specification);
-    EXPECT_EQ(e.codePage, c.codePage) << ::testing::PrintToString(c.specification);
+    EXPECT_EQ(e.face, c.face) << ::testing::PrintToString(c.fontText);
+    EXPECT_EQ(e.size, c.size) << ::testing::PrintToString(c.fontText);
+    EXPECT_EQ(e.weight, c.weight) << ::testing::PrintToString(c.fontText);
+    EXPECT_EQ(e.codePage, c.codePage) << ::testing::PrintToString(c.fontText);
   }
 }
 
@@ -379,7 +379,7 @@ TEST(FontValue, UnitsAreNumbersPlusOneThenFace) {
 TEST(FontValue, NumbersOutsideOneUnitStayInRange) {
   // -1 + 1 or 65535 + 1 in one unit would be NUL and cut the value short.
   struct Case {
-    std::u16string specification;
+    std::u16string fontText;
     char16_t sizeUnit;
     char16_t codePageUnit;
   } cases[] = {
@@ -390,11 +390,11 @@ TEST(FontValue, NumbersOutsideOneUnitStayInRange) {
   };
   for (const Case& c : cases) {
     FontTable table;
-    table.findOrAdd(c.specification);
+    table.findOrAdd(c.fontText);
     std::u16string value = fontValue(table[0]);
     ASSERT_EQ(value.size(), 4u);
-    EXPECT_EQ(value[0], c.sizeUnit) << ::testing::PrintToString(c.specification);
-    EXPECT_EQ(value[2], c.codePageUnit) << ::testing::PrintToString(c.specification);
+    EXPECT_EQ(value[0], c.sizeUnit) << ::testing::PrintToString(c.fontText);
+    EXPECT_EQ(value[2], c.codePageUnit) << ::testing::PrintToString(c.fontText);
     EXPECT_EQ(value.find(u'\0'), std::u16string::npos);
   }
 }
