@@ -10,6 +10,7 @@
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 
 namespace kvarnel {
 
@@ -23,12 +24,6 @@ HWND g_controllerWindow = nullptr;
 HWND g_clockWindow = nullptr;
 UINT g_taskbarCreatedMessage = 0;
 ControllerOptions g_options;
-
-HWND findClockWindow() {
-  HWND taskbar = FindWindowA(TASKBAR_CLASS, "");
-  HWND notify = taskbar ? FindWindowExA(taskbar, nullptr, NOTIFY_CLASS, "") : nullptr;
-  return notify ? FindWindowExA(notify, nullptr, CLOCK_CLASS, nullptr) : nullptr;
-}
 
 void showWarning(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
@@ -51,7 +46,7 @@ void onRestartTimer(HWND window) {
   endHook();
   // The hook finds the new clock by itself; we look it up again so that the
   // calendar's foreground request has a target after a restart too.
-  if (startHook(window)) g_clockWindow = findClockWindow();
+  if (startHook(window)) g_clockWindow = findTrayClock();
 }
 
 void onHookFailed(HWND window, LPARAM stage) {
@@ -135,7 +130,7 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
-  g_clockWindow = findClockWindow();
+  g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
     showWarning("Can't replace Tray Clock", ERROR_CAPTION);
     return 1;

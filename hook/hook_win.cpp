@@ -5,6 +5,7 @@
 #include "hook/exports.h"
 #include "hook/hook_state_win.h"
 #include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 
 namespace kvarnel {
 
@@ -17,10 +18,6 @@ HookState g_hook;
 #ifndef KVARNEL_HOOK_FILE
 #error "KVARNEL_HOOK_FILE must name the library's file"
 #endif
-
-HWND findTaskbar() { return FindWindowA(TASKBAR_CLASS, ""); }
-HWND findNotifyArea(HWND taskbar) { return FindWindowExA(taskbar, nullptr, NOTIFY_CLASS, ""); }
-HWND findClock(HWND notifyArea) { return FindWindowExA(notifyArea, nullptr, CLOCK_CLASS, nullptr); }
 
 void reportFailure(HWND controller, HookFailure stage) {
   if (controller) SendMessageA(controller, MSG_HOOK_FAILED, 0, stage);

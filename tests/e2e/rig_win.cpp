@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 #include "tools/msg_spy/msg_spy.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -117,12 +118,12 @@ bool startTaskbar(Taskbar& t, const std::string& arguments) {
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
   return waitUntil(
       [&] {
-        HWND bar = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+        HWND bar = kvarnel::findTaskbar();
         DWORD pid = 0;
         if (!bar || (GetWindowThreadProcessId(bar, &pid), pid != t.process.id())) return false;
         t.taskbar = bar;
-        t.notify = FindWindowExA(bar, nullptr, kvarnel::NOTIFY_CLASS, "");
-        t.clock = t.notify ? FindWindowExA(t.notify, nullptr, kvarnel::CLOCK_CLASS, nullptr) : nullptr;
+        t.notify = kvarnel::findNotifyArea(bar);
+        t.clock = kvarnel::findClock(t.notify);
         return t.clock != nullptr;
       },
       START_TIMEOUT_MS);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 #include "shared/win_handles_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 
@@ -20,9 +21,8 @@ namespace {
 constexpr DWORD WAIT_MS = 20000;
 
 HWND findClock(HWND& taskbar) {
-  taskbar = FindWindowA(kvarnel::TASKBAR_CLASS, "");
-  HWND notify = taskbar ? FindWindowExA(taskbar, nullptr, kvarnel::NOTIFY_CLASS, "") : nullptr;
-  return notify ? FindWindowExA(notify, nullptr, kvarnel::CLOCK_CLASS, nullptr) : nullptr;
+  taskbar = kvarnel::findTaskbar();
+  return kvarnel::findClock(kvarnel::findNotifyArea(taskbar));
 }
 
 bool waitHooked() {

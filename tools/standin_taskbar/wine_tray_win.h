@@ -6,14 +6,14 @@
 
 #include <windows.h>
 
-#include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 
 namespace standin {
 
 inline void hideWineTray() {
   // Bounded: a window that refuses the new title must not keep us here.
   for (int i = 0; i < 16; ++i) {
-    HWND other = FindWindowA(kvarnel::TASKBAR_CLASS, "");
+    HWND other = kvarnel::findTaskbar();
     if (!other) break;
     SetWindowTextA(other, "wine-explorer-tray");
   }
