@@ -12,11 +12,13 @@ constexpr int EFFECT_EXTRA_WIDTH = 2;  // an effect's copies stand one pixel out
 constexpr unsigned MIN_REPLY_WIDTH = 0x10;
 constexpr unsigned MIN_REPLY_HEIGHT = 0x100000;
 
-// A size below zero (margins configured negative) is no size: it would reach
-// the taskbar as a height or width near 65535.
+// Each half of the answer holds 16 bits. A size below zero (margins
+// configured negative) is no size, and a larger one is the largest the
+// answer can carry: cut to 16 bits it would wrap to a small or arbitrary one.
+constexpr long long MAX_PACKED_PART = 0xFFFF;
 unsigned packedPart(long long value) {
   if (value < 0) return 0;
-  return static_cast<unsigned>(static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
+  return static_cast<unsigned>(std::min(value, MAX_PACKED_PART));
 }
 
 }  // namespace

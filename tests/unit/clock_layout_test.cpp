@@ -68,18 +68,37 @@ TEST(ClockLayout, RowTopsFollowHeightsAndSpacing) {
 
 TEST(ClockLayout, HostileMarginsNeitherOverflowNorGoNegative) {
   const int big = 2147483647;
-  // Summed in 64 bits; the packed answer keeps the low 16 bits of the width.
+  // Summed in 64 bits; a size the answer cannot carry is the largest it can,
+  // never what is left of it after cutting to 16 bits.
   unsigned packed = measureClock({item(big, 15), item(big, 15), NONE}, {}, ClockMargins{});
-  EXPECT_EQ(clockSizeWidth(packed), static_cast<unsigned>((2LL * big + 8) & 0xFFFF));
+  EXPECT_EQ(packed, packClockSize(0xFFFF, 19));
   // A total below zero is no size: it becomes 0 (and the reply then 16).
   packed = measureClock({NONE, item(10, 15), NONE}, {-100}, ClockMargins{-50, 0, -40, -40});
   EXPECT_EQ(packed, 0u);
   EXPECT_EQ(clockSizeReply(packed), packClockSize(16, 16));
   const std::vector<int> extreme{-big - 1, big, -big - 1};
   packed = measureClock(std::vector<MeasuredItem>(9, item(1, 1)), extreme, ClockMargins{big, big, big, big});
-  // Rows at big, 0 and big + 1; the total height is big, of which the
-  // packed answer keeps the low 16 bits.
-  EXPECT_EQ(clockSizeHeight(packed), 0xFFFFu);
+  // Rows at big, 0 and big + 1: the total height is big.
+  EXPECT_EQ(packed, packClockSize(0xFFFF, 0xFFFF));
+}
+
+TEST(ClockLayout, SizesPastSixteenBitsAreClampedNotWrapped) {
+  const struct {
+    const char* what;
+    std::vector<MeasuredItem> items;
+    ClockMargins margins;
+    unsigned width;
+    unsigned height;
+  } cases[] = {
+      {"left 100000", {NONE, item(40, 15), NONE}, {4, 4, 100000, 4}, 0xFFFF, 19},
+      {"a text 73700 wide", {NONE, item(73700, 15), NONE}, {}, 0xFFFF, 19},
+      {"exactly 65535 wide", {NONE, item(65527, 15), NONE}, {}, 0xFFFF, 19},
+      {"65536 wide", {NONE, item(65528, 15), NONE}, {}, 0xFFFF, 19},
+      {"above 70000", {NONE, item(40, 15), NONE}, {70000, 4, 4, 4}, 48, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(measureClock(c.items, {}, c.margins), packClockSize(c.width, c.height)) << c.what;
+  }
 }
 
 TEST(ClockLayout, SizeReplyNeverZero) {
