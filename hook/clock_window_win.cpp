@@ -67,6 +67,18 @@ void onTimeChange(HWND window) {
   onTimer(window);
 }
 
+// A controller that ended without giving the clock back (killed, crashed)
+// leaves it to us: Explorer gets its clock back and lays it out, so that a
+// new Kvarnel can take it over.
+bool giveBackIfControllerGone() {
+  HookState& h = hookState();
+  if (IsWindow(h.controllerWindow)) return false;
+  HWND taskbar = h.taskbarWindow;
+  releaseClockWindow(ReleaseReason::ControllerGone);
+  if (taskbar) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
+  return true;
+}
+
 void onThemeMayHaveChanged(HWND window) {
   checkTheme();
   refreshColours();
@@ -76,8 +88,10 @@ void onThemeMayHaveChanged(HWND window) {
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
+      releaseClockWindow(ReleaseReason::ClockDestroyed);
+      return 0;
     case MSG_HOOK_DETACH:
-      releaseClockWindow();
+      releaseClockWindow(ReleaseReason::Detached);
       return 0;
     case WM_SIZE:
       return 0;
@@ -102,6 +116,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       onTimeChange(window);
       return 0;
     case WM_TIMER:
+      if (wParam == CLOCK_TIMER_ID && giveBackIfControllerGone()) return 0;
       // Explorer's own clock timers are swallowed too.
       onTimer(window);
       return 0;
@@ -142,6 +157,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LibraryFrame frame;
   try {
     return dispatch(window, message, wParam, lParam);
   } catch (...) {

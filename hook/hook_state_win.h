@@ -14,15 +14,38 @@ struct HookState {
   HWND notifyWindow = nullptr;
   HWND clockWindow = nullptr;
   UniqueHook hookHandle;           // controller's copy only
-  bool attached = false;           // Explorer's copy: never cleared
+  // Explorer's copy from here on.
+  bool attached = false;           // cleared again by the release
   WNDPROC previousWindowProc = nullptr;  // Explorer's own clock procedure
+  UniqueModule heldModule;         // our own reference to this library while we have the clock
+  // The pair of the last release: that controller does not get that clock
+  // back, nor failure reports, from this loading of the library.
+  HWND releasedController = nullptr;
+  HWND releasedClock = nullptr;
+  int callDepth = 0;               // frames of ours on the clock's thread
+  bool referenceToDrop = false;    // released; the reference goes when the last frame has left
 };
 
 HookState& hookState();
 
+// Why the clock window is given back. The controller ends on any release but
+// may wait for Explorer's new taskbar when the clock window was destroyed.
+enum class ReleaseReason { Detached, ClockDestroyed, ControllerGone };
+
 // Inside Explorer, on the clock's thread.
 void takeOverClockWindow(HWND clock);
-void releaseClockWindow();
+void releaseClockWindow(ReleaseReason reason);
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Held while our code runs on the clock's thread (window and hook
+// procedures): the library's reference is dropped only once the last such
+// frame has been left.
+class LibraryFrame {
+ public:
+  LibraryFrame();
+  ~LibraryFrame();
+  LibraryFrame(const LibraryFrame&) = delete;
+  LibraryFrame& operator=(const LibraryFrame&) = delete;
+};
 
 }  // namespace kvarnel

@@ -1,5 +1,7 @@
 // Exports, the WH_CALLWNDPROC hook that brings the library into Explorer, and
-// the one-time takeover and the release of Explorer's clock window.
+// the takeover and the release of Explorer's clock window.
+#include <initializer_list>
+
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/exports.h"
@@ -19,8 +21,16 @@ HookState g_hook;
 #error "KVARNEL_HOOK_FILE must name the library's file"
 #endif
 
+// How long the thread that drops our reference waits for each answer of the
+// clock's thread before it asks again.
+constexpr UINT SYNC_TIMEOUT_MS = 5000;
+
 void reportFailure(HWND controller, HookFailure stage) {
-  if (controller) SendMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  // The controller we gave the clock back to is ending or waiting for a new
+  // taskbar: lookups that fail while the old taskbar goes away are no news.
+  if (controller && controller != g_hook.releasedController) {
+    SendMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  }
 }
 
 void setWindowProc(HWND window, WNDPROC proc) {
@@ -44,6 +54,11 @@ WNDPROC getWindowProc(HWND window) {
 // is reported again until the controller removes the hook.
 void onHookedMessage(const CWPSTRUCT& message) {
   HookState& s = g_hook;
+  // After a release the old taskbar may be going away: windows found then
+  // are looked up again once they are gone.
+  for (HWND* found : {&s.taskbarWindow, &s.notifyWindow, &s.clockWindow}) {
+    if (*found && !IsWindow(*found)) *found = nullptr;
+  }
   if (!s.controllerWindow) s.controllerWindow = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE);
   if (!s.taskbarWindow) {
     s.taskbarWindow = findTaskbar();
@@ -57,14 +72,21 @@ void onHookedMessage(const CWPSTRUCT& message) {
     s.clockWindow = findClock(s.notifyWindow);
     if (!s.clockWindow) reportFailure(s.controllerWindow, HOOK_FAILED_NO_CLOCK);
   }
-  if (message.hwnd == s.clockWindow && s.clockWindow) {
-    s.attached = true;
-    if (s.controllerWindow) SendMessageA(s.controllerWindow, MSG_HOOK_ATTACHED, 0, 0);
-    takeOverClockWindow(s.clockWindow);
+  // Without a controller nobody could end the clock or get its clicks.
+  if (!s.clockWindow || message.hwnd != s.clockWindow || !s.controllerWindow) return;
+  if (s.clockWindow == s.releasedClock && s.controllerWindow == s.releasedController) {
+    // Just given back (and maybe still being destroyed): looked up afresh next
+    // time, so that a new taskbar's clock is found.
+    s.taskbarWindow = s.notifyWindow = s.clockWindow = nullptr;
+    return;
   }
+  s.attached = true;
+  SendMessageA(s.controllerWindow, MSG_HOOK_ATTACHED, 0, 0);
+  takeOverClockWindow(s.clockWindow);
 }
 
 LRESULT CALLBACK hookProcedure(int code, WPARAM wParam, LPARAM lParam) {
+  LibraryFrame frame;
   const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && message && message->hwnd && !g_hook.attached) {
     try {
@@ -78,23 +100,94 @@ LRESULT CALLBACK hookProcedure(int code, WPARAM wParam, LPARAM lParam) {
 
 HINSTANCE ownModule() { return GetModuleHandleA(KVARNEL_HOOK_FILE); }
 
+// Runs on a thread of its own, in our code until FreeLibraryAndExitThread,
+// which never returns into it. The clock's thread answers a sent message only
+// from a message loop, and it was outside every frame of ours when this
+// thread was started, so once the answer has come it no longer runs our
+// code. A window of the system's STATIC class is the partner, because the
+// clock window may be gone already (the release on its WM_DESTROY) and
+// because its procedure is not ours. Wine never unloads a hook library, so
+// only real Windows shows what this protects against.
+DWORD WINAPI dropReferenceWhenLeft(LPVOID parameter) {
+  HWND partner = static_cast<HWND>(parameter);
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCSTR>(&dropReferenceWhenLeft), &module);
+  DWORD_PTR answer = 0;
+  // A hung clock thread keeps the library (and this thread) for good; a
+  // thread that has ended took the partner window with it.
+  while (IsWindow(partner) &&
+         !SendMessageTimeoutA(partner, WM_NULL, 0, 0, SMTO_NORMAL, SYNC_TIMEOUT_MS, &answer)) {
+  }
+  // The STATIC class's default procedure destroys the window on its own
+  // thread.
+  PostMessageA(partner, WM_CLOSE, 0, 0);
+  FreeLibraryAndExitThread(module, 0);
+  return 0;
+}
+
+// Hands the held reference to the thread that drops it. Without the partner
+// window or the thread the library stays pinned until Explorer ends, which is
+// safe.
+void dropHeldReference() {
+  HookState& s = g_hook;
+  s.referenceToDrop = false;
+  if (!s.heldModule) return;
+  HWND partner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (!partner) {
+    s.heldModule.release();
+    return;
+  }
+  HANDLE thread = CreateThread(nullptr, 0, dropReferenceWhenLeft, partner, 0, nullptr);
+  if (!thread) {
+    DestroyWindow(partner);
+    s.heldModule.release();
+    return;
+  }
+  CloseHandle(thread);
+  // The thread owns the reference now.
+  s.heldModule.release();
+}
+
 }  // namespace
 
 HookState& hookState() { return g_hook; }
 
+LibraryFrame::LibraryFrame() { ++g_hook.callDepth; }
+
+LibraryFrame::~LibraryFrame() {
+  if (--g_hook.callDepth == 0 && g_hook.referenceToDrop) dropHeldReference();
+}
+
 void takeOverClockWindow(HWND clock) {
+  HookState& s = g_hook;
+  // When the controller ends without giving the clock back (killed, crashed),
+  // Windows removes its hook and would unload this library while the clock
+  // window's procedure still points into it. Our own reference keeps it.
+  if (!s.heldModule) {
+    HMODULE self = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           reinterpret_cast<LPCSTR>(&takeOverClockWindow), &self)) {
+      s.heldModule.reset(self);
+    }
+  }
+  s.referenceToDrop = false;
   loadSettings();
-  g_hook.previousWindowProc = getWindowProc(clock);
+  s.previousWindowProc = getWindowProc(clock);
   setWindowProc(clock, clockWindowProc);
   SetTimer(clock, CLOCK_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
 }
 
-void releaseClockWindow() {
+void releaseClockWindow(ReleaseReason reason) {
   HookState& s = g_hook;
+  const bool hadClock = s.previousWindowProc != nullptr;
   KillTimer(s.clockWindow, CLOCK_TIMER_ID);
-  if (s.previousWindowProc) {
+  if (hadClock) {
     // A null window would post to this thread's own queue: Explorer's.
-    if (s.controllerWindow) PostMessageA(s.controllerWindow, WM_CLOSE, 0, 0);
+    if (s.controllerWindow) {
+      WPARAM why = reason == ReleaseReason::ClockDestroyed ? CLOSE_CLOCK_DESTROYED : 0;
+      PostMessageA(s.controllerWindow, WM_CLOSE, why, 0);
+    }
     // Explorer's own procedure gets a timer tick of its own once it is back,
     // so that it refreshes its clock at once.
     PostMessageA(s.clockWindow, WM_TIMER, 0, 0);
@@ -103,6 +196,15 @@ void releaseClockWindow() {
   }
   releaseBuffers();
   releaseSettings();
+  if (!hadClock) return;
+  // Ready for another takeover in this process: a new controller, or a new
+  // taskbar of this Explorer, is looked up afresh.
+  s.attached = false;
+  s.releasedController = s.controllerWindow;
+  s.releasedClock = s.clockWindow;
+  s.controllerWindow = s.taskbarWindow = s.notifyWindow = s.clockWindow = nullptr;
+  s.referenceToDrop = true;
+  if (s.callDepth == 0) dropHeldReference();
 }
 
 }  // namespace kvarnel
@@ -138,10 +240,17 @@ extern "C" bool startHook(HWND controller) {
 
 extern "C" void endHook() {
   HookState& s = g_hook;
-  // Returns once Explorer's clock thread has run the release.
-  if (s.clockWindow && IsWindow(s.clockWindow)) SendMessageA(s.clockWindow, MSG_HOOK_DETACH, 0, 0);
+  // Taken first: where one process plays both sides (the tests), the release
+  // forgets the windows.
+  HWND taskbar = s.taskbarWindow;
+  // Returns once Explorer's clock thread has run the release, or gives up on
+  // an Explorer that does not answer.
+  if (s.clockWindow && IsWindow(s.clockWindow)) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(s.clockWindow, MSG_HOOK_DETACH, 0, 0, SMTO_ABORTIFHUNG, DETACH_TIMEOUT_MS, &ignored);
+  }
   s.hookHandle.reset();
-  if (s.taskbarWindow) PostMessageA(s.taskbarWindow, WM_SIZE, SIZE_RESTORED, 0);
+  if (taskbar) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

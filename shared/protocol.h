@@ -18,6 +18,15 @@ constexpr unsigned MSG_SET_FOREGROUND = WM_USER_BASE + 4;
 constexpr unsigned MSG_CLOCK_GET_SIZE = WM_USER_BASE + 100;  // 0x464
 constexpr unsigned MSG_CLOCK_REFRESH = WM_USER_BASE + 101;   // 0x465
 
+// wParam of the WM_CLOSE that a release posts to the controller window: the
+// clock window is being destroyed (Explorer ending or rebuilding its
+// taskbar), so a controller that restarts waits for the new taskbar.
+constexpr unsigned CLOSE_CLOCK_DESTROYED = 1;
+
+// How long endHook waits for Explorer's clock thread to give the clock back:
+// a hung Explorer must not hang our exit or the logoff.
+constexpr unsigned DETACH_TIMEOUT_MS = 5000;
+
 constexpr unsigned RESTART_TIMER_ID = 777;   // on the controller window
 constexpr unsigned CLOCK_TIMER_ID = 7777;    // on the taken-over clock window
 constexpr unsigned TIMER_INTERVAL_MS = 1000;

@@ -98,11 +98,8 @@ class ClockWindow : public ::testing::Test {
     ASSERT_TRUE(notify_ && controller_ && clock_);
     deleteKey(SETTINGS_KEY_PATH);
     resetClockSettings();
-    HookState& h = hookState();
-    h.controllerWindow = controller_;
-    h.clockWindow = clock_;
-    takeOverClockWindow(clock_);
-    ASSERT_EQ(h.previousWindowProc, explorerClockProc);
+    takeOver(clock_);
+    ASSERT_EQ(hookState().previousWindowProc, explorerClockProc);
     drain();
     g_explorerSaw.clear();
     ValidateRect(clock_, nullptr);
@@ -110,6 +107,14 @@ class ClockWindow : public ::testing::Test {
   void TearDown() override {
     if (hookState().previousWindowProc) SendMessageA(clock_, MSG_HOOK_DETACH, 0, 0);
     drain();
+  }
+
+  // As the hook procedure does it: a release forgets the windows it found.
+  void takeOver(HWND clock) {
+    HookState& h = hookState();
+    h.controllerWindow = controller_;
+    h.clockWindow = clock;
+    takeOverClockWindow(clock);
   }
 
   // Dispatched: a pending WM_PAINT stays in the queue until it is painted.
@@ -307,7 +312,7 @@ TEST_F(ClockWindow, DetachGivesTheWindowBack) {
   // Taken over again with a settings key: the default row, with its font.
   SendMessageA(clock_, MSG_HOOK_DETACH, 0, 0);
   UniqueKey key = createKey(SETTINGS_KEY_PATH);
-  takeOverClockWindow(clock_);
+  takeOver(clock_);
   SendMessageA(clock_, MSG_CLOCK_GET_SIZE, 0, 0);
   ASSERT_NE(workContext(), nullptr);
   ASSERT_EQ(s().lines.size(), 3u);
@@ -322,6 +327,11 @@ TEST_F(ClockWindow, DetachGivesTheWindowBack) {
   EXPECT_EQ(hookState().previousWindowProc, nullptr);
   MSG msg{};
   EXPECT_TRUE(takePosted(controller_, WM_CLOSE, msg));
+  EXPECT_EQ(msg.wParam, 0u) << "a detach is no destruction of the clock";
+  // Ready for another takeover: the windows are looked up afresh.
+  EXPECT_EQ(hookState().controllerWindow, nullptr);
+  EXPECT_EQ(hookState().clockWindow, nullptr);
+  EXPECT_FALSE(hookState().attached);
   ASSERT_TRUE(takePosted(clock_, WM_TIMER, msg));
   EXPECT_EQ(msg.wParam, 0u);  // Explorer's own procedure gets it
   EXPECT_FALSE(KillTimer(clock_, CLOCK_TIMER_ID));  // already stopped
@@ -340,15 +350,38 @@ TEST_F(ClockWindow, DestroyingTheClockReleasesIt) {
   drain();
   HWND doomed = CreateWindowExA(0, CLOCK_CLASS, "", WS_CHILD, 0, 0, 50, 20, notify_, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
-  hookState().clockWindow = doomed;
-  takeOverClockWindow(doomed);
+  takeOver(doomed);
   g_explorerSaw.clear();
   DestroyWindow(doomed);
   EXPECT_EQ(hookState().previousWindowProc, nullptr);
   EXPECT_FALSE(explorerSaw(WM_DESTROY));
   MSG msg{};
   EXPECT_TRUE(takePosted(controller_, WM_CLOSE, msg));
-  hookState().clockWindow = clock_;
+  EXPECT_EQ(msg.wParam, CLOSE_CLOCK_DESTROYED) << "a restarting controller waits for the new taskbar";
+}
+
+// The controller ended without giving the clock back (killed): the clock's own
+// timer tick finds its window gone, gives the clock back and has the taskbar
+// lay it out again. Other timers do not look.
+TEST_F(ClockWindow, ClockGoesBackWhenTheControllerIsGone) {
+  HWND taskbar = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  HWND gone = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  DestroyWindow(gone);
+  hookState().taskbarWindow = taskbar;
+  hookState().controllerWindow = gone;
+
+  SendMessageA(clock_, WM_TIMER, 1, 0);  // Explorer's own timer: still ours
+  EXPECT_EQ(procOf(clock_), clockWindowProc);
+  SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
+  EXPECT_EQ(procOf(clock_), explorerClockProc);
+  EXPECT_EQ(hookState().previousWindowProc, nullptr);
+  EXPECT_FALSE(KillTimer(clock_, CLOCK_TIMER_ID));
+  MSG msg{};
+  ASSERT_TRUE(takePosted(taskbar, WM_SIZE, msg));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  DestroyWindow(taskbar);
 }
 
 }  // namespace

@@ -125,8 +125,6 @@ TEST_F(Exports, EachMissingWindowHasItsStage) {
   }
 }
 
-// The last test: once the library has taken a clock over in a process it
-// never does again there.
 TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
   buildTaskbar(3);
   pump();
@@ -141,7 +139,7 @@ TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
   EXPECT_EQ(g_attached, 1);
   EXPECT_NE(size, packClockSize(10, 10));
   SendMessageA(clock, WM_NULL, 0, 0);
-  EXPECT_EQ(g_attached, 1) << "the takeover happens once";
+  EXPECT_EQ(g_attached, 1) << "the takeover happens once while the clock is ours";
 
   endHook();
   pump();
@@ -149,12 +147,61 @@ TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
   EXPECT_EQ(g_controllerCloses, 1) << "the release tells the controller to close";
   EXPECT_EQ(g_taskbarSizes, 2);
 
-  // Again: the clock is Explorer's already, nothing more is released.
+  // Again: the clock is Explorer's already, nothing more is released. (One
+  // process plays both sides here, so the release has also forgotten the
+  // windows that endHook would detach and lay out.)
   endHook();
   pump();
   EXPECT_EQ(g_controllerCloses, 1);
-  EXPECT_EQ(g_taskbarSizes, 3);
   EXPECT_EQ(g_attached, 1);
+}
+
+// A library that stays loaded (Wine never unloads a hook library; Windows
+// keeps it while its reference is dropped) takes the clock over again for the
+// next controller: a new Kvarnel after the first ended or was killed.
+TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
+  buildTaskbar(3);
+  for (int round = 1; round <= 3; ++round) {
+    // Each Kvarnel has a controller window of its own.
+    DestroyWindow(controller);
+    controller = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(startHook(controller)) << "round " << round;
+    SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0);
+    EXPECT_EQ(g_attached, round);
+    EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+    endHook();
+    pump();
+    EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+    EXPECT_EQ(g_controllerCloses, round);
+  }
+  EXPECT_TRUE(g_failures.empty());
+
+  // The controller that asked for the clock back does not get it again
+  // from messages that come before its hook is gone.
+  ASSERT_TRUE(startHook(controller));
+  SendMessageA(clock, WM_NULL, 0, 0);
+  EXPECT_EQ(g_attached, 3);
+}
+
+// The release on a clock window's WM_DESTROY: the messages that the dying
+// window still gets through the hook must not take it over again, and the
+// lookups that then fail are not reported to the controller that had it.
+TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
+  buildTaskbar(3);
+  ASSERT_TRUE(startHook(controller));
+  SendMessageA(clock, WM_NULL, 0, 0);
+  ASSERT_EQ(g_attached, 1);
+  DestroyWindow(taskbar);  // the clock with it, in order
+  taskbar = notify = clock = nullptr;
+  pump();
+  EXPECT_EQ(g_attached, 1);
+  EXPECT_EQ(g_controllerCloses, 1);
+  EXPECT_TRUE(g_failures.empty());
+  // A new taskbar of the same process is found afresh.
+  buildTaskbar(3);
+  SendMessageA(clock, WM_NULL, 0, 0);
+  EXPECT_EQ(g_attached, 2);
 }
 
 }  // namespace
