@@ -9,35 +9,57 @@
 #include "controller/resource_ids.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
+#include "shared/forwarded_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
+#include "shared/win_handles_win.h"
 
 namespace kvarnel {
 
 namespace {
 
 constexpr char ERROR_CAPTION[] = "Error";
-constexpr char FAILURE_SENTENCE[] = "failed to start Vintral.";
+constexpr char FAILURE_SENTENCE[] = "failed to start Kvarnel.";
+// Named per session: two starts at the same moment cannot both pass it, as
+// they can a window lookup alone.
+constexpr char INSTANCE_MUTEX[] = "Local\\Kvarnel.SingleInstance";
+#ifdef _WIN64
+constexpr char WRONG_BUILD[] = "Kvarnel: this is the 64-bit build; with a 32-bit taskbar use the 32-bit Kvarnel.exe.";
+#else
+constexpr char WRONG_BUILD[] = "Kvarnel: this is the 32-bit build; on 64-bit Windows use the 64-bit Kvarnel.exe.";
+#endif
 
 HINSTANCE g_instance = nullptr;
 HWND g_controllerWindow = nullptr;
 HWND g_clockWindow = nullptr;
 UINT g_taskbarCreatedMessage = 0;
 ControllerOptions g_options;
+bool g_closing = false;         // the controller itself has decided to end
+bool g_restartPending = false;  // between "TaskbarCreated" and the restart timer
 
 void showWarning(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
 }
 
+// Every end the controller decides on goes through here, so that WM_CLOSE
+// can tell it from the library's report that it has given the clock back.
+void closeController(HWND window) {
+  g_closing = true;
+  PostMessageA(window, WM_CLOSE, 0, 0);
+}
+
 // Explorer has built a new taskbar: the old clock window is gone with the old
-// one, so endHook only removes the old hook here.
+// one, so endHook only removes the old hook here. Tray programs broadcast
+// "TaskbarCreated" too, while our taskbar lives on: that is no restart.
 void onTaskbarCreated(HWND window) {
+  if (g_clockWindow && IsWindow(g_clockWindow) && findTrayClock() == g_clockWindow) return;
   endHook();
   g_clockWindow = nullptr;
   if (g_options.restart) {
+    g_restartPending = true;
     SetTimer(window, RESTART_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
   } else {
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    closeController(window);
   }
 }
 
@@ -47,18 +69,32 @@ void onRestartTimer(HWND window) {
   // The hook finds the new clock by itself; we look it up again so that the
   // calendar's foreground request has a target after a restart too.
   if (startHook(window)) g_clockWindow = findTrayClock();
+  g_restartPending = false;
+}
+
+// The library posts WM_CLOSE whenever it gives the clock back. With the
+// restart option the program outlives a clock window that Explorer destroyed
+// (an orderly rebuild, Explorer restarted) and the release that its own
+// restart handling caused: it waits for "TaskbarCreated" instead.
+bool keepRunningOnClose(WPARAM wParam) {
+  if (g_closing || !g_options.restart) return false;
+  if (g_restartPending) return true;
+  if (wParam != CLOSE_CLOCK_DESTROYED) return false;
+  endHook();
+  g_clockWindow = nullptr;
+  return true;
 }
 
 void onHookFailed(HWND window, LPARAM stage) {
   char text[128];
   std::snprintf(text, sizeof(text), "%s: %d", FAILURE_SENTENCE, static_cast<int>(stage));
   showWarning(text, ERROR_CAPTION);
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  closeController(window);
 }
 
 void endAndClose(HWND window) {
   endHook();
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  closeController(window);
 }
 
 LRESULT defaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,6 +132,9 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case MSG_HOOK_ATTACHED:
       return 0;
+    case WM_CLOSE:
+      if (keepRunningOnClose(wParam)) return 0;
+      return defaultProcessing(window, message, wParam, lParam);
     default:
       return defaultProcessing(window, message, wParam, lParam);
   }
@@ -114,6 +153,58 @@ bool registerControllerClass() {
   return RegisterClassExA(&wc) != 0;
 }
 
+// The hook library must have the bitness of Explorer's process, or Windows
+// never loads it there and the clock silently stays Explorer's. Null when they
+// match or when it cannot be told (then the start goes on).
+const char* bitnessMismatch(HWND clock) {
+  DWORD processId = 0;
+  GetWindowThreadProcessId(clock, &processId);
+  UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
+  BOOL taskbarUnderWow64 = FALSE;
+  if (!process || !IsWow64Process(process.get(), &taskbarUnderWow64)) return nullptr;
+#ifdef _WIN64
+  return taskbarUnderWow64 ? WRONG_BUILD : nullptr;
+#else
+  // Only on 64-bit Windows does a 32-bit program run under WOW64.
+  BOOL selfUnderWow64 = FALSE;
+  if (!IsWow64Process(GetCurrentProcess(), &selfUnderWow64)) return nullptr;
+  return selfUnderWow64 && !taskbarUnderWow64 ? WRONG_BUILD : nullptr;
+#endif
+}
+
+// An elevated Kvarnel would have Windows drop the messages that Explorer, at
+// a lower integrity level, sends or posts to it. Only those are let in: the
+// library's reports, the clicks the clock forwards, the release's WM_CLOSE
+// and "TaskbarCreated". ChangeWindowMessageFilterEx is there from Windows 7
+// on, ChangeWindowMessageFilter (for the whole process) from Vista on; XP has
+// neither and no integrity levels. Wine ignores integrity levels, so this is
+// seen at work only on Windows.
+void allowExplorersMessages(HWND window) {
+  using FilterForWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  using FilterForProcess = BOOL(WINAPI*)(UINT, DWORD);
+  constexpr DWORD ALLOW_FOR_WINDOW = 1;   // MSGFLT_ALLOW
+  constexpr DWORD ALLOW_FOR_PROCESS = 1;  // MSGFLT_ADD
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  if (!user32) return;
+  auto forWindow = reinterpret_cast<FilterForWindow>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
+  auto forProcess = reinterpret_cast<FilterForProcess>(
+      reinterpret_cast<void (*)()>(GetProcAddress(user32, "ChangeWindowMessageFilter")));
+  if (!forWindow && !forProcess) return;
+  auto allow = [&](UINT message) {
+    if (forWindow) {
+      forWindow(window, message, ALLOW_FOR_WINDOW, nullptr);
+    } else {
+      forProcess(message, ALLOW_FOR_PROCESS);
+    }
+  };
+  allow(MSG_HOOK_FAILED);
+  allow(MSG_HOOK_ATTACHED);
+  allow(WM_CLOSE);
+  allow(g_taskbarCreatedMessage);
+  for (UINT message : FORWARDED_MOUSE_MESSAGES) allow(message);
+}
+
 }  // namespace
 
 const ControllerOptions& controllerOptions() { return g_options; }
@@ -123,16 +214,25 @@ HWND controllerWindow() { return g_controllerWindow; }
 int runController(HINSTANCE instance) {
   g_instance = instance;
 
+  UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
+  const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
   if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) {
     if (MessageBoxA(nullptr, "Stop Kvarnel?", "Already running!", MB_ICONWARNING | MB_YESNO) == IDYES) {
       PostMessageA(running, WM_ENDSESSION, 1, 0);
     }
     return 1;
   }
+  // Started at the same moment as another that has no window yet: there is
+  // nobody to ask about yet, and one of us is enough.
+  if (anotherStarted) return 1;
 
   g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
     showWarning("Can't replace Tray Clock", ERROR_CAPTION);
+    return 1;
+  }
+  if (const char* mismatch = bitnessMismatch(g_clockWindow)) {
+    showWarning(mismatch, ERROR_CAPTION);
     return 1;
   }
 
@@ -149,6 +249,7 @@ int runController(HINSTANCE instance) {
                                 nullptr, nullptr, instance, nullptr);
   if (!window) return 0;
   g_controllerWindow = window;
+  allowExplorersMessages(window);
   startHook(window);
 
   MSG msg;

@@ -131,4 +131,51 @@ TEST_F(ControllerAndHook, ExplorerRestartWithoutRestartOptionEndsTheProgram) {
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
 }
 
+// Killed while hooked: nobody gives the clock back, so the library does it
+// on the clock's next tick and has the taskbar lay Explorer's clock out. A
+// new Kvarnel then takes the same clock over in the same taskbar process and
+// ends on a middle click.
+TEST_F(ControllerAndHook, KilledControllerLeavesTheClockToTheNextKvarnel) {
+  startHooked();
+  kvarnel.kill();
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.clockSize() == OWN_SIZE; }, 3 * WAIT_MS))
+      << "the clock stayed taken over without its controller";
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer() == OWN_SIZE; }, WAIT_MS))
+      << "the taskbar was not asked to lay out Explorer's clock again";
+
+  spy.clear();
+  Process next;
+  ASSERT_TRUE(rig::startKvarnel(next, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the second Kvarnel never got the clock";
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(next.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
+}
+
+// Two starts at the same moment: one runs, the other ends with 1 (silently,
+// or after the question when the first had its window by then).
+TEST_F(ControllerAndHook, TwoStartsAtOnceLeaveOneController) {
+  ASSERT_TRUE(rig::startTaskbar(bar));
+  Process second;
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(rig::startKvarnel(second, dir.path()));
+  Process* loser = nullptr;
+  ASSERT_TRUE(rig::waitUntil(
+      [&] {
+        if (HWND box = FindWindowA("#32770", "Already running!")) rig::pressButton(box, IDNO);
+        if (!kvarnel.running()) loser = &kvarnel;
+        if (!second.running()) loser = &second;
+        return loser != nullptr;
+      },
+      WAIT_MS));
+  EXPECT_EQ(loser->waitExit(WAIT_MS), 1);
+  Process& winner = loser == &kvarnel ? second : kvarnel;
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  EXPECT_EQ(winner.waitExit(2000), -1) << "the other start must keep running";
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
+  EXPECT_NE(rig::findControllerWindow(), nullptr);
+  EXPECT_NE(bar.clockSize(), OWN_SIZE);
+}
+
 }  // namespace

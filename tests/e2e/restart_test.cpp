@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/protocol.h"
+#include "shared/tray_windows_win.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;
@@ -18,6 +19,13 @@ class Restart : public rig::HookedTest {
   void killTaskbar() {
     bar.command(standin::COMMAND_EXIT_ABRUPTLY);
     ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  }
+
+  // A restart timer left running would unhook and hook the clock again every
+  // second, and the release that brings would end the program.
+  void expectStaysHooked(const rig::Taskbar& taskbar) {
+    EXPECT_EQ(kvarnel.waitExit(3000), -1) << "Kvarnel ended";
+    EXPECT_NE(taskbar.clockSize(), OWN_SIZE) << "the clock is no longer ours";
   }
 
   // Index in the spy's list of the first report of `message` (with `wParam`
@@ -47,8 +55,7 @@ TEST_F(Restart, RestartOptionHooksTheNewTaskbar) {
   ASSERT_GE(timer, 0);
   EXPECT_LT(timer, firstSeen(MSG_HOOK_ATTACHED));
   EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != OWN_SIZE; }, WAIT_MS));
-  EXPECT_NE(next.clockSize(), OWN_SIZE);
-  EXPECT_TRUE(kvarnel.running());
+  expectStaysHooked(next);
 
   // The new clock is ours in full: a middle click ends the program.
   PostMessageA(next.clock, WM_MBUTTONUP, 0, 0);
@@ -74,10 +81,68 @@ TEST_F(Restart, RestartTimerBeforeTheNewTaskbarReportsStageOne) {
   PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE), 0, 0);
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "failed to start Vintral.: 1");
+  EXPECT_EQ(box.text, "failed to start Kvarnel.: 1");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
+}
+
+// Tray programs broadcast "TaskbarCreated" too, while the taskbar lives on:
+// that is no restart, with the option or without.
+TEST_F(Restart, TaskbarCreatedWhileTheClockLivesChangesNothing) {
+  for (const char* file : {"restart\n", ""}) {
+    SCOPED_TRACE(file[0] ? "with restart" : "without restart");
+    dir.writeFile("Kvarnel.ini", file);
+    startHooked();
+    PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE), 0, 0);
+    expectStaysHooked(bar);
+    EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
+    PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+    EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+    bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+    ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+    spy.clear();
+  }
+}
+
+// Explorer restarted from Task Manager destroys its windows in order before
+// the new one starts: with the option Kvarnel waits for the new taskbar.
+TEST_F(Restart, OrderlyRebuildWithTheOptionHooksTheNewTaskbar) {
+  dir.writeFile("Kvarnel.ini", "restart\n");
+  startHooked();
+  bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(kvarnel.waitExit(1500), -1) << "the release of the destroyed clock ended the program";
+  spy.clear();
+
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != OWN_SIZE; }, WAIT_MS));
+  expectStaysHooked(next);
+  PostMessageA(next.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(next.clockSize(), OWN_SIZE);
+}
+
+// The same taskbar process rebuilding its windows (as Explorer may without
+// restarting): the library, still loaded there, takes the new clock over.
+TEST_F(Restart, RebuildInTheSameProcessWithTheOption) {
+  dir.writeFile("Kvarnel.ini", "restart\n");
+  startHooked();
+  bar.command(standin::COMMAND_RECREATE);
+  HWND oldClock = bar.clock;
+  ASSERT_TRUE(rig::waitUntil(
+      [&] {
+        bar.clock = kvarnel::findTrayClock();
+        return bar.clock && bar.clock != oldClock;
+      },
+      WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.clockSize() != OWN_SIZE; }, WAIT_MS));
+  expectStaysHooked(bar);
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
 }
 
 }  // namespace
