@@ -13,9 +13,17 @@ namespace kvarnel {
 
 namespace {
 
+// A themed taskbar is dark unless Windows is in light mode.
 constexpr COLORREF THEMED_TEXT = 0xFFFFFF;
 constexpr COLORREF THEMED_LIGHT = 0x7F7F7F;
 constexpr COLORREF THEMED_DARK = 0x3F3F3F;
+// On a light taskbar the light copy is a highlight brighter than the taskbar
+// and the dark copy a grey well apart from both the taskbar and the black
+// text: emboss still looks raised (highlight up-left), engrave sunken, and a
+// shadow reads as a shadow rather than as a second, blurred copy of the text.
+constexpr COLORREF LIGHT_THEMED_TEXT = 0x000000;
+constexpr COLORREF LIGHT_THEMED_LIGHT = 0xFFFFFF;
+constexpr COLORREF LIGHT_THEMED_DARK = 0xA0A0A0;
 
 enum Effect { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
 
@@ -158,7 +166,12 @@ void expand(ClockLine& line) {
 
 void refreshColours() {
   Painter& p = g_painter;
-  if (clockSettings().themeActive) {
+  const ClockSettings& s = clockSettings();
+  if (s.themeActive && s.lightTaskbar) {
+    p.text = LIGHT_THEMED_TEXT;
+    p.light = LIGHT_THEMED_LIGHT;
+    p.dark = LIGHT_THEMED_DARK;
+  } else if (s.themeActive) {
     p.text = THEMED_TEXT;
     p.light = THEMED_LIGHT;
     p.dark = THEMED_DARK;

@@ -45,6 +45,9 @@ struct ClockSettings {
   std::tm clockTime{};
   bool redrawEveryTick = false;
   bool themeActive = true;
+  // Windows' light mode: the taskbar is light and wants dark text. It
+  // chooses the colours only while visual styles are on.
+  bool lightTaskbar = false;
 };
 
 ClockSettings& clockSettings();
@@ -60,7 +63,11 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
 // platform cannot create it.
 FontSpec* resolveFont(const std::string& face, int size, int weight, int codePage);
 
-// Re-reads the platform's ThemeActive into themeActive; keeps it when unread.
+// Re-reads the platform's ThemeActive into themeActive (kept when unread),
+// and the light mode into lightTaskbar.
 void checkTheme();
+// Re-reads only the light mode: false unless SystemUsesLightTheme is a
+// REG_DWORD other than 0.
+void checkLightTheme();
 
 }  // namespace kvarnel

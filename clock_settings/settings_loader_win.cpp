@@ -109,6 +109,7 @@ void takeLocalTime() {
 ClockSettings& clockSettings() { return g_settings; }
 
 void checkTheme() {
+  checkLightTheme();
   try {
     UniqueKey key = openForReading(THEME_KEY_PATH);
     if (!key) return;
@@ -119,6 +120,14 @@ void checkTheme() {
   } catch (...) {
     // Out of memory: the theme stays as it was.
   }
+}
+
+// Unlike ThemeActive, a missing value is an answer: Windows before 10 (1903)
+// has no light mode, and its taskbar is dark.
+void checkLightTheme() {
+  UniqueKey key = openForReading(PERSONALIZE_KEY_PATH);
+  int light = 0;
+  g_settings.lightTaskbar = key && readDword(key.get(), VALUE_SYSTEM_USES_LIGHT_THEME, light) && light != 0;
 }
 
 bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage) {

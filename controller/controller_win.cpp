@@ -3,6 +3,7 @@
 #include "controller/controller_win.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "calendar/calendar_win.h"
@@ -92,6 +93,16 @@ void onHookFailed(HWND window, LPARAM stage) {
   closeController(window);
 }
 
+// Windows broadcasts a switch between light and dark mode to top-level
+// windows only, so the clock inside Explorer never sees it: we pass it on.
+// Posted, not sent: the broadcaster waits for us, and we must not wait for
+// Explorer in turn.
+void onSettingChange(LPARAM lParam) {
+  const char* section = reinterpret_cast<const char*>(lParam);
+  if (!section || std::strcmp(section, IMMERSIVE_COLOR_SET) != 0) return;
+  if (g_clockWindow) PostMessageA(g_clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+}
+
 void endAndClose(HWND window) {
   endHook();
   closeController(window);
@@ -134,6 +145,9 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_CLOSE:
       if (keepRunningOnClose(wParam)) return 0;
+      return defaultProcessing(window, message, wParam, lParam);
+    case WM_SETTINGCHANGE:
+      onSettingChange(lParam);
       return defaultProcessing(window, message, wParam, lParam);
     default:
       return defaultProcessing(window, message, wParam, lParam);

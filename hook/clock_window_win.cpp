@@ -85,6 +85,15 @@ void onThemeMayHaveChanged(HWND window) {
   invalidate(window);
 }
 
+// Windows tells only top-level windows of a switch between light and dark
+// mode; the controller passes it on as a refresh, and the taskbar sends one
+// now and then anyway.
+void onRefresh(HWND window) {
+  checkLightTheme();
+  refreshColours();
+  invalidate(window);
+}
+
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
@@ -97,8 +106,10 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case MSG_CLOCK_REFRESH:
       invalidate(window);
+      return 0;
+    case MSG_CLOCK_REFRESH:
+      onRefresh(window);
       return 0;
     case WM_PAINT:
       onPaint(window);

@@ -46,6 +46,9 @@ constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
 constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
 constexpr char CLOCK_CLASS[] = "TrayClockWClass";
 constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";
+// The section name of the WM_SETTINGCHANGE that Windows broadcasts when the
+// user switches between light and dark mode.
+constexpr char IMMERSIVE_COLOR_SET[] = "ImmersiveColorSet";
 
 // Packs a clock size the way the taskbar reads the answer to MSG_CLOCK_GET_SIZE.
 constexpr unsigned packClockSize(unsigned width, unsigned height) {

@@ -8,6 +8,9 @@ namespace kvarnel {
 
 constexpr char SETTINGS_KEY_PATH[] = "Software\\Tarrik\\Kvarnel";
 constexpr char THEME_KEY_PATH[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
+// Where Windows 10 (1903 on) keeps its light or dark mode; older Windows has
+// no such value.
+constexpr char PERSONALIZE_KEY_PATH[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 constexpr char16_t VALUE_CLOCK_LINES[] = u"clockLines";
 constexpr char16_t VALUE_WEEK_DAYS[] = u"weekDays";
@@ -21,6 +24,7 @@ constexpr char16_t VALUE_RIGHT[] = u"right";
 constexpr char16_t VALUE_CALENDAR_X[] = u"calendarX";
 constexpr char16_t VALUE_CALENDAR_Y[] = u"calendarY";
 constexpr char16_t VALUE_THEME_ACTIVE[] = u"ThemeActive";
+constexpr char16_t VALUE_SYSTEM_USES_LIGHT_THEME[] = u"SystemUsesLightTheme";
 
 // Marks a time or date field in a stored line format; the field code follows.
 constexpr char16_t FIELD_MARKER = u'\u0001';

@@ -1,6 +1,7 @@
 // The configured clock as the stand-in taskbar shows it: sized from the
 // settings, painted over the taskbar's own background, repainted once a
-// minute or every second, and following the theme setting.
+// minute or every second, and following the theme setting and Windows'
+// light or dark mode.
 #include <gtest/gtest.h>
 
 #include "shared/protocol.h"
@@ -16,6 +17,7 @@ using rig::OWN_SIZE;
 using rig::WAIT_MS;
 
 constexpr unsigned WHITE = 0xFFFFFF;
+constexpr unsigned BLACK = 0x000000;
 
 // 0x00BBGGRR (a COLORREF) as the 0x00RRGGBB the screen reader gives.
 unsigned screenColour(unsigned colorref) {
@@ -36,11 +38,74 @@ void setThemeActive(const char16_t* value) {
   ASSERT_TRUE(writeString(key.get(), VALUE_THEME_ACTIVE, value));
 }
 
+UniqueKey personalizeKey() {
+  UniqueKey key;
+  RegCreateKeyExA(HKEY_CURRENT_USER, PERSONALIZE_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                  KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr);
+  return key;
+}
+
+// What Windows' "Choose your mode" leaves in the registry, and the other
+// things a hand-edited registry may hold there.
+enum class Mode { LIGHT, DARK, STRING, NO_VALUE };
+void setMode(Mode mode) {
+  UniqueKey key = personalizeKey();
+  ASSERT_TRUE(key);
+  const wchar_t* name = wide(VALUE_SYSTEM_USES_LIGHT_THEME);
+  DWORD number = mode == Mode::LIGHT ? 1 : 0;
+  const wchar_t text[] = L"1";
+  switch (mode) {
+    case Mode::LIGHT:
+    case Mode::DARK:
+      ASSERT_EQ(RegSetValueExW(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                               sizeof(number)),
+                ERROR_SUCCESS);
+      break;
+    case Mode::STRING:
+      ASSERT_EQ(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
+                ERROR_SUCCESS);
+      break;
+    case Mode::NO_VALUE:
+      RegDeleteValueW(key.get(), name);
+      break;
+  }
+}
+
+// As Windows does after a switch of mode: sent to every top-level window
+// (a posted string would not arrive in another process).
+void broadcastSettingChange(const char* section) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(section),
+                      SMTO_ABORTIFHUNG, WAIT_MS, &result);
+}
+
 class Clock : public rig::HookedTest {
  protected:
   void SetUp() override {
     rig::HookedTest::SetUp();
     setThemeActive(u"1");
+    setMode(Mode::NO_VALUE);
+  }
+
+  // Ends this Kvarnel and its taskbar: the library reads its settings once
+  // per load into a taskbar, so a new setting needs a new one.
+  void endRun() {
+    PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+    ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+    bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+    ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+    spy.clear();
+    bar = rig::Taskbar();
+  }
+
+  // Waits until the clock shows its text in `ink` and none in `other`.
+  bool showsTextIn(unsigned ink, unsigned other) {
+    return rig::waitUntil(
+        [&] {
+          rig::ScreenPixels shot = rig::readWindow(bar.clock);
+          return countPixels(shot, ink) > 5 && countPixels(shot, other) == 0;
+        },
+        WAIT_MS);
   }
 
   void startWith(const std::string& settings, const std::string& taskbarArguments = "--no-refresh") {
@@ -78,14 +143,8 @@ TEST_F(Clock, TaskbarMakesRoomForTheConfiguredClock) {
   EXPECT_EQ(static_cast<unsigned>(client.bottom), height < standin::TASKBAR_HEIGHT ? height : standin::TASKBAR_HEIGHT);
   EXPECT_EQ(bar.clockSize(), answer);
 
-  // The same clock with one row of the two is as wide and less tall. The
-  // library reads its settings once per load into a taskbar: a new one.
-  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
-  ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
-  bar.command(standin::COMMAND_DESTROY_AND_EXIT);
-  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
-  spy.clear();
-  bar = rig::Taskbar();
+  // The same clock with one row of the two is as wide and less tall.
+  endRun();
   startWith("font Tahoma; 12; bold\ncline HH:mm\n");
   EXPECT_LT(clockSizeHeight(lastAnswer()), height);
   EXPECT_GT(clockSizeHeight(lastAnswer()), 0u);
@@ -144,6 +203,78 @@ TEST_F(Clock, MovingTheClockRereadsTheTheme) {
   rig::ScreenPixels shot = rig::readWindow(bar.clock);
   EXPECT_EQ(countPixels(shot, WHITE), 0) << "an unthemed taskbar draws in the system's button text colour";
   EXPECT_GT(countPixels(shot, screenColour(GetSysColor(COLOR_BTNTEXT))), 5);
+}
+
+TEST_F(Clock, InLightModeTheTextIsDarkOnTheLightTaskbarAndTheClockAsLarge) {
+  const std::string settings = "font Tahoma; 12; bold\ncline HH:mm\n";
+  setMode(Mode::DARK);
+  startWith(settings, "--no-refresh --light");
+  EXPECT_TRUE(showsTextIn(WHITE, BLACK)) << "dark mode: white text, even on a light taskbar";
+  const DWORD darkAnswer = lastAnswer();
+  endRun();
+
+  setMode(Mode::LIGHT);
+  startWith(settings, "--no-refresh --light");
+  EXPECT_TRUE(showsTextIn(BLACK, WHITE)) << "light mode: black text from the start";
+  EXPECT_EQ(lastAnswer(), darkAnswer) << "the colours change, the size does not";
+  // Left of the text the light taskbar's own gradient.
+  rig::ScreenPixels shot = rig::readWindow(bar.clock);
+  RECT clockRect{}, notifyRect{};
+  GetWindowRect(bar.clock, &clockRect);
+  GetWindowRect(bar.notify, &notifyRect);
+  int top = clockRect.top - notifyRect.top;
+  for (int y = 0; y < shot.height; ++y) {
+    EXPECT_EQ(shot.at(0, y), screenColour(standin::lightNotifyBackground(top + y))) << "row " << y;
+  }
+}
+
+// No seconds shown and no refresh from the taskbar: only the controller's
+// passing on of the broadcast can repaint the clock in its new colours.
+TEST_F(Clock, SwitchingTheModeFlipsTheTextAtOnce) {
+  setMode(Mode::LIGHT);
+  startWith("font Tahoma; 12; bold\ncline HH:mm\n", "--no-refresh --light");
+  ASSERT_TRUE(showsTextIn(BLACK, WHITE));
+  const DWORD answer = lastAnswer();
+  const struct {
+    const char* what;
+    Mode mode;
+    bool dark;
+  } steps[] = {
+      {"switched to dark", Mode::DARK, false},
+      {"switched to light", Mode::LIGHT, true},
+      {"a string value", Mode::STRING, false},
+      {"light again", Mode::LIGHT, true},
+      {"the value removed", Mode::NO_VALUE, false},
+      {"light once more", Mode::LIGHT, true},
+  };
+  for (const auto& step : steps) {
+    setMode(step.mode);
+    broadcastSettingChange(IMMERSIVE_COLOR_SET);
+    if (step.dark) {
+      EXPECT_TRUE(showsTextIn(BLACK, WHITE)) << step.what << ": black text";
+    } else {
+      EXPECT_TRUE(showsTextIn(WHITE, BLACK)) << step.what << ": white text";
+    }
+    EXPECT_EQ(bar.clockSize(), answer) << step.what;
+  }
+  EXPECT_TRUE(kvarnel.running());
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "no restart";
+}
+
+TEST_F(Clock, OnlyTheColourSetChangeIsPassedOn) {
+  startWith("cline HH:mm\n");
+  const int refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
+  broadcastSettingChange("Environment");
+  broadcastSettingChange(nullptr);
+  ASSERT_TRUE(rig::waitUntil([&] { return spy.count(WM_SETTINGCHANGE) >= 2; }, WAIT_MS));
+  // The broadcasts have returned, so whatever the controller posted is in the
+  // clock's queue ahead of this.
+  PostMessageA(bar.clock, WM_NULL, 0, 0);
+  ASSERT_TRUE(rig::waitUntil([&] { return spy.clockCount(WM_NULL) > 0; }, WAIT_MS));
+  EXPECT_EQ(spy.clockCount(MSG_CLOCK_REFRESH), refreshes);
+
+  broadcastSettingChange(IMMERSIVE_COLOR_SET);
+  EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS));
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ class Painter : public ::testing::Test {
     return t;
   }
   COLORREF background(int x, int y) const { return pattern(CLOCK_X + x, CLOCK_Y + y); }
+  void checkEffectPasses(COLORREF text, COLORREF light, COLORREF dark);
 
   HWND parent_ = nullptr;
   HWND clock_ = nullptr;
@@ -326,20 +327,65 @@ TEST_F(Painter, BackgroundIsCapturedOncePerSize) {
   EXPECT_EQ(g_printClientCalls, 3);
 }
 
+// System colours of this test's own, apart from every themed colour and the
+// pattern, so that a test can tell which set a pixel came from; the old ones
+// come back at the end.
+class DistinctSystemColours {
+ public:
+  static constexpr COLORREF TEXT = RGB(0x20, 0x10, 0x60);
+  static constexpr COLORREF HIGHLIGHT = RGB(0xF0, 0xE0, 0x90);
+  static constexpr COLORREF SHADOW = RGB(0x70, 0x50, 0x30);
+  DistinctSystemColours() {
+    for (int i = 0; i < 3; ++i) old_[i] = GetSysColor(ELEMENTS[i]);
+    const COLORREF mine[3] = {TEXT, HIGHLIGHT, SHADOW};
+    SetSysColors(3, ELEMENTS, mine);
+  }
+  ~DistinctSystemColours() { SetSysColors(3, ELEMENTS, old_); }
+  DistinctSystemColours(const DistinctSystemColours&) = delete;
+  DistinctSystemColours& operator=(const DistinctSystemColours&) = delete;
+
+ private:
+  static constexpr INT ELEMENTS[3] = {COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
+  COLORREF old_[3] = {};
+};
+
+struct ColourSet {
+  const char* what;
+  bool themeActive;
+  bool lightTaskbar;
+  COLORREF text, light, dark;
+};
+// Visual styles off: the system's colours, light mode or not.
+const ColourSet COLOUR_SETS[] = {
+    {"dark taskbar", true, false, 0xFFFFFF, 0x7F7F7F, 0x3F3F3F},
+    {"light taskbar", true, true, 0x000000, 0xFFFFFF, 0xA0A0A0},
+    {"no visual styles", false, false, DistinctSystemColours::TEXT, DistinctSystemColours::HIGHLIGHT,
+     DistinctSystemColours::SHADOW},
+    {"no visual styles, light mode", false, true, DistinctSystemColours::TEXT,
+     DistinctSystemColours::HIGHLIGHT, DistinctSystemColours::SHADOW},
+};
+
+void useColourSet(const ColourSet& set) {
+  clockSettings().themeActive = set.themeActive;
+  clockSettings().lightTaskbar = set.lightTaskbar;
+  refreshColours();
+}
+
 TEST_F(Painter, TextInTheColourSetOverTheBackground) {
+  DistinctSystemColours system;
   margins(4, 4, 4, 4);
   add(big_, u"HH");
   const int rowHeight = metricsOf(big_, u"HH").height;
-  const COLORREF systemText = GetSysColor(COLOR_BTNTEXT);
-  const struct {
-    bool themeActive;
-    COLORREF text;
-  } cases[] = {{true, 0xFFFFFF}, {false, systemText}};
-  for (const auto& c : cases) {
-    s().themeActive = c.themeActive;
-    refreshColours();
+  for (const ColourSet& c : COLOUR_SETS) {
+    SCOPED_TRACE(c.what);
+    useColourSet(c);
     Target t = paint();
-    EXPECT_GT(countOf(t, c.text), 20) << c.themeActive;
+    EXPECT_GT(countOf(t, c.text), 20);
+    for (const ColourSet& other : COLOUR_SETS) {
+      if (other.text != c.text) {
+        EXPECT_EQ(countOf(t, other.text), 0) << "text of the " << other.what;
+      }
+    }
     Box box = boxOf(t, c.text);
     EXPECT_GE(box.top, 4);
     EXPECT_LT(box.bottom, 4 + rowHeight);
@@ -370,34 +416,43 @@ TEST_F(Painter, ColumnsAlignLeftCentreRight) {
   EXPECT_NEAR(centre - left, (room - width) / 2, 1);
 }
 
+// In every colour set: the passes land where they belong, each in its colour.
 TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
-  const COLORREF TEXT = 0xFFFFFF, LIGHT = 0x7F7F7F, DARK = 0x3F3F3F;
+  DistinctSystemColours system;
+  for (const ColourSet& set : COLOUR_SETS) {
+    SCOPED_TRACE(set.what);
+    useColourSet(set);
+    checkEffectPasses(set.text, set.light, set.dark);
+  }
+}
+
+void Painter::checkEffectPasses(COLORREF textColour, COLORREF lightColour, COLORREF darkColour) {
   auto inked = [&](int effect) {
     clearRows();
     add(big_, u"HH", effect);
     return paint();
   };
   const Target plain = inked(0);
-  const Box p = boxOf(plain, TEXT);
+  const Box p = boxOf(plain, textColour);
   ASSERT_FALSE(p.empty());
-  EXPECT_EQ(countOf(plain, LIGHT) + countOf(plain, DARK), 0);
+  EXPECT_EQ(countOf(plain, lightColour) + countOf(plain, darkColour), 0);
 
   const Target shadow = inked(1);
-  Box text = boxOf(shadow, TEXT);
+  Box text = boxOf(shadow, textColour);
   EXPECT_EQ(text.left, p.left - 1);
   EXPECT_EQ(text.top, p.top - 1);
   EXPECT_EQ(text.right, p.right - 1);
   EXPECT_EQ(text.bottom, p.bottom - 1);
-  Box dark = boxOf(shadow, DARK);
+  Box dark = boxOf(shadow, darkColour);
   EXPECT_EQ(dark.right, p.right + 1);
   EXPECT_EQ(dark.bottom, p.bottom + 1);
-  EXPECT_EQ(countOf(shadow, LIGHT), 0);
+  EXPECT_EQ(countOf(shadow, lightColour), 0);
 
   for (int effect : {2, 3}) {
     const Target t = inked(effect);
-    const COLORREF below = effect == 2 ? LIGHT : DARK;  // pass 1, moved by (+1, +1)
-    const COLORREF above = effect == 2 ? DARK : LIGHT;  // pass 2, moved by (-1, -1)
-    text = boxOf(t, TEXT);
+    const COLORREF below = effect == 2 ? lightColour : darkColour;  // pass 1, moved by (+1, +1)
+    const COLORREF above = effect == 2 ? darkColour : lightColour;  // pass 2, moved by (-1, -1)
+    text = boxOf(t, textColour);
     EXPECT_EQ(text.left, p.left) << effect;
     EXPECT_EQ(text.top, p.top) << effect;
     EXPECT_EQ(text.right, p.right) << effect;
@@ -411,10 +466,10 @@ TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
 
   // An effect the import never writes is drawn plain (and measured 2 wider).
   const Target odd = inked(7);
-  Box o = boxOf(odd, TEXT);
+  Box o = boxOf(odd, textColour);
   EXPECT_EQ(o.left, p.left);
   EXPECT_EQ(o.top, p.top);
-  EXPECT_EQ(countOf(odd, LIGHT) + countOf(odd, DARK), 0);
+  EXPECT_EQ(countOf(odd, lightColour) + countOf(odd, darkColour), 0);
 }
 
 TEST_F(Painter, TheWorkContextGetsItsOwnFontBack) {

@@ -37,6 +37,7 @@ class Loader : public ::testing::Test {
     resetClockSettings();
     deleteKey(SETTINGS_KEY_PATH);
     deleteKey(THEME_KEY_PATH);
+    deleteKey(PERSONALIZE_KEY_PATH);
     key_ = createKey(SETTINGS_KEY_PATH);
     ASSERT_TRUE(key_);
   }
@@ -375,6 +376,84 @@ TEST_F(Loader, ThemeActive) {
   s().themeActive = false;
   checkTheme();  // no ThemeManager key at all
   EXPECT_FALSE(s().themeActive);
+}
+
+// Windows' light mode is a REG_DWORD; anything else there, or nothing, is
+// the dark taskbar that Windows before 10 (1903) always has. Unlike
+// ThemeActive, an unreadable value does not keep what was read before.
+TEST_F(Loader, LightMode) {
+  enum Stored { NO_KEY, NO_VALUE, DWORD_VALUE, SHORT_DWORD, STRING, BINARY, QWORD };
+  const struct {
+    const char* what;
+    Stored stored;
+    DWORD number;
+    bool before;
+    bool after;
+  } cases[] = {
+      {"1", DWORD_VALUE, 1, false, true},
+      {"0", DWORD_VALUE, 0, true, false},
+      {"another non-zero number", DWORD_VALUE, 2, false, true},
+      {"no value", NO_VALUE, 0, true, false},
+      {"no key", NO_KEY, 0, true, false},
+      {"REG_DWORD of two bytes", SHORT_DWORD, 1, true, false},
+      {"REG_SZ \"1\"", STRING, 1, true, false},
+      {"REG_BINARY 1", BINARY, 1, true, false},
+      {"REG_QWORD 1", QWORD, 1, true, false},
+  };
+  for (const auto& c : cases) {
+    deleteKey(PERSONALIZE_KEY_PATH);
+    if (c.stored != NO_KEY) {
+      UniqueKey personalize = createKey(PERSONALIZE_KEY_PATH);
+      ASSERT_TRUE(personalize) << c.what;
+      const unsigned long long quad = c.number;
+      switch (c.stored) {
+        case DWORD_VALUE:
+          writeRaw(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, REG_DWORD, &c.number, sizeof(c.number));
+          break;
+        case SHORT_DWORD:
+          writeRaw(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, REG_DWORD, &c.number, 2);
+          break;
+        case STRING:
+          writeUnits(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, u"1");
+          break;
+        case BINARY:
+          writeRaw(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, REG_BINARY, &c.number, sizeof(c.number));
+          break;
+        case QWORD:
+          writeRaw(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, REG_QWORD, &quad, sizeof(quad));
+          break;
+        default:
+          break;
+      }
+    }
+    s().lightTaskbar = c.before;
+    loadSettings();
+    EXPECT_EQ(s().lightTaskbar, c.after) << "load, " << c.what;
+    s().lightTaskbar = c.before;
+    checkTheme();
+    EXPECT_EQ(s().lightTaskbar, c.after) << "theme check, " << c.what;
+    s().lightTaskbar = c.before;
+    checkLightTheme();
+    EXPECT_EQ(s().lightTaskbar, c.after) << "light mode check, " << c.what;
+  }
+}
+
+// The light mode is read beside ThemeActive, not instead of it: each keeps
+// its own rule.
+TEST_F(Loader, LightModeAndThemeActiveAreReadApart) {
+  UniqueKey personalize = createKey(PERSONALIZE_KEY_PATH);
+  writeNumber(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, 1);
+  s().themeActive = false;
+  loadSettings();  // no ThemeManager key: ThemeActive keeps its value
+  EXPECT_FALSE(s().themeActive);
+  EXPECT_TRUE(s().lightTaskbar);
+  UniqueKey theme = createKey(THEME_KEY_PATH);
+  writeUnits(theme.get(), VALUE_THEME_ACTIVE, u"1");
+  checkLightTheme();  // reads only the light mode
+  EXPECT_FALSE(s().themeActive);
+  checkTheme();
+  EXPECT_TRUE(s().themeActive);
+  EXPECT_TRUE(s().lightTaskbar);
 }
 
 TEST_F(Loader, ReloadingReleasesWhatWasBuilt) {

@@ -278,6 +278,43 @@ TEST_F(ClockWindow, MovesAndSettingChangesRereadTheTheme) {
   }
 }
 
+// A switch between light and dark mode reaches the clock as the refresh
+// that the controller passes on, and every theme re-check reads it too.
+TEST_F(ClockWindow, RefreshesAndThemeChecksRereadTheLightMode) {
+  deleteKey(PERSONALIZE_KEY_PATH);
+  UniqueKey personalize = createKey(PERSONALIZE_KEY_PATH);
+  ASSERT_TRUE(personalize);
+  WINDOWPOS pos{};
+  const struct {
+    int stored;  // -1: no value
+    UINT message;
+    bool light;
+  } cases[] = {
+      {1, MSG_CLOCK_REFRESH, true},      {0, MSG_CLOCK_REFRESH, false},
+      {1, WM_SETTINGCHANGE, true},       {-1, MSG_CLOCK_REFRESH, false},
+      {1, WM_WINDOWPOSCHANGED, true},    {-1, WM_SETTINGCHANGE, false},
+      {1, WM_WINDOWPOSCHANGING, true},   {0, WM_WINDOWPOSCHANGED, false},
+  };
+  for (const auto& c : cases) {
+    if (c.stored < 0) {
+      RegDeleteValueW(personalize.get(), wide(VALUE_SYSTEM_USES_LIGHT_THEME));
+    } else {
+      writeNumber(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, c.stored);
+    }
+    ValidateRect(clock_, nullptr);
+    SendMessageA(clock_, c.message, 0, reinterpret_cast<LPARAM>(&pos));
+    EXPECT_EQ(s().lightTaskbar, c.light) << std::hex << c.message << " after " << c.stored;
+    EXPECT_TRUE(invalidated(clock_)) << std::hex << c.message;
+  }
+  EXPECT_FALSE(explorerSaw(MSG_CLOCK_REFRESH));
+  // Other repaint requests leave the mode as it was read last.
+  writeNumber(personalize.get(), VALUE_SYSTEM_USES_LIGHT_THEME, 1);
+  for (UINT message : {UINT{WM_SETFOCUS}, UINT{WM_KILLFOCUS}, UINT{WM_SYSCOLORCHANGE}}) {
+    SendMessageA(clock_, message, 0, 0);
+    EXPECT_FALSE(s().lightTaskbar) << std::hex << message;
+  }
+}
+
 TEST_F(ClockWindow, ForegroundOnlyForTheControllersProcess) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   HWND a = CreateWindowExA(0, "KvarnelTestWindow", "a", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, nullptr,

@@ -48,4 +48,13 @@ constexpr unsigned notifyBackground(int y) {
   return (b << 16) | (g << 8) | r;
 }
 
+// The same with --light, as Windows' light mode paints its taskbar: light
+// greys, every row another green, never white.
+constexpr unsigned lightNotifyBackground(int y) {
+  unsigned r = static_cast<unsigned>(0xE8 + y % 8);
+  unsigned g = static_cast<unsigned>(0xD8 + y % 0x28);
+  unsigned b = static_cast<unsigned>(0xF0 - y % 0x10);
+  return (b << 16) | (g << 8) | r;
+}
+
 }  // namespace standin

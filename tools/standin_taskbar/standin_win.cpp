@@ -1,10 +1,12 @@
 // The stand-in taskbar: a small program of ours that does what the clock
 // expects of Explorer, for the tests and the demo.
 //
-//   standin_taskbar.exe [--no-refresh]
+//   standin_taskbar.exe [--no-refresh] [--light]
 //
 // --no-refresh: no periodic refresh message, so that a test sees only the
 // clock's own repaints.
+// --light: a light taskbar, as in Windows' light mode (the mode itself is the
+// registry's SystemUsesLightTheme, which the test or demo sets).
 //
 // It hides Wine's own hidden taskbar window (renaming it), makes its three
 // windows, lays the clock out from its size answer, sends the refresh message
@@ -31,6 +33,7 @@ constexpr UINT REFRESH_INTERVAL_MS = 3000;
 
 HINSTANCE g_instance;
 bool g_refresh = true;
+bool g_light = false;
 HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
@@ -42,7 +45,9 @@ void fillSolid(HDC dc, const RECT& area, COLORREF colour) {
 }
 
 void paintGradient(HDC dc, int width, int height) {
-  for (int y = 0; y < height; ++y) fillSolid(dc, RECT{0, y, width, y + 1}, notifyBackground(y));
+  for (int y = 0; y < height; ++y) {
+    fillSolid(dc, RECT{0, y, width, y + 1}, g_light ? lightNotifyBackground(y) : notifyBackground(y));
+  }
 }
 
 void layout() {
@@ -82,12 +87,12 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       kvarnel::PaintDc paint(window);
       RECT client;
       GetClientRect(window, &client);
-      fillSolid(paint.get(), client, RGB(0x40, 0x40, 0x40));
+      fillSolid(paint.get(), client, g_light ? RGB(0xE0, 0xE0, 0xE0) : RGB(0x40, 0x40, 0x40));
       char text[16] = "--:--";
       std::time_t now = std::time(nullptr);
       if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof(text), "%H:%M", local);
       SetBkMode(paint.get(), TRANSPARENT);
-      SetTextColor(paint.get(), RGB(0xFF, 0xFF, 0xFF));
+      SetTextColor(paint.get(), g_light ? RGB(0, 0, 0) : RGB(0xFF, 0xFF, 0xFF));
       DrawTextA(paint.get(), text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       return 0;
     }
@@ -159,7 +164,7 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_PAINT: {
       kvarnel::PaintDc paint(window);
-      fillSolid(paint.get(), paint.paint().rcPaint, RGB(0x18, 0x20, 0x38));
+      fillSolid(paint.get(), paint.paint().rcPaint, g_light ? RGB(0xEE, 0xEE, 0xF0) : RGB(0x18, 0x20, 0x38));
       return 0;
     }
     default:
@@ -209,6 +214,7 @@ bool createWindows() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   g_instance = instance;
   g_refresh = std::strstr(commandLine, "--no-refresh") == nullptr;
+  g_light = std::strstr(commandLine, "--light") != nullptr;
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
