@@ -23,6 +23,8 @@ HookState& hookState();
 // Inside Explorer, on the clock's thread.
 void takeOverClockWindow(HWND clock);
 void releaseClockWindow();
+// Starts the clock's tick, due just after the next second boundary.
+void startClockTimer(HWND clock);
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace kvarnel

@@ -86,7 +86,7 @@ void takeOverClockWindow(HWND clock) {
   loadSettings();
   g_hook.previousWindowProc = getWindowProc(clock);
   setWindowProc(clock, clockWindowProc);
-  SetTimer(clock, CLOCK_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
+  startClockTimer(clock);
 }
 
 void releaseClockWindow() {
