@@ -1,6 +1,7 @@
 #include "clock_render/clock_layout.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "shared/protocol.h"
 
@@ -17,6 +18,11 @@ constexpr unsigned MIN_REPLY_HEIGHT = 0x100000;
 unsigned packedPart(long long value) {
   if (value < 0) return 0;
   return static_cast<unsigned>(static_cast<unsigned long long>(value) & 0xFFFFFFFFull);
+}
+
+int negativePart(int value) {
+  if (value >= 0) return 0;
+  return value == INT_MIN ? INT_MAX : -value;
 }
 
 }  // namespace
@@ -62,6 +68,39 @@ unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<
     if (item.present) addItem(layout, item.height, item.width, item.effect);
   }
   return finishLayout(layout);
+}
+
+InkOverhang inkOverhang(int firstA, int lastC, int rasterOverhang) {
+  InkOverhang o;
+  o.left = negativePart(firstA);
+  o.right = negativePart(lastC);
+  if (rasterOverhang > 0) o.right = o.right > INT_MAX - rasterOverhang ? INT_MAX : o.right + rasterOverhang;
+  return o;
+}
+
+int inkWidth(int advance, const InkOverhang& overhang) {
+  const long long width = static_cast<long long>(advance) + overhang.left + overhang.right;
+  return width > INT_MAX ? INT_MAX : static_cast<int>(width);
+}
+
+void keepInkInside(int column, const InkOverhang& overhang, long& left, long& right) {
+  if (column == 0 || column == 1) left += overhang.left;
+  if (column == 1 || column == 2) right -= overhang.right;
+}
+
+bool shownEnds(const std::u16string& text, char16_t& first, char16_t& last) {
+  bool any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t shown = text[i];
+    if (shown == u'&') {
+      if (i + 1 == text.size()) break;  // a lone trailing prefix shows nothing
+      shown = text[++i];                // "&&" shows '&', "&x" shows x
+    }
+    if (!any) first = shown;
+    last = shown;
+    any = true;
+  }
+  return any;
 }
 
 unsigned clockSizeReply(unsigned measured) {

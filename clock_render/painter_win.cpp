@@ -19,9 +19,11 @@ constexpr COLORREF THEMED_DARK = 0x3F3F3F;
 
 enum Effect { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
 
-// The column's alignment is the whole format when painting: no other flag,
-// so the platform's prefix processing of '&' applies as it always has.
-const UINT COLUMN_ALIGNMENT[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+// The column's alignment, and DT_NOCLIP: the text rectangle places the text
+// (moved in by its overhang), the buffer's own edge bounds it, so ink that
+// reaches past the advance widths is not cut at the rectangle. No prefix
+// flag, so the platform's prefix processing of '&' applies as it always has.
+const UINT COLUMN_FORMAT[3] = {DT_LEFT | DT_NOCLIP, DT_CENTER | DT_NOCLIP, DT_RIGHT | DT_NOCLIP};
 
 struct Buffer {
   UniqueDc dc;
@@ -135,10 +137,30 @@ void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
   }
 }
 
-int measureWidth(HDC dc, const std::u16string& text) {
+bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The ink beyond the advance widths, which DT_CALCRECT leaves out: bold and
+// italic glyphs reach past their cell, and DrawTextW clips them at the text
+// rectangle, which may be the window's own edge. TrueType fonts tell it per
+// glyph by their A and C widths; a raster font synthesised bold or italic
+// tells one overhang for the whole string.
+InkOverhang overhangOf(HDC dc, const TEXTMETRICA& metrics, const std::u16string& text) {
+  char16_t first = 0;
+  char16_t last = 0;
+  if (!shownEnds(text, first, last)) return InkOverhang{};
+  if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE)) return inkOverhang(0, 0, metrics.tmOverhang);
+  ABC firstAbc{};
+  ABC lastAbc{};
+  // A character outside the basic plane has no ABC widths of its own here.
+  if (isSurrogate(first) || !GetCharABCWidthsW(dc, first, first, &firstAbc)) firstAbc = ABC{};
+  if (isSurrogate(last) || !GetCharABCWidthsW(dc, last, last, &lastAbc)) lastAbc = ABC{};
+  return inkOverhang(firstAbc.abcA, lastAbc.abcC, 0);
+}
+
+int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang) {
   RECT rect{0, 0, 0xFFFF, 0xFFFF};
   DrawTextW(dc, wide(text.c_str()), static_cast<int>(text.size()), &rect, DT_CALCRECT);
-  return rect.right;
+  return inkWidth(rect.right, overhang);
 }
 
 }  // namespace
@@ -253,9 +275,14 @@ unsigned renderClock(HWND clock, HDC dc) {
       if (!line) continue;
       expand(*line);
       if (fonts.use(line->font)) GetTextMetricsA(work, &metrics);
-      int itemWidth = painting ? 0 : measureWidth(work, line->text);
+      const InkOverhang overhang = overhangOf(work, metrics, line->text);
+      int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
       addItem(layout, metrics.tmHeight, itemWidth, line->effect);
-      if (painting) drawLine(work, *line, rect, COLUMN_ALIGNMENT[column]);
+      if (painting) {
+        RECT inkRect = rect;
+        keepInkInside(static_cast<int>(column), overhang, inkRect.left, inkRect.right);
+        drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
+      }
     }
     if (painting) BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
     size = finishLayout(layout);

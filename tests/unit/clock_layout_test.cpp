@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "clock_render/clock_layout.h"
@@ -94,6 +96,67 @@ TEST(ClockLayout, SizeReplyNeverZero) {
       {packClockSize(0x10000, 19), packClockSize(16, 19)},  // a width of 65536 keeps no bits
   };
   for (const auto& c : cases) EXPECT_EQ(clockSizeReply(c.measured), c.reply) << c.measured;
+}
+
+TEST(ClockLayout, InkOverhangWidensTheMeasurementAndMovesTheText) {
+  const struct {
+    int firstA, lastC, raster;
+    int left, right;
+  } cases[] = {
+      {0, 0, 0, 0, 0},
+      {2, 3, 0, 0, 0},    // ink inside its cell: nothing to add
+      {-1, 0, 0, 1, 0},   // the first glyph reaches left of its origin
+      {0, -2, 0, 0, 2},   // the last glyph reaches past its advance
+      {-3, -1, 0, 3, 1},
+      {0, 0, 1, 0, 1},    // a synthesised raster font: one overhang per string
+      {INT_MIN, INT_MIN, 0, INT_MAX, INT_MAX},
+      {0, -5, INT_MAX, 0, INT_MAX},
+  };
+  for (const auto& c : cases) {
+    const InkOverhang o = inkOverhang(c.firstA, c.lastC, c.raster);
+    EXPECT_EQ(o.left, c.left) << c.firstA << " " << c.lastC << " " << c.raster;
+    EXPECT_EQ(o.right, c.right) << c.firstA << " " << c.lastC << " " << c.raster;
+  }
+  EXPECT_EQ(inkWidth(30, InkOverhang{1, 2}), 33);
+  EXPECT_EQ(inkWidth(INT_MAX, InkOverhang{1, 2}), INT_MAX);
+
+  // Each column moves in on the side it is aligned to.
+  const struct {
+    int column;
+    long left, right;
+  } places[] = {{0, 4 + 1, 100}, {1, 4 + 1, 100 - 2}, {2, 4, 100 - 2}};
+  for (const auto& p : places) {
+    long left = 4;
+    long right = 100;
+    keepInkInside(p.column, InkOverhang{1, 2}, left, right);
+    EXPECT_EQ(left, p.left) << p.column;
+    EXPECT_EQ(right, p.right) << p.column;
+  }
+}
+
+TEST(ClockLayout, ShownEndsAfterPrefixProcessing) {
+  const struct {
+    std::u16string text;
+    bool shows;
+    char16_t first, last;
+  } cases[] = {
+      {u"12:34", true, u'1', u'4'},
+      {u"P", true, u'P', u'P'},
+      {u"&x", true, u'x', u'x'},
+      {u"a&&", true, u'a', u'&'},
+      {u"&&b", true, u'&', u'b'},
+      {u"ab&", true, u'a', u'b'},  // a lone trailing prefix shows nothing
+      {u"&", false, 0, 0},
+      {u"", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    char16_t first = 0;
+    char16_t last = 0;
+    ASSERT_EQ(shownEnds(c.text, first, last), c.shows) << c.text.size();
+    if (!c.shows) continue;
+    EXPECT_EQ(first, c.first) << c.text.size();
+    EXPECT_EQ(last, c.last) << c.text.size();
+  }
 }
 
 TEST(TimeRefresh, TickComparesTheWholeShownTime) {

@@ -370,6 +370,55 @@ TEST_F(Painter, ColumnsAlignLeftCentreRight) {
   EXPECT_NEAR(centre - left, (room - width) / 2, 1);
 }
 
+// Where the ink of `text` lies when it is drawn freely, with room on both
+// sides: columns relative to the drawing origin, inclusive.
+Box freeInk(const FontSpec* font, const std::u16string& text) {
+  constexpr int ORIGIN = 100;
+  Target t(400, 80);
+  HGDIOBJ own = SelectObject(t.dc.get(), font->handle.get());
+  SetBkMode(t.dc.get(), TRANSPARENT);
+  SetTextColor(t.dc.get(), 0xFFFFFF);
+  RECT r{ORIGIN, 10, t.width, t.height};
+  DrawTextW(t.dc.get(), wide(text.c_str()), static_cast<int>(text.size()), &r, DT_LEFT);
+  SelectObject(t.dc.get(), own);
+  Box ink = boxOf(t, 0xFFFFFF);
+  ink.left -= ORIGIN;
+  ink.right -= ORIGIN;
+  return ink;
+}
+
+// Bold glyphs reach past their advance widths; DrawTextW clips them at the
+// text rectangle, here the window's own edge. Sized as it asks, with no
+// margins, the clock still shows every column of the ink.
+TEST_F(Painter, NoGlyphIsClippedAtTheWindowsEdge) {
+  // A bold serif "f" reaches one column past its advance here.
+  FontSpec* bold = resolveFont("DejaVu Serif", 16, 700, 0);
+  ASSERT_TRUE(bold);
+  for (const std::u16string& text : {std::u16string(u"f"), std::u16string(u"2026 Elf")}) {
+    const Box free = freeInk(bold, text);
+    const int advance = metricsOf(bold, text).width;
+    ASSERT_FALSE(free.empty());
+    ASSERT_GE(free.right, advance) << "the fixture's text must overhang its advance widths";
+    for (int column : {0, 1, 2}) {
+      clearRows();
+      margins(0, 0, 0, 0);
+      addEmpty(column);
+      add(bold, text);
+      const unsigned size = measure();
+      const int width = static_cast<int>(clockSizeWidth(size));
+      const int height = static_cast<int>(clockSizeHeight(size));
+      EXPECT_GE(width, free.right + 1) << "the measurement holds the ink";
+      SetWindowPos(clock_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+      Target t(width, height);
+      renderClock(clock_, t.dc.get());
+      Box ink = boxOf(t, 0xFFFFFF);
+      ASSERT_FALSE(ink.empty());
+      EXPECT_EQ(ink.right - ink.left, free.right - free.left) << "column " << column << ": every column of ink";
+    }
+  }
+  SetWindowPos(clock_, nullptr, 0, 0, CLOCK_WIDTH, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
   const COLORREF TEXT = 0xFFFFFF, LIGHT = 0x7F7F7F, DARK = 0x3F3F3F;
   auto inked = [&](int effect) {
