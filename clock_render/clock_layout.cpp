@@ -10,6 +10,7 @@ namespace kvarnel {
 namespace {
 
 constexpr int EFFECT_EXTRA_WIDTH = 2;  // an effect's copies stand one pixel out on each side
+constexpr int EFFECT_PASS_REACH = 1;   // and one pixel above the row
 constexpr unsigned MIN_REPLY_WIDTH = 0x10;
 constexpr unsigned MIN_REPLY_HEIGHT = 0x100000;
 
@@ -68,6 +69,10 @@ unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<
     if (item.present) addItem(layout, item.height, item.width, item.effect);
   }
   return finishLayout(layout);
+}
+
+bool rowBelowClient(long long top, int clientHeight) {
+  return top - EFFECT_PASS_REACH >= clientHeight;
 }
 
 InkOverhang inkOverhang(int firstA, int lastC, int rasterOverhang) {

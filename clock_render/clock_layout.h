@@ -45,6 +45,10 @@ struct MeasuredItem {
 unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
                       const ClockMargins& margins);
 
+// Whether a row that starts at `top` lies wholly below a client area of this
+// height, even with an effect's pass one pixel above the row.
+bool rowBelowClient(long long top, int clientHeight);
+
 // Ink of a text that stands out beyond its advance widths, in pixels: at the
 // left from the first glyph (a negative A width), at the right from the last
 // (a negative C width, or a raster font's overhang). Never negative.

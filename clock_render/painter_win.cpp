@@ -83,16 +83,20 @@ class LineFonts {
   LineFonts(const LineFonts&) = delete;
   LineFonts& operator=(const LineFonts&) = delete;
 
-  // Returns whether the metrics must be read again.
+  // Returns whether the metrics must be read again: not when the line's font
+  // is the one already selected, as on most rows of a long clock.
   bool use(const FontSpec* font) {
     if (font && font->handle) {
+      if (font->handle.get() == current_) return false;
       HGDIOBJ replaced = SelectObject(dc_, font->handle.get());
       if (!saved_ && replaced && replaced != HGDI_ERROR) saved_ = replaced;
+      current_ = font->handle.get();
       return true;
     }
     if (saved_) {
       SelectObject(dc_, saved_);
       saved_ = nullptr;
+      current_ = nullptr;
       return true;
     }
     return false;
@@ -101,6 +105,7 @@ class LineFonts {
  private:
   HDC dc_;
   HGDIOBJ saved_ = nullptr;
+  HFONT current_ = nullptr;  // a line's font we selected; none: the context's own
 };
 
 void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT format, COLORREF colour) {
@@ -268,13 +273,24 @@ unsigned renderClock(HWND clock, HDC dc) {
   unsigned size = 0;
   {
     LineFonts fonts(work);
+    bool rowShown = true;
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
       const std::size_t column = i % 3;
-      if (column == 0) rect.top = clampToInt(beginRow(layout, static_cast<int>(i / 3)));
+      if (column == 0) {
+        const long long top = beginRow(layout, static_cast<int>(i / 3));
+        rect.top = clampToInt(top);
+        rowShown = !painting || !rowBelowClient(top, height);
+      }
       ClockLine* line = s.lines[i].get();
       if (!line) continue;
-      expand(*line);
       if (fonts.use(line->font)) GetTextMetricsA(work, &metrics);
+      if (!rowShown) {
+        // Neither formatted nor drawn; its height still places the rows after
+        // it, which a negative spacing may bring back into view.
+        addItem(layout, metrics.tmHeight, 0, line->effect);
+        continue;
+      }
+      expand(*line);
       const InkOverhang overhang = overhangOf(work, metrics, line->text);
       int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
       addItem(layout, metrics.tmHeight, itemWidth, line->effect);

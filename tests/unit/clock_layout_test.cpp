@@ -134,6 +134,18 @@ TEST(ClockLayout, InkOverhangWidensTheMeasurementAndMovesTheText) {
   }
 }
 
+TEST(ClockLayout, RowBelowTheClientArea) {
+  const struct {
+    long long top;
+    int height;
+    bool below;
+  } cases[] = {
+      {0, 24, false},  {23, 24, false}, {24, 24, false},  // an effect's pass reaches row 23
+      {25, 24, true},  {1LL << 40, 24, true}, {-50, 24, false}, {1, 0, true}, {0, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowBelowClient(c.top, c.height), c.below) << c.top << " " << c.height;
+}
+
 TEST(ClockLayout, ShownEndsAfterPrefixProcessing) {
   const struct {
     std::u16string text;

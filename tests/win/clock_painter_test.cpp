@@ -419,6 +419,95 @@ TEST_F(Painter, NoGlyphIsClippedAtTheWindowsEdge) {
   SetWindowPos(clock_, nullptr, 0, 0, CLOCK_WIDTH, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// The white ink within rows [top, bottom) of a paint.
+Box inkBetween(const Target& t, int top, int bottom) {
+  Box box;
+  for (int y = std::max(top, 0); y < std::min(bottom, t.height); ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      if (t.at(x, y) != 0xFFFFFF) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+// Each row at its own height (the top margin, the rows above and their
+// spacing) and each text on its own side.
+TEST_F(Painter, RowsArePlacedByHeightSpacingAndColumn) {
+  constexpr int LEFT = 5, RIGHT = 7, ABOVE = 2;
+  margins(ABOVE, 4, LEFT, RIGHT);
+  const std::u16string text = u"HH";
+  add(small_, text);  // row 0, left
+  addEmpty(3);
+  add(small_, text);  // row 1, centre
+  addEmpty(3);
+  add(small_, text);  // row 2, right
+  s().rowSpacing = {3, 1};
+  const Metrics m = metricsOf(small_, text);
+  const int tops[3] = {ABOVE, ABOVE + m.height + 3, ABOVE + 2 * m.height + 3 + 1};
+  ASSERT_LE(tops[2] + m.height, CLOCK_HEIGHT);
+  const Target t = paint();
+  const int room = CLOCK_WIDTH - LEFT - RIGHT;
+  for (int row = 0; row < 3; ++row) {
+    const Box ink = inkBetween(t, tops[row], tops[row] + m.height);
+    ASSERT_FALSE(ink.empty()) << "row " << row << " is drawn at its own height";
+    EXPECT_LE(ink.right - ink.left + 1, m.width) << row;
+    switch (row) {
+      case 0:
+        EXPECT_GE(ink.left, LEFT);
+        EXPECT_LE(ink.left, LEFT + 3) << "left";
+        break;
+      case 1:
+        EXPECT_NEAR((ink.left + ink.right + 1) / 2.0, LEFT + room / 2.0, 2.5) << "centred";
+        break;
+      case 2:
+        EXPECT_LE(ink.right, CLOCK_WIDTH - RIGHT - 1);
+        EXPECT_GE(ink.right, CLOCK_WIDTH - RIGHT - 4) << "right";
+        break;
+    }
+  }
+  // Nothing else: above the first row, between the rows, below the last.
+  EXPECT_TRUE(inkBetween(t, 0, tops[0]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[0] + m.height, tops[1]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[1] + m.height, tops[2]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[2] + m.height, CLOCK_HEIGHT).empty());
+}
+
+// A row wholly below the client area is neither formatted nor drawn when
+// painting; the measurement still counts it, and a negative spacing after it
+// brings the next row back into view.
+TEST_F(Painter, RowsBelowTheClientAreaAreSkippedWhenPainting) {
+  margins(0, 0, 4, 4);
+  const Metrics m = metricsOf(small_, u"HH");
+  const std::u16string marker = u"not formatted";
+  const int below = CLOCK_HEIGHT - m.height + 1;  // row 1 starts one pixel past the bottom (effect reach)
+  add(small_, u"HH");
+  addEmpty(2);
+  add(small_, u"\u0001\u001c");  // row 1: ss
+  addEmpty(2);
+  add(small_, u"M\u0001\u0019");  // row 2: Mm, back in view
+  addEmpty(2);
+  s().rowSpacing = {below, -(below + m.height)};
+  s().clockTime.tm_sec = 42;
+  s().clockTime.tm_min = 7;
+  s().lines[3]->text = marker;
+  s().lines[6]->text = marker;
+
+  const Target t = paint();
+  EXPECT_EQ(s().lines[3]->text, marker) << "the row below the client area is not formatted";
+  EXPECT_FALSE(s().redrawEveryTick) << "no seconds are shown";
+  EXPECT_EQ(s().lines[6]->text, u"M7") << "the row brought back by a negative spacing is";
+  // Row 2 starts where row 0 ends: row 1's top less the spacing and height.
+  EXPECT_FALSE(inkBetween(t, m.height, 2 * m.height).empty());
+  const unsigned size = measure();
+  EXPECT_EQ(s().lines[3]->text, u"42");
+  EXPECT_TRUE(s().redrawEveryTick);
+  EXPECT_EQ(clockSizeHeight(size), static_cast<unsigned>(2 * m.height));
+}
+
 TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
   const COLORREF TEXT = 0xFFFFFF, LIGHT = 0x7F7F7F, DARK = 0x3F3F3F;
   auto inked = [&](int effect) {
