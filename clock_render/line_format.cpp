@@ -159,12 +159,15 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       appendConfigured(out, names.months, time.tm_mon, MONTHS);
       break;
     case YEAR_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
+    case YEAR_4: {
+      // Counted from year 0, not from 1900, so that years before 1900 keep
+      // their digits; a year before 0 has none to show.
+      const long long year = static_cast<long long>(time.tm_year) + 1900;
+      if (year < 0) break;
+      if (code == YEAR_2) appendDecimal(out, year % 100, 2);
+      else appendDecimal(out, year, 4);
       break;
-    case YEAR_4:
-      appendNumber(out, static_cast<unsigned>(time.tm_year / 100 + 19), true);
-      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
-      break;
+    }
     case WEEK:
     case WEEK_2: {
       int week = weekNumber(time);
