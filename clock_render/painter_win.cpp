@@ -7,6 +7,7 @@
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
+#include "shared/stored_values.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -16,8 +17,6 @@ namespace {
 constexpr COLORREF THEMED_TEXT = 0xFFFFFF;
 constexpr COLORREF THEMED_LIGHT = 0x7F7F7F;
 constexpr COLORREF THEMED_DARK = 0x3F3F3F;
-
-enum Effect { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
 
 // The column's alignment, and DT_NOCLIP: the text rectangle places the text
 // (moved in by its overhang), the buffer's own edge bounds it, so ink that
