@@ -28,7 +28,7 @@ CalendarDate g_shownMonth{0, 0, 1};
 CalendarDate g_today{1970, 0, 1};
 RECT g_gridRect{};
 GridSurface g_surface;
-CellSize g_neededSize;
+PixelSize g_neededSize;
 CalendarPosition g_position;
 // Found once in user32 at run time: Windows before 2000 has no layered windows.
 UniqueModule g_user32;
@@ -149,7 +149,7 @@ void readPosition() {
 // The position is judged with the grid's size: that is the part of the
 // calendar that must stay reachable.
 void keepOnScreen() {
-  LayoutRect r = calendarRect(g_position, g_neededSize.width, g_neededSize.height);
+  PixelRect r = calendarRect(g_position, g_neededSize.width, g_neededSize.height);
   RECT rect{r.left, r.top, r.right, r.bottom};
   HMONITOR monitor = MonitorFromRect(&rect, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};

@@ -9,9 +9,9 @@ namespace {
 
 constexpr UINT CELL_TEXT = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 
-RECT toRect(const GridBox& box) { return {box.left, box.top, box.right, box.bottom}; }
+RECT toRect(const PixelRect& box) { return {box.left, box.top, box.right, box.bottom}; }
 
-void drawCellText(HDC dc, const GridBox& box, const std::u16string& text, COLORREF colour) {
+void drawCellText(HDC dc, const PixelRect& box, const std::u16string& text, COLORREF colour) {
   RECT rect = toRect(box);
   SetTextColor(dc, colour);
   DrawTextW(dc, wide(text.c_str()), static_cast<int>(text.size()), &rect, CELL_TEXT);
@@ -46,15 +46,15 @@ void GridSurface::reset() {
   bitmap_.reset();
 }
 
-CellSize measureGridCell(HDC dc) {
+PixelSize measureGridCell(HDC dc) {
   RECT rect{0, 0, 0, 0};
   DrawTextW(dc, wide(CELL_MEASURE_TEXT), -1, &rect, DT_CALCRECT);
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-CellSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& grid,
+PixelSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& grid,
                        const std::vector<std::u16string>& weekDays, int weekStart) {
-  CellSize cell = measureGridCell(dc);
+  PixelSize cell = measureGridCell(dc);
 
   RECT whole{0, 0, gridWidth, gridHeight};
   FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
@@ -73,7 +73,7 @@ CellSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& g
                  WEEK_NUMBER_COLOUR);
     for (int column = 0; column < GRID_COLUMNS; ++column) {
       const GridDay& day = grid.days[row * GRID_COLUMNS + column];
-      GridBox box = dayCell(cell, row, column);
+      PixelRect box = dayCell(cell, row, column);
       drawCellText(dc, box, dayText(day.date.day), dayColour(day));
       if (day.today) {
         RECT frame = toRect(box);

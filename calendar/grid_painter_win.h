@@ -37,11 +37,11 @@ class GridSurface {
 };
 
 // The cell every grid text fits: "000 " in the surface's font.
-CellSize measureGridCell(HDC dc);
+PixelSize measureGridCell(HDC dc);
 
 // Draws the whole grid over gridWidth x gridHeight and returns the size the
 // grid needs.
-CellSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& grid,
+PixelSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& grid,
                        const std::vector<std::u16string>& weekDays, int weekStart);
 
 // "<month name> - <year>" from the user's names, or the locale's "%B - %Y".

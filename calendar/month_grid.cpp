@@ -104,7 +104,7 @@ MonthGrid buildMonthGrid(const CalendarDate& shownMonth, int weekStart, const Ca
 
 const char16_t CELL_MEASURE_TEXT[] = u"000 ";
 
-GridBox headerCell(const CellSize& cell, int column) {
+PixelRect headerCell(const PixelSize& cell, int column) {
   return {cell.width + column * cell.width, 0, cell.width + (column + 1) * cell.width, cell.height};
 }
 
@@ -113,29 +113,29 @@ namespace {
 // of the header columns, clear of the etched separator.
 constexpr int ROW_GAP = 4;
 constexpr int COLUMN_GAP = 4;
-int rowTop(const CellSize& cell, int row) { return cell.height + ROW_GAP + row * cell.height; }
+int rowTop(const PixelSize& cell, int row) { return cell.height + ROW_GAP + row * cell.height; }
 }  // namespace
 
-GridBox weekNumberCell(const CellSize& cell, int row) {
+PixelRect weekNumberCell(const PixelSize& cell, int row) {
   int top = rowTop(cell, row);
   return {0, top, cell.width, top + cell.height};
 }
 
-GridBox dayCell(const CellSize& cell, int row, int column) {
+PixelRect dayCell(const PixelSize& cell, int row, int column) {
   int top = rowTop(cell, row);
   int left = cell.width + COLUMN_GAP + column * cell.width;
   return {left, top, left + cell.width, top + cell.height};
 }
 
-GridBox headerSeparator(const CellSize& cell, int gridWidth, int gridHeight) {
+PixelRect headerSeparator(const PixelSize& cell, int gridWidth, int gridHeight) {
   return {cell.width + 2, cell.height, gridWidth, gridHeight};
 }
 
-GridBox bottomSeparator(const CellSize& cell) {
+PixelRect bottomSeparator(const PixelSize& cell) {
   return {0, 0, 8 * cell.width + 6, 7 * cell.height + 6};
 }
 
-CellSize neededGridSize(const CellSize& cell) {
+PixelSize neededGridSize(const PixelSize& cell) {
   return {8 * cell.width + 8, 7 * cell.height + 8};
 }
 

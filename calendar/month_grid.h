@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/geometry.h"
+
 namespace kvarnel {
 
 // A date of the proleptic Gregorian calendar, numbered as the broken-down
@@ -55,29 +57,17 @@ MonthGrid buildMonthGrid(const CalendarDate& shownMonth, int weekStart, const Ca
 
 // Geometry, all from the size of one text cell (the width and height of
 // "000 " in the grid's font).
-struct CellSize {
-  int width = 0;
-  int height = 0;
-};
-
-struct GridBox {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
 extern const char16_t CELL_MEASURE_TEXT[];  // "000 "
 
-GridBox headerCell(const CellSize& cell, int column);
-GridBox weekNumberCell(const CellSize& cell, int row);
-GridBox dayCell(const CellSize& cell, int row, int column);
+PixelRect headerCell(const PixelSize& cell, int column);
+PixelRect weekNumberCell(const PixelSize& cell, int row);
+PixelRect dayCell(const PixelSize& cell, int row, int column);
 // The etched line under the header and left of the days, to the grid's size.
-GridBox headerSeparator(const CellSize& cell, int gridWidth, int gridHeight);
+PixelRect headerSeparator(const PixelSize& cell, int gridWidth, int gridHeight);
 // The etched line along the bottom of the grid.
-GridBox bottomSeparator(const CellSize& cell);
+PixelRect bottomSeparator(const PixelSize& cell);
 // The grid surface the cells need: 8w + 8 by 7h + 8.
-CellSize neededGridSize(const CellSize& cell);
+PixelSize neededGridSize(const PixelSize& cell);
 
 // The header name of a column, or null when the list has no name for it.
 const std::u16string* headerName(const std::vector<std::u16string>& weekDays, int column,

@@ -23,12 +23,12 @@ bool operator==(const CalendarPosition& a, const CalendarPosition& b) {
   return a.x == b.x && a.y == b.y;
 }
 
-LayoutRect calendarRect(const CalendarPosition& position, int width, int height) {
+PixelRect calendarRect(const CalendarPosition& position, int width, int height) {
   return {position.x, position.y, saturate(static_cast<long long>(position.x) + width),
           saturate(static_cast<long long>(position.y) + height)};
 }
 
-CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const LayoutRect& monitor) {
+CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const PixelRect& monitor) {
   CalendarPosition fitted = position;
   long long x = position.x;
   long long y = position.y;

@@ -15,13 +15,13 @@ bool operator==(const CalendarPosition& a, const CalendarPosition& b);
 
 // The rectangle of the calendar at `position`, `width` by `height`; edges
 // that would pass the integer range stop at its end.
-LayoutRect calendarRect(const CalendarPosition& position, int width, int height);
+PixelRect calendarRect(const CalendarPosition& position, int width, int height);
 
 // Brings the position back onto `monitor` (its full rectangle): a top edge
 // above the monitor or within 10 pixels of its bottom goes to the vertical
 // middle, a calendar ending within 10 pixels of the left edge or starting
 // within 10 pixels of the right edge goes to the horizontal middle.
-CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const LayoutRect& monitor);
+CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const PixelRect& monitor);
 
 // Where the calendar goes when no monitor can be found at all.
 constexpr CalendarPosition NO_MONITOR_POSITION{100, 100};

@@ -4,10 +4,6 @@
 
 namespace kvarnel {
 
-bool operator==(const LayoutRect& a, const LayoutRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 int edgeMove(unsigned field, int change, float factor) {
   switch (field & 3u) {
     case 1:
@@ -21,9 +17,9 @@ int edgeMove(unsigned field, int change, float factor) {
   }
 }
 
-LayoutRect placeRect(const LayoutRect& initial, unsigned flags, const AnchorFactors& factors,
+PixelRect placeRect(const PixelRect& initial, unsigned flags, const AnchorFactors& factors,
                      int dx, int dy) {
-  LayoutRect placed = initial;
+  PixelRect placed = initial;
   if (dx != 0) {
     placed.left += edgeMove(flags, dx, factors.left);
     placed.right += edgeMove(flags >> 2, dx, factors.right);

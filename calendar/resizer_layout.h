@@ -2,6 +2,8 @@
 // edge either stays, moves by the full change, or by a fraction of it.
 #pragma once
 
+#include "shared/geometry.h"
+
 namespace kvarnel {
 
 // One two-bit field per edge: 1 moves the edge by the full change, 2 by the
@@ -22,21 +24,11 @@ struct AnchorFactors {
   float bottom = 0;
 };
 
-struct LayoutRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
-bool operator==(const LayoutRect& a, const LayoutRect& b);
-inline bool operator!=(const LayoutRect& a, const LayoutRect& b) { return !(a == b); }
-
 // The move of one edge for `field` (the edge's two bits shifted down).
 int edgeMove(unsigned field, int change, float factor);
 // The rectangle of a control whose initial rectangle was `initial`, after
 // the client grew by dx, dy since then.
-LayoutRect placeRect(const LayoutRect& initial, unsigned flags, const AnchorFactors& factors,
+PixelRect placeRect(const PixelRect& initial, unsigned flags, const AnchorFactors& factors,
                      int dx, int dy);
 
 struct ControlAnchor {

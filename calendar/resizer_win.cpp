@@ -6,7 +6,7 @@ namespace {
 
 constexpr int DEFERRED_WINDOWS = 20;
 
-bool isEmpty(const LayoutRect& rect) {
+bool isEmpty(const PixelRect& rect) {
   return rect.right - rect.left == 0 && rect.bottom - rect.top == 0;
 }
 
@@ -33,7 +33,7 @@ void c_Resizer::registerControl(int id, unsigned flags, float leftFactor, float 
 }
 
 // The control's window rectangle in the client coordinates of the dialog.
-bool c_Resizer::controlRect(int id, LayoutRect& rect) const {
+bool c_Resizer::controlRect(int id, PixelRect& rect) const {
   HWND control = GetDlgItem(window_, id);
   if (!control) return false;
   RECT r;
@@ -76,9 +76,9 @@ void c_Resizer::place(Entry& entry, HDWP& batch) {
   HWND control = GetDlgItem(window_, entry.id);
   if (!control) return;
   if (isEmpty(entry.initial)) controlRect(entry.id, entry.initial);
-  LayoutRect placed = placeRect(entry.initial, entry.flags, entry.factors,
+  PixelRect placed = placeRect(entry.initial, entry.flags, entry.factors,
                                 currentWidth_ - initialWidth_, currentHeight_ - initialHeight_);
-  LayoutRect present;
+  PixelRect present;
   if (controlRect(entry.id, present) && present == placed) return;
   // A failed DeferWindowPos has already dropped the batch; the controls that
   // remain are then moved one by one.

@@ -27,12 +27,12 @@ class c_Resizer {
  private:
   struct Entry {
     int id;
-    LayoutRect initial;
+    PixelRect initial;
     unsigned flags;
     AnchorFactors factors;
   };
 
-  bool controlRect(int id, LayoutRect& rect) const;
+  bool controlRect(int id, PixelRect& rect) const;
   void place(Entry& entry, HDWP& batch);
 
   int currentWidth_ = 0;

@@ -1,6 +1,7 @@
 #include "clock_render/clock_layout.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "shared/protocol.h"
 
@@ -9,6 +10,7 @@ namespace kvarnel {
 namespace {
 
 constexpr int EFFECT_EXTRA_WIDTH = 2;  // an effect's copies stand one pixel out on each side
+constexpr int EFFECT_PASS_REACH = 1;   // and one pixel above the row
 constexpr unsigned MIN_REPLY_WIDTH = 0x10;
 constexpr unsigned MIN_REPLY_HEIGHT = 0x100000;
 
@@ -19,6 +21,11 @@ constexpr long long MAX_PACKED_PART = 0xFFFF;
 unsigned packedPart(long long value) {
   if (value < 0) return 0;
   return static_cast<unsigned>(std::min(value, MAX_PACKED_PART));
+}
+
+int negativePart(int value) {
+  if (value >= 0) return 0;
+  return value == INT_MIN ? INT_MAX : -value;
 }
 
 }  // namespace
@@ -64,6 +71,43 @@ unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<
     if (item.present) addItem(layout, item.height, item.width, item.effect);
   }
   return finishLayout(layout);
+}
+
+bool rowBelowClient(long long top, int clientHeight) {
+  return top - EFFECT_PASS_REACH >= clientHeight;
+}
+
+InkOverhang inkOverhang(int firstA, int lastC, int rasterOverhang) {
+  InkOverhang o;
+  o.left = negativePart(firstA);
+  o.right = negativePart(lastC);
+  if (rasterOverhang > 0) o.right = o.right > INT_MAX - rasterOverhang ? INT_MAX : o.right + rasterOverhang;
+  return o;
+}
+
+int inkWidth(int advance, const InkOverhang& overhang) {
+  const long long width = static_cast<long long>(advance) + overhang.left + overhang.right;
+  return width > INT_MAX ? INT_MAX : static_cast<int>(width);
+}
+
+void keepInkInside(int column, const InkOverhang& overhang, long& left, long& right) {
+  if (column == 0 || column == 1) left += overhang.left;
+  if (column == 1 || column == 2) right -= overhang.right;
+}
+
+bool shownEnds(const std::u16string& text, char16_t& first, char16_t& last) {
+  bool any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t shown = text[i];
+    if (shown == u'&') {
+      if (i + 1 == text.size()) break;  // a lone trailing prefix shows nothing
+      shown = text[++i];                // "&&" shows '&', "&x" shows x
+    }
+    if (!any) first = shown;
+    last = shown;
+    any = true;
+  }
+  return any;
 }
 
 unsigned clockSizeReply(unsigned measured) {

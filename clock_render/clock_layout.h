@@ -2,6 +2,7 @@
 // context: the painter feeds it the rows as it draws them. Portable.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace kvarnel {
@@ -43,6 +44,30 @@ struct MeasuredItem {
 // The whole measurement of three items per row (left, centre, right).
 unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
                       const ClockMargins& margins);
+
+// Whether a row that starts at `top` lies wholly below a client area of this
+// height, even with an effect's pass one pixel above the row.
+bool rowBelowClient(long long top, int clientHeight);
+
+// Ink of a text that stands out beyond its advance widths, in pixels: at the
+// left from the first glyph (a negative A width), at the right from the last
+// (a negative C width, or a raster font's overhang). Never negative.
+struct InkOverhang {
+  int left = 0;
+  int right = 0;
+};
+InkOverhang inkOverhang(int firstA, int lastC, int rasterOverhang);
+// The room a text's ink needs: its advance widths and both overhangs.
+int inkWidth(int advance, const InkOverhang& overhang);
+// Moves a column's text rectangle in by the overhang on the side(s) it is
+// aligned to (0 left, 1 centre, 2 right), so that the overhanging ink stays
+// inside the rectangle's edge.
+void keepInkInside(int column, const InkOverhang& overhang, long& left, long& right);
+
+// The first and the last character that a text shows once the platform's
+// prefix processing is done ("&&" shows one '&', "&x" shows x underlined, a
+// lone trailing '&' shows nothing). False when it shows no character.
+bool shownEnds(const std::u16string& text, char16_t& first, char16_t& last);
 
 // The answer to the taskbar's size query: a zero width or height becomes 16.
 unsigned clockSizeReply(unsigned measured);

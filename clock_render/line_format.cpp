@@ -5,6 +5,7 @@
 
 #include "shared/decimal.h"
 #include "shared/iso_week.h"
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 
 namespace kvarnel {
@@ -24,39 +25,6 @@ const char16_t* const MONTHS_SHORT[MONTHS] = {u"Jan", u"Feb", u"Mar", u"Apr", u"
 const char16_t* const MONTHS_LONG[MONTHS] = {u"January", u"February", u"March",     u"April",
                                              u"May",     u"June",     u"July",      u"August",
                                              u"September", u"October", u"November", u"December"};
-
-enum FieldCode : char16_t {
-  DAY = 1,
-  DAY_2,
-  WEEK_DAY_SHORT_RUNTIME,
-  WEEK_DAY_SHORT_ENGLISH,
-  WEEK_DAY_SHORT_USER,
-  WEEK_DAY_LONG_RUNTIME,
-  WEEK_DAY_LONG_ENGLISH,
-  WEEK_DAY_LONG_USER,
-  MONTH,
-  MONTH_2,
-  MONTH_SHORT_RUNTIME,
-  MONTH_SHORT_ENGLISH,
-  MONTH_SHORT_USER,
-  MONTH_LONG_RUNTIME,
-  MONTH_LONG_ENGLISH,
-  MONTH_LONG_USER,
-  YEAR_2,
-  YEAR_4,
-  WEEK,
-  WEEK_2,
-  HOUR_12,
-  HOUR_12_2,
-  HOUR,
-  HOUR_2,
-  MINUTE,
-  MINUTE_2,
-  SECOND,
-  SECOND_2,
-  DESIGNATOR,
-  DESIGNATOR_LETTER,
-};
 
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
 
@@ -114,90 +82,93 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
   const bool validMonth = inRange(time.tm_mon, 0, 11);
   const bool validHour = inRange(time.tm_hour, 0, 23);
   switch (code) {
-    case DAY:
-    case DAY_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_mday), code == DAY_2);
+    case FIELD_DAY:
+    case FIELD_DAY_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_mday), code == FIELD_DAY_2);
       break;
-    case WEEK_DAY_SHORT_RUNTIME:
+    case FIELD_WEEK_DAY_SHORT_RUNTIME:
       if (validWeekDay) appendRuntime(out, L"%a", time);
       break;
-    case WEEK_DAY_SHORT_ENGLISH:
+    case FIELD_WEEK_DAY_SHORT_ENGLISH:
       if (validWeekDay) appendName(out, WEEK_DAYS_SHORT[time.tm_wday]);
       break;
-    case WEEK_DAY_SHORT_USER:
+    case FIELD_WEEK_DAY_SHORT_USER:
       appendConfigured(out, names.weekDaysAbbr, time.tm_wday, WEEK_DAYS);
       break;
-    case WEEK_DAY_LONG_RUNTIME:
+    case FIELD_WEEK_DAY_LONG_RUNTIME:
       if (validWeekDay) appendRuntime(out, L"%A", time);
       break;
-    case WEEK_DAY_LONG_ENGLISH:
+    case FIELD_WEEK_DAY_LONG_ENGLISH:
       if (validWeekDay) appendName(out, WEEK_DAYS_LONG[time.tm_wday]);
       break;
-    case WEEK_DAY_LONG_USER:
+    case FIELD_WEEK_DAY_LONG_USER:
       appendConfigured(out, names.weekDays, time.tm_wday, WEEK_DAYS);
       break;
-    case MONTH:
-    case MONTH_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_mon) + 1, code == MONTH_2);
+    case FIELD_MONTH:
+    case FIELD_MONTH_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_mon) + 1, code == FIELD_MONTH_2);
       break;
-    case MONTH_SHORT_RUNTIME:
+    case FIELD_MONTH_SHORT_RUNTIME:
       if (validMonth) appendRuntime(out, L"%b", time);
       break;
-    case MONTH_SHORT_ENGLISH:
+    case FIELD_MONTH_SHORT_ENGLISH:
       if (validMonth) appendName(out, MONTHS_SHORT[time.tm_mon]);
       break;
-    case MONTH_SHORT_USER:
+    case FIELD_MONTH_SHORT_USER:
       appendConfigured(out, names.monthsAbbr, time.tm_mon, MONTHS);
       break;
-    case MONTH_LONG_RUNTIME:
+    case FIELD_MONTH_LONG_RUNTIME:
       if (validMonth) appendRuntime(out, L"%B", time);
       break;
-    case MONTH_LONG_ENGLISH:
+    case FIELD_MONTH_LONG_ENGLISH:
       if (validMonth) appendName(out, MONTHS_LONG[time.tm_mon]);
       break;
-    case MONTH_LONG_USER:
+    case FIELD_MONTH_LONG_USER:
       appendConfigured(out, names.months, time.tm_mon, MONTHS);
       break;
-    case YEAR_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
-      break;
-    case YEAR_4:
-      appendNumber(out, static_cast<unsigned>(time.tm_year / 100 + 19), true);
-      appendNumber(out, static_cast<unsigned>(time.tm_year % 100), true);
-      break;
-    case WEEK:
-    case WEEK_2: {
-      int week = weekNumber(time);
-      if (week > 0) appendNumber(out, static_cast<unsigned>(week), code == WEEK_2);
+    case FIELD_YEAR_2:
+    case FIELD_YEAR_4: {
+      // Counted from year 0, not from 1900, so that years before 1900 keep
+      // their digits; a year before 0 has none to show.
+      const long long year = static_cast<long long>(time.tm_year) + 1900;
+      if (year < 0) break;
+      if (code == FIELD_YEAR_2) appendDecimal(out, year % 100, 2);
+      else appendDecimal(out, year, 4);
       break;
     }
-    case HOUR_12: {
+    case FIELD_WEEK:
+    case FIELD_WEEK_2: {
+      int week = weekNumber(time);
+      if (week > 0) appendNumber(out, static_cast<unsigned>(week), code == FIELD_WEEK_2);
+      break;
+    }
+    case FIELD_HOUR_12: {
       if (!validHour) break;
       std::size_t start = out.size();
       appendRuntime(out, L"%I", time);
       if (out.size() > start && out[start] == u'0') out.erase(start, 1);
       break;
     }
-    case HOUR_12_2:
+    case FIELD_HOUR_12_2:
       if (validHour) appendRuntime(out, L"%I", time);
       break;
-    case HOUR:
-    case HOUR_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_hour), code == HOUR_2);
+    case FIELD_HOUR:
+    case FIELD_HOUR_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_hour), code == FIELD_HOUR_2);
       break;
-    case MINUTE:
-    case MINUTE_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_min), code == MINUTE_2);
+    case FIELD_MINUTE:
+    case FIELD_MINUTE_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_min), code == FIELD_MINUTE_2);
       break;
-    case SECOND:
-    case SECOND_2:
-      appendNumber(out, static_cast<unsigned>(time.tm_sec), code == SECOND_2);
+    case FIELD_SECOND:
+    case FIELD_SECOND_2:
+      appendNumber(out, static_cast<unsigned>(time.tm_sec), code == FIELD_SECOND_2);
       redrawEveryTick = true;
       break;
-    case DESIGNATOR:
+    case FIELD_DESIGNATOR:
       if (validHour) appendRuntime(out, L"%p", time);
       break;
-    case DESIGNATOR_LETTER:
+    case FIELD_DESIGNATOR_LETTER:
       if (validHour) appendRuntime(out, L"%p", time, 1);
       break;
     default:

@@ -7,6 +7,7 @@
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
+#include "shared/stored_values.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -25,11 +26,11 @@ constexpr COLORREF LIGHT_THEMED_TEXT = 0x000000;
 constexpr COLORREF LIGHT_THEMED_LIGHT = 0xFFFFFF;
 constexpr COLORREF LIGHT_THEMED_DARK = 0xA0A0A0;
 
-enum Effect { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
-
-// The column's alignment is the whole format when painting: no other flag,
-// so the platform's prefix processing of '&' applies as it always has.
-const UINT COLUMN_ALIGNMENT[3] = {DT_LEFT, DT_CENTER, DT_RIGHT};
+// The column's alignment, and DT_NOCLIP: the text rectangle places the text
+// (moved in by its overhang), the buffer's own edge bounds it, so ink that
+// reaches past the advance widths is not cut at the rectangle. No prefix
+// flag, so the platform's prefix processing of '&' applies as it always has.
+const UINT COLUMN_FORMAT[3] = {DT_LEFT | DT_NOCLIP, DT_CENTER | DT_NOCLIP, DT_RIGHT | DT_NOCLIP};
 
 struct Buffer {
   UniqueDc dc;
@@ -89,16 +90,20 @@ class LineFonts {
   LineFonts(const LineFonts&) = delete;
   LineFonts& operator=(const LineFonts&) = delete;
 
-  // Returns whether the metrics must be read again.
+  // Returns whether the metrics must be read again: not when the line's font
+  // is the one already selected, as on most rows of a long clock.
   bool use(const FontSpec* font) {
     if (font && font->handle) {
+      if (font->handle.get() == current_) return false;
       HGDIOBJ replaced = SelectObject(dc_, font->handle.get());
       if (!saved_ && replaced && replaced != HGDI_ERROR) saved_ = replaced;
+      current_ = font->handle.get();
       return true;
     }
     if (saved_) {
       SelectObject(dc_, saved_);
       saved_ = nullptr;
+      current_ = nullptr;
       return true;
     }
     return false;
@@ -107,6 +112,7 @@ class LineFonts {
  private:
   HDC dc_;
   HGDIOBJ saved_ = nullptr;
+  HFONT current_ = nullptr;  // a line's font we selected; none: the context's own
 };
 
 void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT format, COLORREF colour) {
@@ -143,10 +149,30 @@ void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
   }
 }
 
-int measureWidth(HDC dc, const std::u16string& text) {
+bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+// The ink beyond the advance widths, which DT_CALCRECT leaves out: bold and
+// italic glyphs reach past their cell, and DrawTextW clips them at the text
+// rectangle, which may be the window's own edge. TrueType fonts tell it per
+// glyph by their A and C widths; a raster font synthesised bold or italic
+// tells one overhang for the whole string.
+InkOverhang overhangOf(HDC dc, const TEXTMETRICA& metrics, const std::u16string& text) {
+  char16_t first = 0;
+  char16_t last = 0;
+  if (!shownEnds(text, first, last)) return InkOverhang{};
+  if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE)) return inkOverhang(0, 0, metrics.tmOverhang);
+  ABC firstAbc{};
+  ABC lastAbc{};
+  // A character outside the basic plane has no ABC widths of its own here.
+  if (isSurrogate(first) || !GetCharABCWidthsW(dc, first, first, &firstAbc)) firstAbc = ABC{};
+  if (isSurrogate(last) || !GetCharABCWidthsW(dc, last, last, &lastAbc)) lastAbc = ABC{};
+  return inkOverhang(firstAbc.abcA, lastAbc.abcC, 0);
+}
+
+int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang) {
   RECT rect{0, 0, 0xFFFF, 0xFFFF};
   DrawTextW(dc, wide(text.c_str()), static_cast<int>(text.size()), &rect, DT_CALCRECT);
-  return rect.right;
+  return inkWidth(rect.right, overhang);
 }
 
 }  // namespace
@@ -259,16 +285,32 @@ unsigned renderClock(HWND clock, HDC dc) {
   unsigned size = 0;
   {
     LineFonts fonts(work);
+    bool rowShown = true;
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
       const std::size_t column = i % 3;
-      if (column == 0) rect.top = clampToInt(beginRow(layout, static_cast<int>(i / 3)));
+      if (column == 0) {
+        const long long top = beginRow(layout, static_cast<int>(i / 3));
+        rect.top = clampToInt(top);
+        rowShown = !painting || !rowBelowClient(top, height);
+      }
       ClockLine* line = s.lines[i].get();
       if (!line) continue;
-      expand(*line);
       if (fonts.use(line->font)) GetTextMetricsA(work, &metrics);
-      int itemWidth = painting ? 0 : measureWidth(work, line->text);
+      if (!rowShown) {
+        // Neither formatted nor drawn; its height still places the rows after
+        // it, which a negative spacing may bring back into view.
+        addItem(layout, metrics.tmHeight, 0, line->effect);
+        continue;
+      }
+      expand(*line);
+      const InkOverhang overhang = overhangOf(work, metrics, line->text);
+      int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
       addItem(layout, metrics.tmHeight, itemWidth, line->effect);
-      if (painting) drawLine(work, *line, rect, COLUMN_ALIGNMENT[column]);
+      if (painting) {
+        RECT inkRect = rect;
+        keepInkInside(static_cast<int>(column), overhang, inkRect.left, inkRect.right);
+        drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
+      }
     }
     if (painting) BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
     size = finishLayout(layout);

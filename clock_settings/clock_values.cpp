@@ -2,27 +2,6 @@
 
 namespace kvarnel {
 
-LineValue decodeLineValue(const std::u16string& stored) {
-  LineValue line;
-  if (stored.empty()) return line;
-  int fontUnit = stored[0];
-  // A one-unit value has no effect unit: its effect is 0 - 1.
-  int effectUnit = stored.size() > 1 ? stored[1] : 0;
-  line.effect = effectUnit - 1;
-  if (fontUnit >= 1 && fontUnit <= MAX_FONT_ENTRIES) line.fontIndex = fontUnit - 1;
-  if (stored.size() > 2) line.format = stored.substr(2);
-  return line;
-}
-
-bool decodeFontValue(const std::u16string& stored, FontValue& font) {
-  if (stored.size() < 3) return false;
-  font.size = static_cast<int>(stored[0]) - 1;
-  font.weight = static_cast<int>(stored[1]) - 1;
-  font.codePage = static_cast<int>(stored[2]) - 1;
-  font.face = stored.substr(3);
-  return true;
-}
-
 std::string narrowFace(const std::u16string& face) {
   std::string narrow;
   for (char16_t unit : face) {

@@ -50,21 +50,45 @@ LRESULT onGetSize(HWND window) {
   return static_cast<LRESULT>(size);
 }
 
-// Without seconds shown the clock repaints once a minute, on the first tick
-// of the new minute.
-void onTimer(HWND window) {
+// The system time in one reading: the local time shown and the milliseconds
+// that place the next tick.
+struct TimeNow {
+  std::tm local{};
+  unsigned millisecond = 0;
+  bool valid = false;
+};
+
+TimeNow readTimeNow() {
+  FILETIME fileTime{};
+  GetSystemTimeAsFileTime(&fileTime);
+  const WallClock clock = wallClockFromFileTime(
+      (static_cast<unsigned long long>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
+  TimeNow now;
+  now.millisecond = clock.millisecond;
+  const std::time_t seconds = static_cast<std::time_t>(clock.seconds);
+  if (const std::tm* local = std::localtime(&seconds)) {
+    now.local = *local;
+    now.valid = true;
+  }
+  return now;
+}
+
+// Only the clock's own tick takes the time: one repaint per change of what
+// is shown, a second or a minute. The timer is armed anew on every tick, a
+// few milliseconds after the next second boundary, so that the shown second
+// turns with the true one and never drifts.
+void onClockTick(HWND window) {
   ClockSettings& s = clockSettings();
-  std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (!local) return;
-  if (!tickRefreshes(s.clockTime, *local, s.redrawEveryTick)) return;
-  s.clockTime = *local;
+  const TimeNow now = readTimeNow();
+  SetTimer(window, CLOCK_TIMER_ID, nextTickDelay(now.millisecond), nullptr);
+  if (!now.valid || !tickRefreshes(s.clockTime, now.local, s.redrawEveryTick)) return;
+  s.clockTime = now.local;
   invalidate(window);
 }
 
 void onTimeChange(HWND window) {
-  forgetShownMinute(clockSettings().clockTime, clockSettings().redrawEveryTick);
-  onTimer(window);
+  forgetShownTime(clockSettings().clockTime);
+  onClockTick(window);
 }
 
 // A controller that ended without giving the clock back (killed, crashed)
@@ -128,8 +152,9 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == CLOCK_TIMER_ID && giveBackIfControllerGone()) return 0;
-      // Explorer's own clock timers are swallowed too.
-      onTimer(window);
+      // Explorer's own clock timers are swallowed too, but they show nothing
+      // new: only our tick refreshes.
+      if (wParam == CLOCK_TIMER_ID) onClockTick(window);
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
@@ -166,6 +191,10 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void startClockTimer(HWND clock) {
+  SetTimer(clock, CLOCK_TIMER_ID, nextTickDelay(readTimeNow().millisecond), nullptr);
+}
 
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LibraryFrame frame;

@@ -35,6 +35,8 @@ enum class ReleaseReason { Detached, ClockDestroyed, ControllerGone };
 // Inside Explorer, on the clock's thread.
 void takeOverClockWindow(HWND clock);
 void releaseClockWindow(ReleaseReason reason);
+// Starts the clock's tick, due just after the next second boundary.
+void startClockTimer(HWND clock);
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Held while our code runs on the clock's thread (window and hook

@@ -175,7 +175,7 @@ void takeOverClockWindow(HWND clock) {
   loadSettings();
   s.previousWindowProc = getWindowProc(clock);
   setWindowProc(clock, clockWindowProc);
-  SetTimer(clock, CLOCK_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
+  startClockTimer(clock);
 }
 
 void releaseClockWindow(ReleaseReason reason) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 
 namespace kvarnel {
@@ -221,12 +222,12 @@ Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, ch
 }
 
 Token tokenAt(const std::u16string& text, std::size_t pos) {
-  static const char16_t dayCodes[4] = {1, 2, 3, 6};
-  static const char16_t dayTwo[2] = {4, 5};
-  static const char16_t dayThree[2] = {7, 8};
-  static const char16_t monthCodes[4] = {9, 10, 11, 14};
-  static const char16_t monthTwo[2] = {12, 13};
-  static const char16_t monthThree[2] = {15, 16};
+  static const char16_t dayCodes[4] = {FIELD_DAY, FIELD_DAY_2, FIELD_WEEK_DAY_SHORT_RUNTIME, FIELD_WEEK_DAY_LONG_RUNTIME};
+  static const char16_t dayTwo[2] = {FIELD_WEEK_DAY_SHORT_ENGLISH, FIELD_WEEK_DAY_SHORT_USER};
+  static const char16_t dayThree[2] = {FIELD_WEEK_DAY_LONG_ENGLISH, FIELD_WEEK_DAY_LONG_USER};
+  static const char16_t monthCodes[4] = {FIELD_MONTH, FIELD_MONTH_2, FIELD_MONTH_SHORT_RUNTIME, FIELD_MONTH_LONG_RUNTIME};
+  static const char16_t monthTwo[2] = {FIELD_MONTH_SHORT_ENGLISH, FIELD_MONTH_SHORT_USER};
+  static const char16_t monthThree[2] = {FIELD_MONTH_LONG_ENGLISH, FIELD_MONTH_LONG_USER};
   char16_t c = text[pos];
   switch (c) {
     case u'd':
@@ -235,8 +236,8 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
       return nameToken(text, pos, u'M', u'E', u'X', monthCodes, monthTwo, monthThree);
     case u'y': {
       std::size_t n = runLength(text, pos, u'y', 4);
-      if (n == 4) return {18, 4};
-      if (n >= 2) return {17, 2};
+      if (n == 4) return {FIELD_YEAR_4, 4};
+      if (n >= 2) return {FIELD_YEAR_2, 2};
       return {0, 1};
     }
     case u'w':
@@ -244,14 +245,14 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
     case u'H':
     case u'm':
     case u's': {
-      char16_t once = c == u'w' ? 19 : c == u'h' ? 21 : c == u'H' ? 23 : c == u'm' ? 25 : 27;
+      char16_t once = c == u'w' ? FIELD_WEEK : c == u'h' ? FIELD_HOUR_12 : c == u'H' ? FIELD_HOUR : c == u'm' ? FIELD_MINUTE : FIELD_SECOND;
       std::size_t n = runLength(text, pos, c, 2);
       return {static_cast<char16_t>(once + (n - 1)), n};
     }
     case u'P':
-      return {29, 1};
+      return {FIELD_DESIGNATOR, 1};
     case u'p':
-      return {30, 1};
+      return {FIELD_DESIGNATOR_LETTER, 1};
     default:
       return {0, 1};
   }
@@ -442,7 +443,7 @@ void applyEffect(ClassifiedLine& line, const std::u16string& value) {
   std::u16string word = value.substr(start, value.find(u';', start) - start);
   trimTrailingSpaces(word);
   static const char16_t* const WORDS[] = {u"none", u"shadow", u"engrave", u"emboss"};
-  for (int effect = 0; effect < 4; ++effect) {
+  for (int effect = EFFECT_NONE; effect <= EFFECT_LAST; ++effect) {
     if (word == WORDS[effect]) setNumber(line, effect);
   }
 }

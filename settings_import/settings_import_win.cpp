@@ -11,6 +11,7 @@
 
 #include "settings_import/line_parser.h"
 #include "shared/registry_win.h"
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char SETTINGS_FILE_NAME[] = "Kvarnel.ini";
 constexpr char ERROR_CAPTION[] = "Error";
-constexpr char16_t FONT_UNIT_NONE = 0xFFFF;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -62,12 +62,7 @@ void addText(ClockRows& rows, Alignment alignment, char16_t fontUnit, int effect
   std::vector<std::u16string>& list = rows.texts[alignment];
   std::size_t row = static_cast<std::size_t>(rows.current);
   if (list.size() < row) list.resize(row);
-  std::u16string value;
-  if (!format.empty()) {
-    value.push_back(fontUnit);
-    value.push_back(static_cast<char16_t>(effect + 1));
-    value += format;
-  }
+  std::u16string value = encodeLineValue(fontUnit, effect, format);
   // A second text of one alignment in the same row replaces the first;
   // appending it would shift it into the next row's place.
   if (list.size() > row) {

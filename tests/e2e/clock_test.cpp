@@ -4,6 +4,8 @@
 // light or dark mode.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shared/protocol.h"
 #include "shared/registry_win.h"
 #include "shared/value_names.h"
@@ -123,6 +125,47 @@ class Clock : public rig::HookedTest {
     return spy.clockCount(WM_PAINT) - before;
   }
 
+  // One tick of the clock's own timer: what the clock showed when the tick
+  // came and how often it painted before the next one.
+  struct Tick {
+    unsigned shown = 0;
+    int paints = 0;
+  };
+
+  // The clock's own ticks among the messages seen from `from` on, once
+  // `count` complete ones are there (the last one seen has not had its paint
+  // yet: it only tells what the one before it painted). Counts Explorer's
+  // timer ticks on the way.
+  std::vector<Tick> ticksFrom(std::size_t from, std::size_t count) {
+    std::vector<Tick> ticks;
+    auto collect = [&] {
+      ticks.clear();
+      explorersTicks = 0;
+      const std::vector<rig::Spy::Seen>& seen = spy.clockSeen();
+      for (std::size_t i = from; i < seen.size(); ++i) {
+        if (seen[i].message == WM_TIMER && seen[i].wParam == CLOCK_TIMER_ID) {
+          ticks.push_back(Tick{seen[i].shown, 0});
+        } else if (seen[i].message == WM_TIMER) {
+          ++explorersTicks;
+        } else if (seen[i].message == WM_PAINT && !ticks.empty()) {
+          ++ticks.back().paints;
+        }
+      }
+      return ticks.size() > count;
+    };
+    rig::waitUntil(collect, WAIT_MS);
+    if (!ticks.empty()) ticks.back().paints = -1;  // not complete: never compared
+    return ticks;
+  }
+
+  // Lets the paints of the takeover and the first layout pass: two ticks.
+  bool settle() {
+    const std::size_t from = spy.clockSeen().size();
+    return ticksFrom(from, 2).size() > 2;
+  }
+
+  int explorersTicks = 0;
+
   // Waits until the clock has painted at least once more.
   bool nextPaint() {
     int before = spy.clockCount(WM_PAINT);
@@ -172,17 +215,32 @@ TEST_F(Clock, PaintedOverTheTaskbarsOwnBackground) {
 TEST_F(Clock, SecondsRepaintEveryTickAndExplorersTimerIsSwallowed) {
   startWith("cline H:mm:ss\n");
   long ownTicks = bar.query(standin::COUNTER_CLOCK_TIMER);
-  EXPECT_GE(paintsDuring(4500), 3);
+  ASSERT_TRUE(settle());
+  const std::vector<Tick> ticks = ticksFrom(spy.clockSeen().size(), 6);
+  ASSERT_GE(ticks.size(), 6u);
+  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i].paints, 1) << "tick " << i << " paints exactly once";
+    ASSERT_NE(ticks[i + 1].shown, 0u);
+    EXPECT_NE(ticks[i + 1].shown, ticks[i].shown) << "paint " << i << " shows a new second";
+  }
+  EXPECT_GT(explorersTicks, 0) << "the stand-in's own clock timer kept firing";
   EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_TIMER), ownTicks)
       << "the stand-in's own clock timer must not reach its procedure";
 }
 
 TEST_F(Clock, WithoutSecondsItRepaintsOncePerMinuteAndOnATimeChange) {
   startWith("cline H:mm\n");
-  // The first tick after the takeover repaints and takes the time.
-  Sleep(1500);
-  // At most one minute boundary falls into these few seconds.
-  EXPECT_LE(paintsDuring(4500), 1);
+  ASSERT_TRUE(settle());
+  const std::vector<Tick> ticks = ticksFrom(spy.clockSeen().size(), 5);
+  ASSERT_GE(ticks.size(), 5u);
+  int minuteChanges = 0;
+  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
+    const bool changed = ticks[i + 1].shown != ticks[i].shown;
+    minuteChanges += changed;
+    // Only the tick on which the minute turns paints, and it shows the new one.
+    EXPECT_EQ(ticks[i].paints, changed ? 1 : 0) << "tick " << i;
+  }
+  EXPECT_LE(minuteChanges, 1) << "at most one minute boundary falls into these few seconds";
   PostMessageA(bar.clock, WM_TIMECHANGE, 0, 0);
   EXPECT_TRUE(nextPaint()) << "a change of the system time repaints at once";
 }

@@ -225,6 +225,14 @@ LRESULT CALLBACK Spy::reportProc(HWND window, UINT message, WPARAM wParam, LPARA
     g_spy->clockSeen_.push_back({static_cast<UINT>(wParam), static_cast<WPARAM>(lParam)});
     return 0;
   }
+  // Posted right after the report of the message it belongs to.
+  if (message == spy::SPY_REPORT_CLOCK_SHOWN && g_spy) {
+    std::vector<Seen>& seen = g_spy->clockSeen_;
+    if (!seen.empty() && seen.back().message == static_cast<UINT>(wParam)) {
+      seen.back().shown = static_cast<unsigned>(lParam);
+    }
+    return 0;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -242,6 +250,11 @@ int Spy::clockCount(UINT message) {
   int n = 0;
   for (const Seen& s : clockSeen_) n += s.message == message;
   return n;
+}
+
+const std::vector<Spy::Seen>& Spy::clockSeen() {
+  pump();
+  return clockSeen_;
 }
 
 const std::vector<Spy::Seen>& Spy::seen() {

@@ -106,6 +106,9 @@ class Spy {
   struct Seen {
     UINT message;
     WPARAM wParam;
+    // Of the clock's WM_TIMER and WM_PAINT: a digest of the pixels the clock
+    // showed when it took the message from its queue (0 when not read).
+    unsigned shown = 0;
   };
   // Of the controller window.
   int count(UINT message);            // pumps the reports first
@@ -114,6 +117,7 @@ class Spy {
   const std::vector<Seen>& seen();
   // Of the clock window.
   int clockCount(UINT message);
+  const std::vector<Seen>& clockSeen();
   void clear() {
     seen_.clear();
     clockSeen_.clear();

@@ -5,4 +5,5 @@ kvarnel_add_fuzzer(clock_values_fuzz
   ${PROJECT_SOURCE_DIR}/clock_render/clock_layout.cpp
   ${PROJECT_SOURCE_DIR}/clock_settings/clock_values.cpp
   ${PROJECT_SOURCE_DIR}/shared/decimal.cpp
-  ${PROJECT_SOURCE_DIR}/shared/iso_week.cpp)
+  ${PROJECT_SOURCE_DIR}/shared/iso_week.cpp
+  ${PROJECT_SOURCE_DIR}/shared/stored_values.cpp)

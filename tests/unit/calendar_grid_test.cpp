@@ -221,11 +221,11 @@ TEST(MonthGrid, TodayOnANeighbouringDayIsMarked) {
 }
 
 TEST(GridGeometry, CellsFromTheCellSize) {
-  const CellSize cell{24, 16};
+  const PixelSize cell{24, 16};
   struct Case {
     const char* what;
-    GridBox box;
-    GridBox expected;
+    PixelRect box;
+    PixelRect expected;
   } cases[] = {
       {"header column 0", headerCell(cell, 0), {24, 0, 48, 16}},
       {"header column 6", headerCell(cell, 6), {168, 0, 192, 16}},
@@ -242,7 +242,7 @@ TEST(GridGeometry, CellsFromTheCellSize) {
     EXPECT_EQ(c.box.right, c.expected.right) << c.what;
     EXPECT_EQ(c.box.bottom, c.expected.bottom) << c.what;
   }
-  CellSize needed = neededGridSize(cell);
+  PixelSize needed = neededGridSize(cell);
   EXPECT_EQ(needed.width, 8 * 24 + 8);
   EXPECT_EQ(needed.height, 7 * 16 + 8);
   // The last day cell and the bottom line stay inside the needed size.

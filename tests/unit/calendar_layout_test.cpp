@@ -9,7 +9,7 @@
 using namespace kvarnel;
 
 namespace {
-std::string show(const LayoutRect& r) {
+std::string show(const PixelRect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
          "," + std::to_string(r.bottom);
 }
@@ -41,12 +41,12 @@ TEST(ResizerArithmetic, EdgeMoves) {
 }
 
 TEST(ResizerArithmetic, EachEdgeReadsItsOwnField) {
-  const LayoutRect initial{10, 20, 30, 40};
+  const PixelRect initial{10, 20, 30, 40};
   const AnchorFactors factors{0.5f, 0.25f, 0.5f, 0.25f};
   struct Case {
     unsigned flags;
     int dx, dy;
-    LayoutRect expected;
+    PixelRect expected;
   } cases[] = {
       {ANCHOR_LEFT, 8, 8, {18, 20, 30, 40}},
       {ANCHOR_RIGHT, 8, 8, {10, 20, 38, 40}},
@@ -67,7 +67,7 @@ TEST(ResizerArithmetic, EachEdgeReadsItsOwnField) {
 // What the calendar's own registrations do to its controls, in the order they
 // are registered.
 TEST(ResizerArithmetic, CalendarControlsFollowTheDialog) {
-  const LayoutRect initial{100, 200, 132, 216};
+  const PixelRect initial{100, 200, 132, 216};
   struct Expected {
     int id;
     int dLeft, dTop, dRight, dBottom;
@@ -103,7 +103,7 @@ TEST(ResizerArithmetic, CalendarControlsFollowTheDialog) {
       const ControlAnchor& anchor = CALENDAR_ANCHORS[i];
       const Expected& e = c.controls[i];
       ASSERT_EQ(anchor.id, e.id) << "registration " << i;
-      LayoutRect expected{initial.left + e.dLeft, initial.top + e.dTop, initial.right + e.dRight,
+      PixelRect expected{initial.left + e.dLeft, initial.top + e.dTop, initial.right + e.dRight,
                           initial.bottom + e.dBottom};
       EXPECT_EQ(show(placeRect(initial, anchor.flags, anchor.factors, c.dx, c.dy)), show(expected))
           << "control " << anchor.id << " dx " << c.dx << " dy " << c.dy;
@@ -112,12 +112,12 @@ TEST(ResizerArithmetic, CalendarControlsFollowTheDialog) {
 }
 
 TEST(CalendarPlacement, FitToMonitor) {
-  const LayoutRect primary{0, 0, 1280, 800};
-  const LayoutRect leftOfPrimary{-1280, 0, 0, 1024};
+  const PixelRect primary{0, 0, 1280, 800};
+  const PixelRect leftOfPrimary{-1280, 0, 0, 1024};
   const int width = 200;
   struct Case {
     const char* what;
-    LayoutRect monitor;
+    PixelRect monitor;
     CalendarPosition from, to;
   } cases[] = {
       {"first open at the origin", primary, {0, 0}, {0, 0}},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "clock_render/clock_layout.h"
@@ -115,30 +117,169 @@ TEST(ClockLayout, SizeReplyNeverZero) {
   for (const auto& c : cases) EXPECT_EQ(clockSizeReply(c.measured), c.reply) << c.measured;
 }
 
-TEST(TimeRefresh, TickAndTimeChange) {
+TEST(ClockLayout, InkOverhangWidensTheMeasurementAndMovesTheText) {
+  const struct {
+    int firstA, lastC, raster;
+    int left, right;
+  } cases[] = {
+      {0, 0, 0, 0, 0},
+      {2, 3, 0, 0, 0},    // ink inside its cell: nothing to add
+      {-1, 0, 0, 1, 0},   // the first glyph reaches left of its origin
+      {0, -2, 0, 0, 2},   // the last glyph reaches past its advance
+      {-3, -1, 0, 3, 1},
+      {0, 0, 1, 0, 1},    // a synthesised raster font: one overhang per string
+      {INT_MIN, INT_MIN, 0, INT_MAX, INT_MAX},
+      {0, -5, INT_MAX, 0, INT_MAX},
+  };
+  for (const auto& c : cases) {
+    const InkOverhang o = inkOverhang(c.firstA, c.lastC, c.raster);
+    EXPECT_EQ(o.left, c.left) << c.firstA << " " << c.lastC << " " << c.raster;
+    EXPECT_EQ(o.right, c.right) << c.firstA << " " << c.lastC << " " << c.raster;
+  }
+  EXPECT_EQ(inkWidth(30, InkOverhang{1, 2}), 33);
+  EXPECT_EQ(inkWidth(INT_MAX, InkOverhang{1, 2}), INT_MAX);
+
+  // Each column moves in on the side it is aligned to.
+  const struct {
+    int column;
+    long left, right;
+  } places[] = {{0, 4 + 1, 100}, {1, 4 + 1, 100 - 2}, {2, 4, 100 - 2}};
+  for (const auto& p : places) {
+    long left = 4;
+    long right = 100;
+    keepInkInside(p.column, InkOverhang{1, 2}, left, right);
+    EXPECT_EQ(left, p.left) << p.column;
+    EXPECT_EQ(right, p.right) << p.column;
+  }
+}
+
+TEST(ClockLayout, RowBelowTheClientArea) {
+  const struct {
+    long long top;
+    int height;
+    bool below;
+  } cases[] = {
+      {0, 24, false},  {23, 24, false}, {24, 24, false},  // an effect's pass reaches row 23
+      {25, 24, true},  {1LL << 40, 24, true}, {-50, 24, false}, {1, 0, true}, {0, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowBelowClient(c.top, c.height), c.below) << c.top << " " << c.height;
+}
+
+TEST(ClockLayout, ShownEndsAfterPrefixProcessing) {
+  const struct {
+    std::u16string text;
+    bool shows;
+    char16_t first, last;
+  } cases[] = {
+      {u"12:34", true, u'1', u'4'},
+      {u"P", true, u'P', u'P'},
+      {u"&x", true, u'x', u'x'},
+      {u"a&&", true, u'a', u'&'},
+      {u"&&b", true, u'&', u'b'},
+      {u"ab&", true, u'a', u'b'},  // a lone trailing prefix shows nothing
+      {u"&", false, 0, 0},
+      {u"", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    char16_t first = 0;
+    char16_t last = 0;
+    ASSERT_EQ(shownEnds(c.text, first, last), c.shows) << c.text.size();
+    if (!c.shows) continue;
+    EXPECT_EQ(first, c.first) << c.text.size();
+    EXPECT_EQ(last, c.last) << c.text.size();
+  }
+}
+
+TEST(TimeRefresh, TickComparesTheWholeShownTime) {
   std::tm shown{};
+  shown.tm_year = 126;
+  shown.tm_mon = 11;
+  shown.tm_mday = 22;
+  shown.tm_hour = 17;
   shown.tm_min = 5;
   shown.tm_sec = 10;
-  std::tm sameMinute = shown;
-  sameMinute.tm_sec = 11;
-  std::tm nextMinute = shown;
-  nextMinute.tm_min = 6;
-  nextMinute.tm_sec = 0;
+  auto with = [&](int std::tm::*field, int value) {
+    std::tm t = shown;
+    t.*field = value;
+    return t;
+  };
+  const struct {
+    const char* what;
+    std::tm now;
+    bool secondsShown;
+    bool refreshes;
+  } cases[] = {
+      {"same time", shown, false, false},
+      {"same time, seconds shown", shown, true, false},
+      {"next second", with(&std::tm::tm_sec, 11), false, false},
+      {"next second, seconds shown", with(&std::tm::tm_sec, 11), true, true},
+      {"next minute", with(&std::tm::tm_min, 6), false, true},
+      {"whole hours later", with(&std::tm::tm_hour, 20), false, true},
+      {"whole days later", with(&std::tm::tm_mday, 23), false, true},
+      {"a month later", with(&std::tm::tm_mon, 0), false, true},
+      {"a year later", with(&std::tm::tm_year, 127), false, true},
+      {"whole hours later, seconds shown", with(&std::tm::tm_hour, 3), true, true},
+      // Nothing shown depends on these.
+      {"week day alone", with(&std::tm::tm_wday, 4), false, false},
+      {"daylight flag alone", with(&std::tm::tm_isdst, 1), true, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tickRefreshes(shown, c.now, c.secondsShown), c.refreshes) << c.what;
 
-  EXPECT_FALSE(tickRefreshes(shown, sameMinute, false));
-  EXPECT_TRUE(tickRefreshes(shown, nextMinute, false));
-  EXPECT_TRUE(tickRefreshes(shown, sameMinute, true));
-  // Another hour or day at the same minute alone does not repaint a tick...
-  std::tm otherHour = shown;
-  otherHour.tm_hour = 3;
-  EXPECT_FALSE(tickRefreshes(shown, otherHour, false));
-  // ...but a time change always does.
-  std::tm changed = shown;
-  forgetShownMinute(changed, false);
-  EXPECT_TRUE(tickRefreshes(changed, otherHour, false));
-  changed = shown;
-  forgetShownMinute(changed, true);
-  EXPECT_EQ(changed.tm_min, 5);  // seconds shown: every tick repaints anyway
+  // A change of the system time repaints on the next comparison, also at
+  // the very second that is shown.
+  for (bool secondsShown : {false, true}) {
+    std::tm changed = shown;
+    forgetShownTime(changed);
+    EXPECT_TRUE(tickRefreshes(changed, shown, secondsShown)) << secondsShown;
+  }
+}
+
+TEST(TimeRefresh, NextTickFallsJustAfterTheNextSecondBoundary) {
+  const struct {
+    unsigned millisecond;
+    unsigned delay;
+  } cases[] = {
+      {0, 1000 + TICK_AFTER_BOUNDARY_MS},   // the tick that came on time waits a whole second
+      {1, 999 + TICK_AFTER_BOUNDARY_MS},
+      {5, 995 + TICK_AFTER_BOUNDARY_MS},
+      {500, 500 + TICK_AFTER_BOUNDARY_MS},
+      {634, 366 + TICK_AFTER_BOUNDARY_MS},
+      {998, 2 + TICK_AFTER_BOUNDARY_MS},
+      {999, 1 + TICK_AFTER_BOUNDARY_MS},    // a tick that came early still waits past the boundary
+      {1000, 1 + TICK_AFTER_BOUNDARY_MS},   // no millisecond past 999: treated as 999
+      {4000000000u, 1 + TICK_AFTER_BOUNDARY_MS},
+  };
+  for (const auto& c : cases) {
+    const unsigned delay = nextTickDelay(c.millisecond);
+    EXPECT_EQ(delay, c.delay) << c.millisecond;
+    // Whatever the time, the tick lands after the boundary, within the margin.
+    const unsigned landsAt = (c.millisecond < 1000 ? c.millisecond : 999) + delay;
+    EXPECT_EQ(landsAt % 1000, TICK_AFTER_BOUNDARY_MS) << c.millisecond;
+  }
+  static_assert(TICK_AFTER_BOUNDARY_MS > 0 && TICK_AFTER_BOUNDARY_MS < 20, "just after the boundary");
+}
+
+TEST(TimeRefresh, WallClockFromFileTime) {
+  constexpr unsigned long long UNITS_PER_S = 10000000ull;
+  constexpr unsigned long long EPOCH = 11644473600ull * UNITS_PER_S;  // 1970-01-01 in file time
+  const struct {
+    unsigned long long fileTime;
+    long long seconds;
+    unsigned millisecond;
+  } cases[] = {
+      {EPOCH, 0, 0},
+      {EPOCH + 9999, 0, 0},                          // below one millisecond
+      {EPOCH + 10000, 0, 1},
+      {EPOCH + UNITS_PER_S - 1, 0, 999},
+      {EPOCH + 1798003805ull * UNITS_PER_S + 6340000ull, 1798003805, 634},
+      {EPOCH - UNITS_PER_S, -1, 0},                  // before 1970
+      {0, -11644473600LL, 0},
+  };
+  for (const auto& c : cases) {
+    const WallClock w = wallClockFromFileTime(c.fileTime);
+    EXPECT_EQ(w.seconds, c.seconds) << c.fileTime;
+    EXPECT_EQ(w.millisecond, c.millisecond) << c.fileTime;
+  }
 }
 
 }  // namespace

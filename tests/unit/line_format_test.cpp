@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -172,6 +173,35 @@ TEST(LineFormat, OutOfRangeTimeGivesBoundedFields) {
   EXPECT_EQ(expand(F(23), t), u"40");
   t.tm_year = 300;  // 2200
   EXPECT_EQ(expand(F(18), t), u"2200");
+}
+
+// Years are counted from year 0: before 1900 and after 9999 they keep their
+// digits, and a year before 0 shows an empty field.
+TEST(LineFormat, YearsOutsideThe1900sAndBeyond) {
+  const struct {
+    int year;
+    const char16_t* yy;
+    const char16_t* yyyy;
+  } cases[] = {
+      {1899, u"99", u"1899"}, {1850, u"50", u"1850"}, {1801, u"01", u"1801"},
+      {1800, u"00", u"1800"}, {1066, u"66", u"1066"}, {999, u"99", u"0999"},
+      {7, u"07", u"0007"},    {0, u"00", u"0000"},    {-1, u"", u""},
+      {-2026, u"", u""},      {1900, u"00", u"1900"}, {9999, u"99", u"9999"},
+      {10000, u"00", u"10000"}, {12345, u"45", u"12345"},
+  };
+  for (const auto& c : cases) {
+    std::tm t{};
+    t.tm_year = c.year - 1900;
+    EXPECT_EQ(expand(F(17), t), c.yy) << c.year;
+    EXPECT_EQ(expand(F(18), t), c.yyyy) << c.year;
+  }
+  std::tm lowest{};
+  lowest.tm_year = INT_MIN;
+  EXPECT_EQ(expand(u"<" + F(17) + F(18) + u">", lowest), u"<>");
+  std::tm highest{};
+  highest.tm_year = INT_MAX;
+  EXPECT_EQ(expand(F(18), highest), u"2147485547");
+  EXPECT_EQ(expand(F(17), highest), u"47");
 }
 
 TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {

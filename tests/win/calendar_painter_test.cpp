@@ -14,7 +14,7 @@ namespace {
 const std::vector<std::u16string> WEEK_DAYS{u"Su", u"Mo", u"Tu", u"We", u"Th", u"Fr", u"Sa"};
 
 // Every pixel of a cell, counted by colour.
-int countColour(HDC dc, const GridBox& box, COLORREF colour) {
+int countColour(HDC dc, const PixelRect& box, COLORREF colour) {
   int count = 0;
   for (int y = box.top; y < box.bottom; ++y) {
     for (int x = box.left; x < box.right; ++x) count += GetPixel(dc, x, y) == colour;
@@ -33,13 +33,13 @@ class DrawnGrid : public ::testing::Test {
   void draw(const CalendarDate& shown, int weekStart, const CalendarDate& today) {
     ASSERT_TRUE(surface_.create(1, 1));
     cell_ = measureGridCell(surface_.dc());
-    CellSize needed = neededGridSize(cell_);
+    PixelSize needed = neededGridSize(cell_);
     ASSERT_TRUE(surface_.create(needed.width, needed.height));
     grid_ = buildMonthGrid(shown, weekStart, today);
     needed_ = drawMonthGrid(surface_.dc(), needed.width, needed.height, grid_, WEEK_DAYS, weekStart);
   }
   // The cell of a date in the grid.
-  GridBox cellOf(const CalendarDate& date) {
+  PixelRect cellOf(const CalendarDate& date) {
     for (int i = 0; i < GRID_DAYS; ++i) {
       if (grid_.days[i].date == date) return dayCell(cell_, i / GRID_COLUMNS, i % GRID_COLUMNS);
     }
@@ -47,11 +47,11 @@ class DrawnGrid : public ::testing::Test {
     return {};
   }
   // The inside of a cell, clear of a frame.
-  static GridBox inner(GridBox box) { return {box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}; }
+  static PixelRect inner(PixelRect box) { return {box.left + 2, box.top + 2, box.right - 2, box.bottom - 2}; }
 
   GridSurface surface_;
-  CellSize cell_;
-  CellSize needed_;
+  PixelSize cell_;
+  PixelSize needed_;
   MonthGrid grid_;
 };
 
@@ -84,7 +84,7 @@ TEST_F(DrawnGrid, ColoursOfTheDays) {
       {"weekend after the month", {2027, 0, 2}, NEIGHBOURING_WEEKEND_COLOUR, WEEKEND_COLOUR},
   };
   for (const Case& c : cases) {
-    GridBox box = inner(cellOf(c.date));
+    PixelRect box = inner(cellOf(c.date));
     EXPECT_GT(countColour(surface_.dc(), box, c.colour), 0) << c.what << ": no " << describe(c.colour);
     EXPECT_EQ(countColour(surface_.dc(), box, c.absent), 0) << c.what << ": has " << describe(c.absent);
   }
@@ -104,16 +104,16 @@ TEST_F(DrawnGrid, WeekendIsRedWhateverTheWeekStart) {
 TEST_F(DrawnGrid, WeekNumbersBlueHeaderInTextColour) {
   draw({2026, 11, 1}, 1, {2026, 11, 22});
   for (int row = 0; row < GRID_ROWS; ++row) {
-    GridBox box = weekNumberCell(cell_, row);
+    PixelRect box = weekNumberCell(cell_, row);
     EXPECT_GT(countColour(surface_.dc(), box, WEEK_NUMBER_COLOUR), 0) << "row " << row;
   }
   for (int column = 0; column < GRID_COLUMNS; ++column) {
-    GridBox box = headerCell(cell_, column);
+    PixelRect box = headerCell(cell_, column);
     EXPECT_GT(countColour(surface_.dc(), box, GetSysColor(COLOR_BTNTEXT)), 0) << "column " << column;
     EXPECT_EQ(countColour(surface_.dc(), box, WEEK_NUMBER_COLOUR), 0) << "column " << column;
   }
   // The corner above the week numbers stays empty.
-  GridBox corner{0, 0, cell_.width, cell_.height};
+  PixelRect corner{0, 0, cell_.width, cell_.height};
   EXPECT_EQ(countColour(surface_.dc(), corner, FACE), cell_.width * cell_.height);
 }
 
@@ -125,8 +125,8 @@ TEST(GridHeader, NamesFollowTheWeekStart) {
   for (int weekStart : {0, 1}) {
     GridSurface surface;
     ASSERT_TRUE(surface.create(1, 1));
-    CellSize cell = measureGridCell(surface.dc());
-    CellSize needed = neededGridSize(cell);
+    PixelSize cell = measureGridCell(surface.dc());
+    PixelSize needed = neededGridSize(cell);
     ASSERT_TRUE(surface.create(needed.width, needed.height));
     drawMonthGrid(surface.dc(), needed.width, needed.height, grid, names, weekStart);
     int widest = -1, widestInk = 0;
@@ -147,8 +147,8 @@ TEST(GridHeader, ShortListLeavesColumnsEmpty) {
   const MonthGrid grid = buildMonthGrid({2026, 11, 1}, 0, {1900, 0, 1});
   GridSurface surface;
   ASSERT_TRUE(surface.create(1, 1));
-  CellSize cell = measureGridCell(surface.dc());
-  CellSize needed = neededGridSize(cell);
+  PixelSize cell = measureGridCell(surface.dc());
+  PixelSize needed = neededGridSize(cell);
   ASSERT_TRUE(surface.create(needed.width, needed.height));
   drawMonthGrid(surface.dc(), needed.width, needed.height, grid, names, 0);
   for (int column = 0; column < GRID_COLUMNS; ++column) {
@@ -167,7 +167,7 @@ TEST_F(DrawnGrid, TodaysSunkenFrame) {
   };
   for (const Case& c : cases) {
     draw({2026, 11, 1}, 1, c.today);
-    GridBox box = cellOf(c.today);
+    PixelRect box = cellOf(c.today);
     // A sunken edge: shadow along the top and left, highlight along the
     // bottom and right.
     EXPECT_EQ(describe(GetPixel(surface_.dc(), box.left + cell_.width / 2, box.top)),
@@ -177,7 +177,7 @@ TEST_F(DrawnGrid, TodaysSunkenFrame) {
     EXPECT_EQ(describe(GetPixel(surface_.dc(), box.left + cell_.width / 2, box.bottom - 1)),
               describe(GetSysColor(COLOR_BTNHIGHLIGHT))) << c.what;
     // Its neighbour has no frame.
-    GridBox next{box.left - cell_.width, box.top, box.right - cell_.width, box.bottom};
+    PixelRect next{box.left - cell_.width, box.top, box.right - cell_.width, box.bottom};
     EXPECT_EQ(describe(GetPixel(surface_.dc(), next.left + cell_.width / 2, next.top)), describe(FACE))
         << c.what;
   }
@@ -186,7 +186,7 @@ TEST_F(DrawnGrid, TodaysSunkenFrame) {
 TEST_F(DrawnGrid, NoFrameWhenTodayIsElsewhere) {
   draw({2026, 11, 1}, 1, {2026, 4, 5});
   for (int i = 0; i < GRID_DAYS; ++i) {
-    GridBox box = dayCell(cell_, i / GRID_COLUMNS, i % GRID_COLUMNS);
+    PixelRect box = dayCell(cell_, i / GRID_COLUMNS, i % GRID_COLUMNS);
     ASSERT_EQ(describe(GetPixel(surface_.dc(), box.left + cell_.width / 2, box.top)), describe(FACE))
         << "cell " << i;
   }
@@ -194,14 +194,14 @@ TEST_F(DrawnGrid, NoFrameWhenTodayIsElsewhere) {
 
 TEST_F(DrawnGrid, EtchedSeparators) {
   draw({2026, 11, 1}, 1, {1900, 0, 1});
-  GridBox header = headerSeparator(cell_, needed_.width, needed_.height);
+  PixelRect header = headerSeparator(cell_, needed_.width, needed_.height);
   // An etched edge is a shadow line with a highlight line inside it.
   int midX = (header.left + header.right) / 2;
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, header.top)), describe(GetSysColor(COLOR_BTNSHADOW)));
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, header.top + 1)), describe(GetSysColor(COLOR_BTNHIGHLIGHT)));
   int midY = (header.top + header.bottom) / 2;
   EXPECT_EQ(describe(GetPixel(surface_.dc(), header.left, midY)), describe(GetSysColor(COLOR_BTNSHADOW)));
-  GridBox bottom = bottomSeparator(cell_);
+  PixelRect bottom = bottomSeparator(cell_);
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, bottom.bottom - 2)), describe(GetSysColor(COLOR_BTNSHADOW)));
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, bottom.bottom - 1)), describe(GetSysColor(COLOR_BTNHIGHLIGHT)));
 }

@@ -65,7 +65,7 @@ RECT primaryMonitor() {
 }
 
 // The size the grid asks for in the stock font.
-CellSize neededSize() {
+PixelSize neededSize() {
   GridSurface surface;
   surface.create(1, 1);
   return neededGridSize(measureGridCell(surface.dc()));
@@ -165,7 +165,7 @@ TEST_F(CalendarWindow, ControlsAfterTheResizeToTheGrid) {
 
   HWND dialog = toggle();
   ASSERT_NE(dialog, nullptr);
-  CellSize needed = neededSize();
+  PixelSize needed = neededSize();
   RECT grid = rectInDialog(dialog, IDC_CALENDAR_GRID);
   EXPECT_EQ(grid.right - grid.left, needed.width);
   EXPECT_EQ(grid.bottom - grid.top, needed.height);
@@ -441,12 +441,12 @@ TEST_F(CalendarWindow, PaintShowsTheGrid) {
   RECT grid = rectInDialog(dialog, IDC_CALENDAR_GRID);
   GridSurface probe;
   probe.create(1, 1);
-  CellSize cell = measureGridCell(probe.dc());
+  PixelSize cell = measureGridCell(probe.dc());
   HDC dc = GetDC(dialog);
   int blue = 0;
   for (int y = 0; y < cell.height; ++y) {
     for (int x = 0; x < cell.width; ++x) {
-      GridBox box = weekNumberCell(cell, 0);
+      PixelRect box = weekNumberCell(cell, 0);
       blue += GetPixel(dc, grid.left + box.left + x, grid.top + box.top + y) == RGB(0, 0, 255);
     }
   }

@@ -416,6 +416,144 @@ TEST_F(Painter, ColumnsAlignLeftCentreRight) {
   EXPECT_NEAR(centre - left, (room - width) / 2, 1);
 }
 
+// Where the ink of `text` lies when it is drawn freely, with room on both
+// sides: columns relative to the drawing origin, inclusive.
+Box freeInk(const FontSpec* font, const std::u16string& text) {
+  constexpr int ORIGIN = 100;
+  Target t(400, 80);
+  HGDIOBJ own = SelectObject(t.dc.get(), font->handle.get());
+  SetBkMode(t.dc.get(), TRANSPARENT);
+  SetTextColor(t.dc.get(), 0xFFFFFF);
+  RECT r{ORIGIN, 10, t.width, t.height};
+  DrawTextW(t.dc.get(), wide(text.c_str()), static_cast<int>(text.size()), &r, DT_LEFT);
+  SelectObject(t.dc.get(), own);
+  Box ink = boxOf(t, 0xFFFFFF);
+  ink.left -= ORIGIN;
+  ink.right -= ORIGIN;
+  return ink;
+}
+
+// Bold glyphs reach past their advance widths; DrawTextW clips them at the
+// text rectangle, here the window's own edge. Sized as it asks, with no
+// margins, the clock still shows every column of the ink.
+TEST_F(Painter, NoGlyphIsClippedAtTheWindowsEdge) {
+  // A bold serif "f" reaches one column past its advance here.
+  FontSpec* bold = resolveFont("DejaVu Serif", 16, 700, 0);
+  ASSERT_TRUE(bold);
+  for (const std::u16string& text : {std::u16string(u"f"), std::u16string(u"2026 Elf")}) {
+    const Box free = freeInk(bold, text);
+    const int advance = metricsOf(bold, text).width;
+    ASSERT_FALSE(free.empty());
+    ASSERT_GE(free.right, advance) << "the fixture's text must overhang its advance widths";
+    for (int column : {0, 1, 2}) {
+      clearRows();
+      margins(0, 0, 0, 0);
+      addEmpty(column);
+      add(bold, text);
+      const unsigned size = measure();
+      const int width = static_cast<int>(clockSizeWidth(size));
+      const int height = static_cast<int>(clockSizeHeight(size));
+      EXPECT_GE(width, free.right + 1) << "the measurement holds the ink";
+      SetWindowPos(clock_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+      Target t(width, height);
+      renderClock(clock_, t.dc.get());
+      Box ink = boxOf(t, 0xFFFFFF);
+      ASSERT_FALSE(ink.empty());
+      EXPECT_EQ(ink.right - ink.left, free.right - free.left) << "column " << column << ": every column of ink";
+    }
+  }
+  SetWindowPos(clock_, nullptr, 0, 0, CLOCK_WIDTH, CLOCK_HEIGHT, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// The white ink within rows [top, bottom) of a paint.
+Box inkBetween(const Target& t, int top, int bottom) {
+  Box box;
+  for (int y = std::max(top, 0); y < std::min(bottom, t.height); ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      if (t.at(x, y) != 0xFFFFFF) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+// Each row at its own height (the top margin, the rows above and their
+// spacing) and each text on its own side.
+TEST_F(Painter, RowsArePlacedByHeightSpacingAndColumn) {
+  constexpr int LEFT = 5, RIGHT = 7, ABOVE = 2;
+  margins(ABOVE, 4, LEFT, RIGHT);
+  const std::u16string text = u"HH";
+  add(small_, text);  // row 0, left
+  addEmpty(3);
+  add(small_, text);  // row 1, centre
+  addEmpty(3);
+  add(small_, text);  // row 2, right
+  s().rowSpacing = {3, 1};
+  const Metrics m = metricsOf(small_, text);
+  const int tops[3] = {ABOVE, ABOVE + m.height + 3, ABOVE + 2 * m.height + 3 + 1};
+  ASSERT_LE(tops[2] + m.height, CLOCK_HEIGHT);
+  const Target t = paint();
+  const int room = CLOCK_WIDTH - LEFT - RIGHT;
+  for (int row = 0; row < 3; ++row) {
+    const Box ink = inkBetween(t, tops[row], tops[row] + m.height);
+    ASSERT_FALSE(ink.empty()) << "row " << row << " is drawn at its own height";
+    EXPECT_LE(ink.right - ink.left + 1, m.width) << row;
+    switch (row) {
+      case 0:
+        EXPECT_GE(ink.left, LEFT);
+        EXPECT_LE(ink.left, LEFT + 3) << "left";
+        break;
+      case 1:
+        EXPECT_NEAR((ink.left + ink.right + 1) / 2.0, LEFT + room / 2.0, 2.5) << "centred";
+        break;
+      case 2:
+        EXPECT_LE(ink.right, CLOCK_WIDTH - RIGHT - 1);
+        EXPECT_GE(ink.right, CLOCK_WIDTH - RIGHT - 4) << "right";
+        break;
+    }
+  }
+  // Nothing else: above the first row, between the rows, below the last.
+  EXPECT_TRUE(inkBetween(t, 0, tops[0]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[0] + m.height, tops[1]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[1] + m.height, tops[2]).empty());
+  EXPECT_TRUE(inkBetween(t, tops[2] + m.height, CLOCK_HEIGHT).empty());
+}
+
+// A row wholly below the client area is neither formatted nor drawn when
+// painting; the measurement still counts it, and a negative spacing after it
+// brings the next row back into view.
+TEST_F(Painter, RowsBelowTheClientAreaAreSkippedWhenPainting) {
+  margins(0, 0, 4, 4);
+  const Metrics m = metricsOf(small_, u"HH");
+  const std::u16string marker = u"not formatted";
+  const int below = CLOCK_HEIGHT - m.height + 1;  // row 1 starts one pixel past the bottom (effect reach)
+  add(small_, u"HH");
+  addEmpty(2);
+  add(small_, u"\u0001\u001c");  // row 1: ss
+  addEmpty(2);
+  add(small_, u"M\u0001\u0019");  // row 2: Mm, back in view
+  addEmpty(2);
+  s().rowSpacing = {below, -(below + m.height)};
+  s().clockTime.tm_sec = 42;
+  s().clockTime.tm_min = 7;
+  s().lines[3]->text = marker;
+  s().lines[6]->text = marker;
+
+  const Target t = paint();
+  EXPECT_EQ(s().lines[3]->text, marker) << "the row below the client area is not formatted";
+  EXPECT_FALSE(s().redrawEveryTick) << "no seconds are shown";
+  EXPECT_EQ(s().lines[6]->text, u"M7") << "the row brought back by a negative spacing is";
+  // Row 2 starts where row 0 ends: row 1's top less the spacing and height.
+  EXPECT_FALSE(inkBetween(t, m.height, 2 * m.height).empty());
+  const unsigned size = measure();
+  EXPECT_EQ(s().lines[3]->text, u"42");
+  EXPECT_TRUE(s().redrawEveryTick);
+  EXPECT_EQ(clockSizeHeight(size), static_cast<unsigned>(2 * m.height));
+}
+
 // In every colour set: the passes land where they belong, each in its colour.
 TEST_F(Painter, EffectsMoveTheirPassesByOnePixel) {
   DistinctSystemColours system;

@@ -224,19 +224,24 @@ TEST_F(ClockWindow, TimeRefresh) {
     UINT message;
     bool everyTick;
     int minuteOffset;
+    int hourOffset;
     bool refreshed;
   } cases[] = {
-      {"tick, same minute", WM_TIMER, false, 0, false},
-      {"tick, new minute", WM_TIMER, false, 1, true},
-      {"tick, seconds shown", WM_TIMER, true, 0, true},
-      {"time change, same minute", WM_TIMECHANGE, false, 0, true},
-      {"time change, seconds shown", WM_TIMECHANGE, true, 0, true},
+      {"tick, same minute", WM_TIMER, false, 0, 0, false},
+      {"tick, new minute", WM_TIMER, false, 1, 0, true},
+      {"tick, seconds shown", WM_TIMER, true, 0, 0, true},
+      // Whole hours later at the same minute (a resume from sleep) is a
+      // change too: the shown time is compared as a whole.
+      {"tick, whole hours later", WM_TIMER, false, 0, 5, true},
+      {"time change, same minute", WM_TIMECHANGE, false, 0, 0, true},
+      {"time change, seconds shown", WM_TIMECHANGE, true, 0, 0, true},
   };
   for (const auto& c : cases) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       std::tm before = now();
       s().clockTime = before;
       s().clockTime.tm_min = (before.tm_min + c.minuteOffset) % 60;
+      s().clockTime.tm_hour = (before.tm_hour + c.hourOffset) % 24;
       s().clockTime.tm_sec = MARK;
       s().redrawEveryTick = c.everyTick;
       ValidateRect(clock_, nullptr);
@@ -246,14 +251,26 @@ TEST_F(ClockWindow, TimeRefresh) {
       EXPECT_EQ(invalidated(clock_), c.refreshed) << c.what;
       if (c.refreshed) {
         EXPECT_EQ(s().clockTime.tm_min, before.tm_min) << c.what;
+        EXPECT_EQ(s().clockTime.tm_hour, before.tm_hour) << c.what;
       }
       break;
     }
   }
-  // Explorer's own timers are swallowed as well.
-  SendMessageA(clock_, WM_TIMER, 1, 0);
-  SendMessageA(clock_, WM_TIMER, 0, 0);
+  // Explorer's own timers are swallowed as well, and show nothing new: a
+  // stale shown time stays until our own tick.
+  for (WPARAM explorersTimer : {WPARAM{0}, WPARAM{1}, WPARAM{CLOCK_TIMER_ID + 1}}) {
+    s().clockTime = now();
+    s().clockTime.tm_year -= 1;
+    s().redrawEveryTick = true;
+    ValidateRect(clock_, nullptr);
+    SendMessageA(clock_, WM_TIMER, explorersTimer, 0);
+    EXPECT_NE(s().clockTime.tm_year, now().tm_year) << explorersTimer;
+    EXPECT_FALSE(invalidated(clock_)) << explorersTimer;
+  }
   EXPECT_FALSE(explorerSaw(WM_TIMER));
+  SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
+  EXPECT_EQ(s().clockTime.tm_year, now().tm_year);
+  EXPECT_TRUE(invalidated(clock_));
 }
 
 TEST_F(ClockWindow, MovesAndSettingChangesRereadTheTheme) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shared/protocol.h"
+#include "shared/win_handles_win.h"
 #include "tools/msg_spy/msg_spy.h"
 
 namespace {
@@ -24,6 +25,45 @@ void report(HWND window, UINT message, WPARAM wParam) {
   }
 }
 
+// FNV-1a over the 32-bit pixels of the window's client area; 0 when they
+// cannot be read.
+unsigned shownDigest(HWND window) {
+  RECT client{};
+  if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return 0;
+  kvarnel::WindowDc windowDc(window);
+  if (!windowDc) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = client.right;
+  info.bmiHeader.biHeight = -client.bottom;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  kvarnel::UniqueBitmap bitmap(CreateDIBSection(windowDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  kvarnel::UniqueDc memory(CreateCompatibleDC(windowDc.get()));
+  if (!bitmap || !memory || !bits) return 0;
+  {
+    kvarnel::SelectObjectGuard select(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, client.right, client.bottom, windowDc.get(), 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  unsigned digest = 2166136261u;
+  const auto* p = static_cast<const unsigned*>(bits);
+  for (long i = 0; i < static_cast<long>(client.right) * client.bottom; ++i) {
+    digest = (digest ^ (p[i] & 0xFFFFFF)) * 16777619u;
+  }
+  return digest;
+}
+
+void reportShown(HWND window, UINT message) {
+  if (message != WM_TIMER && message != WM_PAINT) return;
+  if (reportFor(window) != spy::SPY_REPORT_CLOCK) return;
+  if (HWND target = FindWindowA(spy::REPORT_CLASS, nullptr)) {
+    PostMessageA(target, spy::SPY_REPORT_CLOCK_SHOWN, message, static_cast<LPARAM>(shownDigest(window)));
+  }
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK spyCallWndProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -38,6 +78,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK spyGetMessage(int code, WPARAM
   if (code == HC_ACTION && wParam == PM_REMOVE && lParam) {
     const auto* m = reinterpret_cast<const MSG*>(lParam);
     report(m->hwnd, m->message, m->wParam);
+    reportShown(m->hwnd, m->message);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
