@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
