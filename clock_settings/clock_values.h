@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "shared/value_names.h"
+
 namespace kvarnel {
 
-// Font units 1 to 100 name font_0 to font_99; anything else names none.
-constexpr int MAX_FONT_ENTRIES = 100;
 // LOGFONTA's face field holds 31 characters and a terminator.
 constexpr std::size_t MAX_FACE_CHARS = 31;
 

@@ -38,6 +38,10 @@ constexpr unsigned MAX_STRING_UNITS = MAX_STRING_BYTES / 2;
 // nor keep the import deleting values that were never written.
 constexpr int MAX_CLOCK_ROWS = 1000;
 
+// Font units 1 to 100 name font_0 to font_99; anything else names none, so
+// the import stores no more fonts than that.
+constexpr int MAX_FONT_ENTRIES = 100;
+
 // Row value names: 'l', 'c', 'r' or 'v', then "line_" and the row in decimal
 // (lline_0, cline_12, vline_3).
 std::u16string rowValueName(char16_t letter, int row);
