@@ -285,7 +285,7 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
 
 }  // namespace
 
-std::u16string convertLineFormat(const std::u16string& text) {
+std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens) {
   std::u16string out;
   std::size_t heldSpaces = 0;
   auto flushSpaces = [&]() {
@@ -313,6 +313,7 @@ std::u16string convertLineFormat(const std::u16string& text) {
     } else {
       flushSpaces();
       Token token = tokenAt(text, pos);
+      if (tokens != nullptr) tokens->push_back({pos, token.length, token.code});
       if (token.code != 0) {
         out.push_back(FIELD_MARKER);
         out.push_back(token.code);

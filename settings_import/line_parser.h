@@ -92,8 +92,16 @@ const char* keywordIgnoringCase(const std::u16string& word);
 // The four effect words, in the order of their numbers (none is 0).
 extern const char16_t* const EFFECT_WORDS[4];
 
+// One unit or field of a clock-line text outside quotes, for the checker.
+struct FormatToken {
+  std::size_t start = 0;
+  std::size_t length = 1;
+  char16_t code = 0;  // the field code, 0 for a literal unit
+};
+
 // A clock-line text to its stored format (fields as FIELD_MARKER + code).
-std::u16string convertLineFormat(const std::u16string& text);
+// `tokens`, when given, receives what was found outside quotes, in order.
+std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens = nullptr);
 
 struct FontEntry {
   std::u16string face;

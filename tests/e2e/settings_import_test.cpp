@@ -284,4 +284,73 @@ TEST_F(SettingsRuns, ARowPastTheLimitIsRejectedAtItsLine) {
   expectRejectedAt("#" + std::string(25000, 'x') + "\r\nbogus\n", 2);
 }
 
+struct CheckerRun {
+  long exitCode = -1;
+  std::string output;
+};
+
+// KvarnelCheck.exe in `folder` with its output in a file of that folder.
+CheckerRun runChecker(const std::string& folder, const std::string& arguments) {
+  CheckerRun run;
+  // A file of its own for each run: the last one may still be held open
+  // for a moment by the console the program had.
+  static int runs = 0;
+  std::string outPath = folder + "\\check" + std::to_string(runs++) + ".out";
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  UniqueKernelHandle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (out.get() == INVALID_HANDLE_VALUE) return run;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  std::string command = "\"" + rig::binDir() + "\\KvarnelCheck.exe\"" + (arguments.empty() ? "" : " " + arguments);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
+                      &startup, &info)) {
+    return run;
+  }
+  UniqueKernelHandle process(info.hProcess);
+  UniqueKernelHandle thread(info.hThread);
+  if (WaitForSingleObject(process.get(), WAIT_MS) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    run.exitCode = static_cast<long>(code);
+  }
+  out.reset();
+  if (std::FILE* file = std::fopen(outPath.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) run.output.append(buffer, got);
+    std::fclose(file);
+  }
+  DeleteFileA(outPath.c_str());  // if it is still held, it goes with the folder's removal attempt
+  return run;
+}
+
+TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
+  struct Case {
+    const char* note;
+    std::string file;
+    long exitCode;
+    std::string expected;
+  } cases[] = {
+      {"clean", "font Tahoma; 9\ncline 'up'\n", 0, "f.ini: 1 row, 1 font\r\n  row 1: centre \"up\""},
+      {"a warning", "fx Shadow\r\n", 1, "f.ini:1:4: warning: "},
+      {"UTF-16 with an error on line 2", utf16("# c\r\n\tAbove 3\r\n", false), 2, "f.ini:2:2: error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    dir.writeFile("f.ini", c.file);
+    CheckerRun run = runChecker(dir.path(), "f.ini");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+  }
+  CheckerRun missing = runChecker(dir.path(), "");
+  EXPECT_EQ(missing.exitCode, 3) << missing.output;
+  EXPECT_NE(missing.output.find("Kvarnel.ini: error:"), std::string::npos) << missing.output;
+  EXPECT_FALSE(keyExists()) << "the checker touched the registry";
+}
+
 }  // namespace
