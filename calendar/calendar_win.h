@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 
 namespace kvarnel {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shared/stored_values.h"
+#include "shared/value_names.h"
 
 namespace kvarnel {
 

@@ -24,6 +24,11 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 
+# ASan keeps 256 MB of freed memory by default to catch late uses; with
+# inputs this small a short quarantine catches the same and keeps the
+# fuzzer fast and small.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
+
 status=0
 for target in "${targets[@]}"; do
   name=$(basename "$target")
@@ -33,8 +38,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts"
   # The seed corpus in the tree stays as it is; findings go to the copy.
   if [ -d "$seeds" ]; then cp -f "$seeds"/* "$work"/ 2>/dev/null || true; fi
+  # Settings files and registry values are small: inputs of a few KB reach
+  # every path (the line buffers are small in the fuzz targets), and a fixed
+  # limit keeps a big seed from raising it.
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$artifacts")
+        -max_len=4096 -artifact_prefix="$artifacts")
   dict=tests/fuzz/$name.dict
   [ -f "$dict" ] && args+=(-dict="$dict")
   echo "== fuzz $name for ${seconds}s"

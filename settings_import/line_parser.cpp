@@ -143,8 +143,21 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
 
 // --- Values ----------------------------------------------------------------
 
-bool parseNumber(const std::u16string& text, int& number) {
-  std::size_t pos = skipBlanks(text, 0);
+namespace {
+
+// The run-time's wide conversion skips more white space than our blanks:
+// besides tab to CR and the space, the no-break spaces and the typographic
+// spaces (measured against msvcrt's wcstol).
+bool isNumberSpace(char16_t c) {
+  return isBlank(c) || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+bool parseNumber(const std::u16string& text, int& number, std::size_t* end) {
+  std::size_t pos = 0;
+  while (pos < text.size() && isNumberSpace(text[pos])) ++pos;
   bool negative = false;
   if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
     negative = text[pos] == u'-';
@@ -165,10 +178,14 @@ bool parseNumber(const std::u16string& text, int& number) {
   }
   if (!digits) return false;
   number = static_cast<int>(negative ? -magnitude : magnitude);
+  if (end != nullptr) *end = pos;
   return true;
 }
 
-bool parseNameList(const std::u16string& text, int count, std::u16string& joined) {
+bool parseNameList(const std::u16string& text, int count, std::u16string& joined,
+                   NameListFault* fault) {
+  NameListFault unused;
+  NameListFault& found = fault != nullptr ? *fault : unused;
   std::u16string out;
   std::size_t pos = 0;
   for (int item = 0; item < count; ++item) {
@@ -177,14 +194,23 @@ bool parseNameList(const std::u16string& text, int count, std::u16string& joined
     if (stop == std::u16string::npos) stop = text.size();
     std::u16string name = text.substr(pos, stop - pos);
     trimTrailingSpaces(name);
-    if (name.empty()) return false;
+    if (name.empty()) {
+      // An empty piece at the very end means the names ran out.
+      bool ranOut = stop == text.size();
+      found = {ranOut ? RejectReason::ListTooFew : RejectReason::ListItemEmpty, pos,
+               ranOut ? item : item + 1};
+      return false;
+    }
     if (item > 0) out.push_back(LIST_SEPARATOR);
     out += name;
     pos = stop < text.size() ? stop + 1 : stop;
   }
   pos = skipBlanks(text, pos);
   if (pos < text.size() && text[pos] == u';') pos = skipBlanks(text, pos + 1);
-  if (pos < text.size() && text[pos] != u'#') return false;
+  if (pos < text.size() && text[pos] != u'#') {
+    found = {RejectReason::ListExtraText, pos, count};
+    return false;
+  }
   joined = out;
   return true;
 }
@@ -260,7 +286,7 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
 
 }  // namespace
 
-std::u16string convertLineFormat(const std::u16string& text) {
+std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens) {
   std::u16string out;
   std::size_t heldSpaces = 0;
   auto flushSpaces = [&]() {
@@ -288,6 +314,7 @@ std::u16string convertLineFormat(const std::u16string& text) {
     } else {
       flushSpaces();
       Token token = tokenAt(text, pos);
+      if (tokens != nullptr) tokens->push_back({pos, token.length, token.code});
       if (token.code != 0) {
         out.push_back(FIELD_MARKER);
         out.push_back(token.code);
@@ -342,14 +369,6 @@ FontEntry parseFont(const std::u16string& fontText) {
   return entry;
 }
 
-// Each number travels in one unit as number + 1; outside 0 .. 65534 that unit
-// would wrap, to NUL in the worst case, which cuts the stored value short.
-char16_t numberUnit(int number) {
-  if (number < 0) number = 0;
-  if (number > 0xFFFE) number = 0xFFFE;
-  return static_cast<char16_t>(number + 1);
-}
-
 }  // namespace
 
 std::size_t FontTable::findOrAdd(const std::u16string& fontText) {
@@ -366,12 +385,7 @@ std::size_t FontTable::findOrAdd(const std::u16string& fontText) {
 }
 
 std::u16string fontValue(const FontEntry& entry) {
-  std::u16string value;
-  value.push_back(numberUnit(entry.size));
-  value.push_back(numberUnit(entry.weight));
-  value.push_back(numberUnit(entry.codePage));
-  value += entry.face;
-  return value;
+  return encodeFontValue(entry.size, entry.weight, entry.codePage, entry.face);
 }
 
 // --- Lines -----------------------------------------------------------------
@@ -428,12 +442,19 @@ void setNumber(ClassifiedLine& line, int number) {
   line.number = number;
 }
 
+void reject(ClassifiedLine& line, RejectReason reason, std::size_t at, int item = 0) {
+  line.kind = LineKind::Invalid;
+  line.reason = reason;
+  line.faultAt = at;
+  line.item = item;
+}
+
 void applyNumber(ClassifiedLine& line, const std::u16string& value) {
   int number = 0;
   if (parseNumber(value, number)) {
     setNumber(line, number);
   } else {
-    line.kind = LineKind::Invalid;
+    reject(line, RejectReason::NumberExpected, line.valueStart);
   }
 }
 
@@ -442,13 +463,34 @@ void applyEffect(ClassifiedLine& line, const std::u16string& value) {
   std::size_t start = skipBlanks(value, 0);
   std::u16string word = value.substr(start, value.find(u';', start) - start);
   trimTrailingSpaces(word);
-  static const char16_t* const WORDS[] = {u"none", u"shadow", u"engrave", u"emboss"};
   for (int effect = EFFECT_NONE; effect <= EFFECT_LAST; ++effect) {
-    if (word == WORDS[effect]) setNumber(line, effect);
+    if (word == EFFECT_WORDS[effect]) setNumber(line, effect);
   }
 }
 
+bool equalsKeywordIgnoringCase(const std::u16string& word, const char* keyword) {
+  std::size_t n = std::strlen(keyword);
+  if (word.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char16_t a = word[i];
+    char16_t b = static_cast<unsigned char>(keyword[i]);
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1] = {u"none", u"shadow", u"engrave", u"emboss"};
+
+const char* keywordIgnoringCase(const std::u16string& word) {
+  for (const Keyword& k : KEYWORDS) {
+    if (equalsKeywordIgnoringCase(word, k.word)) return k.word;
+  }
+  return nullptr;
+}
 
 ClassifiedLine classifyLine(const std::u16string& text) {
   ClassifiedLine line;
@@ -461,6 +503,8 @@ ClassifiedLine classifyLine(const std::u16string& text) {
   pos = skipBlanks(text, pos);
   if (pos < text.size() && text[pos] == u'=') pos = skipBlanks(text, pos + 1);
   std::u16string value = text.substr(pos);
+  line.keywordStart = start;
+  line.valueStart = pos;
 
   const Keyword* keyword = nullptr;
   for (const Keyword& k : KEYWORDS) {
@@ -470,18 +514,20 @@ ClassifiedLine classifyLine(const std::u16string& text) {
     }
   }
   if (keyword == nullptr) {
-    line.kind = LineKind::Invalid;
+    reject(line, RejectReason::UnknownKeyword, start);
     return line;
   }
 
   line.kind = keyword->kind;
   switch (keyword->syntax) {
     case ValueSyntax::List7:
-    case ValueSyntax::List12:
-      if (!parseNameList(value, keyword->syntax == ValueSyntax::List7 ? 7 : 12, line.value)) {
-        line.kind = LineKind::Invalid;
+    case ValueSyntax::List12: {
+      NameListFault fault;
+      if (!parseNameList(value, keyword->syntax == ValueSyntax::List7 ? 7 : 12, line.value, &fault)) {
+        reject(line, fault.reason, pos + fault.at, fault.item);
       }
       break;
+    }
     case ValueSyntax::Number:
       applyNumber(line, value);
       break;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/stored_values.h"
+
 namespace kvarnel {
 
 // Bytes per read of the settings file: a longer physical line arrives in
@@ -37,11 +39,32 @@ enum class LineKind {
   CalendarTransparency,
 };
 
+// Why a line is rejected: the parser's reasons, and the import's own for a
+// line the parser accepts but the settings key cannot hold.
+enum class RejectReason {
+  None,
+  UnknownKeyword,
+  NumberExpected,
+  ListItemEmpty,   // `item` is the empty one
+  ListTooFew,      // `item` names were found
+  ListExtraText,   // after the last name
+  RowPastLimit,
+  FontPastLimit,
+  LineTooLong,
+};
+
 struct ClassifiedLine {
   LineKind kind = LineKind::Blank;
   bool hasNumber = false;  // only the kinds that carry a number set one
   int number = 0;
   std::u16string value;  // joined list, converted format or a font line's value
+  // Where the keyword and its value start, as unit indexes into the text;
+  // for a rejected line, its reason and where the fault starts.
+  std::size_t keywordStart = 0;
+  std::size_t valueStart = 0;
+  RejectReason reason = RejectReason::None;
+  std::size_t faultAt = 0;
+  int item = 0;
 };
 
 // UTF-8 to UTF-16; malformed input gives "?" units. A NUL byte ends the text.
@@ -50,14 +73,37 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size);
 ClassifiedLine classifyLine(const std::u16string& text);
 
 // Decimal, clamped to 32 bits; true when at least one digit was read.
-bool parseNumber(const std::u16string& text, int& number);
+// `end`, when given, receives the index just past the last digit.
+bool parseNumber(const std::u16string& text, int& number, std::size_t* end = nullptr);
+
+// What parseNameList found wrong, for the settings checker.
+struct NameListFault {
+  RejectReason reason = RejectReason::None;
+  std::size_t at = 0;  // index into the text
+  int item = 0;
+};
 
 // `count` names joined by LIST_SEPARATOR; false for an empty name, too few
 // names, or anything but a comment after them.
-bool parseNameList(const std::u16string& text, int count, std::u16string& joined);
+bool parseNameList(const std::u16string& text, int count, std::u16string& joined,
+                   NameListFault* fault = nullptr);
+
+// The keyword of the table that `word` matches when case is ignored, or null.
+const char* keywordIgnoringCase(const std::u16string& word);
+
+// The four effect words, in the order of their numbers (none is 0).
+extern const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1];
+
+// One unit or field of a clock-line text outside quotes, for the checker.
+struct FormatToken {
+  std::size_t start = 0;
+  std::size_t length = 1;
+  char16_t code = 0;  // the field code, 0 for a literal unit
+};
 
 // A clock-line text to its stored format (fields as FIELD_MARKER + code).
-std::u16string convertLineFormat(const std::u16string& text);
+// `tokens`, when given, receives what was found outside quotes, in order.
+std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens = nullptr);
 
 struct FontEntry {
   std::u16string face;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 
 namespace kvarnel {
 

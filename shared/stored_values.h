@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "shared/value_names.h"
+
 namespace kvarnel {
 
 // The code that follows FIELD_MARKER in a stored line format.
@@ -50,8 +52,6 @@ constexpr int EFFECT_LAST = EFFECT_EMBOSS;
 
 // A line's font unit: font_N is unit N + 1; this unit names no font entry.
 constexpr char16_t FONT_UNIT_NONE = 0xFFFF;
-// The clock reads font_0 to font_99: units 1 to 100; any other unit names none.
-constexpr int MAX_FONT_ENTRIES = 100;
 
 // A number stored in one unit, as number + 1: limited to 0 .. 65534, so the
 // unit neither wraps nor becomes NUL, which would cut the value short.

@@ -36,11 +36,14 @@ constexpr char16_t LIST_SEPARATOR = u'\u0001';
 constexpr unsigned MAX_STRING_BYTES = 20480;
 constexpr unsigned MAX_STRING_UNITS = MAX_STRING_BYTES / 2;
 
-// The most clock rows the clock reads, and the most old rows an import
-// deletes. The settings put no bound on clockLines; a taskbar shows a handful
-// of rows, and a hostile count must neither exhaust memory inside Explorer
-// nor keep the import deleting values that were never written.
+// The most clock rows the clock reads, and so the most an import accepts. A
+// taskbar shows a handful of rows, and a hostile stored count must not
+// exhaust memory inside Explorer.
 constexpr int MAX_CLOCK_ROWS = 1000;
+
+// Font units 1 to 100 name font_0 to font_99; anything else names none, so
+// the import stores no more fonts than that.
+constexpr int MAX_FONT_ENTRIES = 100;
 
 // Row value names: 'l', 'c', 'r' or 'v', then "line_" and the row in decimal
 // (lline_0, cline_12, vline_3).

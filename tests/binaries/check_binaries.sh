@@ -2,11 +2,14 @@
 # Reads the import and export tables of the deliverables and fails on any
 # DLL that is not part of Windows itself (the hook library lives inside
 # Explorer and must need nothing else) and on any export but the two names.
-#   check_binaries.sh OBJDUMP HOOK_DLL PROGRAM_EXE
+# The settings checker, a console program of its own, needs nothing but
+# Windows either.
+#   check_binaries.sh OBJDUMP HOOK_DLL PROGRAM_EXE [CHECKER_EXE]
 set -uo pipefail
 objdump=$1
 hook=$2
 program=$3
+checker=${4:-}
 system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll"
 hook_name=$(basename "$hook")
 failed=0
@@ -26,6 +29,7 @@ check_imports() {
 
 check_imports "$hook" "$system_dlls"
 check_imports "$program" "$system_dlls $(echo "$hook_name" | tr 'A-Z' 'a-z')"
+[ -n "$checker" ] && check_imports "$checker" "$system_dlls"
 
 if ! imports "$program" | grep -qx "$(echo "$hook_name" | tr 'A-Z' 'a-z')"; then
   echo "FAIL: $(basename "$program") does not link $hook_name at load time"

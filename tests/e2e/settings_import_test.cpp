@@ -1,6 +1,10 @@
 // Kvarnel.exe reading Kvarnel.ini at start, against the stand-in taskbar.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "shared/protocol.h"
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
@@ -91,6 +95,262 @@ TEST_F(SettingsFile, FileIsImportedAtStart) {
   EXPECT_EQ(readDwordValue(VALUE_ABOVE), 2);
   PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+}
+
+// Every value of the settings key: name, type and bytes.
+struct StoredValue {
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+  bool operator==(const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
+};
+using KeySnapshot = std::map<std::u16string, StoredValue>;
+
+KeySnapshot snapshotKey() {
+  KeySnapshot values;
+  HKEY raw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
+  UniqueKey key(raw);
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] =
+        StoredValue{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
+  }
+  return values;
+}
+
+std::string show(const KeySnapshot& values) {
+  std::string out;
+  for (const auto& [name, value] : values) {
+    out += std::string(name.begin(), name.end()) + "(" + std::to_string(value.type) + "," +
+           std::to_string(value.bytes.size()) + ") ";
+  }
+  return out;
+}
+
+std::vector<BYTE> stringBytes(const std::u16string& units) {
+  std::vector<BYTE> bytes;
+  for (char16_t u : units) {
+    bytes.push_back(static_cast<BYTE>(u & 0xFF));
+    bytes.push_back(static_cast<BYTE>(u >> 8));
+  }
+  bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
+std::vector<BYTE> dwordBytes(DWORD v) {
+  return {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
+}
+
+// UTF-16 with its byte-order mark, from UTF-8 text.
+std::string utf16(const std::string& utf8, bool bigEndian) {
+  int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (wchar_t w : wide) {
+    char low = static_cast<char>(w & 0xFF);
+    char high = static_cast<char>((w >> 8) & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+// Each start of Kvarnel needs a stand-in taskbar of its own (a hook library
+// stays loaded in a taskbar process once it has been there).
+class SettingsRuns : public SettingsFile {
+ protected:
+  // Starts Kvarnel over `bytes` as Kvarnel.ini, waits for the takeover and
+  // ends it with a middle click.
+  void importThroughTheProgram(const std::string& bytes) {
+    dir.writeFile("Kvarnel.ini", bytes);
+    spy.clear();
+    rig::Taskbar taskbar;
+    rig::Process program;
+    ASSERT_TRUE(rig::startTaskbar(taskbar));
+    ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
+    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "no takeover after the import";
+    PostMessageA(taskbar.clock, WM_MBUTTONUP, 0, 0);
+    ASSERT_EQ(program.waitExit(WAIT_MS), 0);
+  }
+
+  // Starts Kvarnel over `bytes` and expects the rejection box for `line`.
+  void expectRejectedAt(const std::string& bytes, int line) {
+    dir.writeFile("Kvarnel.ini", bytes);
+    rig::Taskbar taskbar;
+    rig::Process program;
+    ASSERT_TRUE(rig::startTaskbar(taskbar));
+    ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
+    rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_EQ(box.text, "Error reading ini file at line " + std::to_string(line));
+    rig::pressButton(box.window, IDOK);
+    EXPECT_EQ(program.waitExit(WAIT_MS), 1);
+  }
+};
+
+// Names in UTF-8 (week days with accents), margins, fonts, effects and a
+// spacing on row 1 only (so that it cannot land on row 0 unseen), so that
+// every kind of value is in the comparison.
+const std::string TWIN_FILE =
+    "# twin\n"
+    "font Tahoma; 9; bold\n"
+    "above 3\n"
+    "left = 2\n"
+    "cline HH:mm\n"
+    "nline\n"
+    "fx emboss\n"
+    "font Arial; 8\n"
+    "lline ddd d MMM\n"
+    "rline 'w' ww\n"
+    "vspace 5\n"
+    "cline \xE2\x82\xAC yyyy\n"
+    "weekDays s\xC3\xB6n;m\xC3\xA5n;tis;ons;tor;fre;l\xC3\xB6r\n"
+    "months jan;feb;mar;apr;maj;jun;jul;aug;sep;okt;nov;dec\n";
+
+TEST_F(SettingsRuns, EveryEncodingAndLineEndImportsLikeUtf8WithLf) {
+  importThroughTheProgram(TWIN_FILE);
+  KeySnapshot expected = snapshotKey();
+  ASSERT_EQ(expected.count(u"clockLines"), 1u);
+  EXPECT_EQ(expected[u"clockLines"].bytes, dwordBytes(3));
+  // The spacing of row 1 is row 1's, not row 0's.
+  EXPECT_EQ(expected.count(u"vline_0"), 0u);
+  EXPECT_EQ(expected[u"vline_1"].bytes, dwordBytes(5));
+  EXPECT_EQ(expected.count(u"vline_2"), 0u);
+  EXPECT_EQ(expected[u"cline_2"].bytes,
+            stringBytes(std::u16string{2, 4} + u"\u20AC " + std::u16string{FIELD_MARKER, 18}));
+  EXPECT_EQ(expected[u"weekDays"].bytes,
+            stringBytes(u"s\u00F6n\u0001m\u00E5n\u0001tis\u0001ons\u0001tor\u0001fre\u0001l\u00F6r"));
+
+  struct Twin {
+    const char* note;
+    std::string bytes;
+  } twins[] = {
+      {"UTF-16 little-endian, CR LF", utf16(replaceAll(TWIN_FILE, "\n", "\r\n"), false)},
+      {"UTF-16 big-endian", utf16(TWIN_FILE, true)},
+      {"lone CR line ends", replaceAll(TWIN_FILE, "\n", "\r")},
+      {"no-break and ideographic spaces before numbers",
+       replaceAll(replaceAll(TWIN_FILE, "above 3", "above\xC2\xA0" "3"), "font Arial; 8", "font Arial;\xE3\x80\x80" "8")},
+  };
+  for (const Twin& twin : twins) {
+    SCOPED_TRACE(twin.note);
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    importThroughTheProgram(twin.bytes);
+    KeySnapshot got = snapshotKey();
+    EXPECT_TRUE(got == expected) << "got " << show(got) << "\nexpected " << show(expected);
+  }
+}
+
+TEST_F(SettingsRuns, ALaterImportLeavesNothingOfAnEarlierOneBehind) {
+  std::string big;
+  for (int k = 0; k < MAX_CLOCK_ROWS; ++k) {
+    big += "font F" + std::to_string(k % MAX_FONT_ENTRIES) + "; 9\n";
+    big += "lline H\ncline mm\nrline ss\nvspace " + std::to_string(k + 1) + "\n";
+  }
+  const std::string small = "font Tahoma; 7\ncline H:mm\n";
+  importThroughTheProgram(small);
+  KeySnapshot alone = snapshotKey();
+  ASSERT_EQ(alone.size(), 3u) << show(alone);  // clockLines, font_0, cline_0
+
+  RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  importThroughTheProgram(big);
+  KeySnapshot before = snapshotKey();
+  EXPECT_EQ(before.size(), 1u + MAX_FONT_ENTRIES + 4u * MAX_CLOCK_ROWS);
+  importThroughTheProgram(small);
+  KeySnapshot after = snapshotKey();
+  EXPECT_TRUE(after == alone) << show(after);
+}
+
+TEST_F(SettingsRuns, ARowPastTheLimitIsRejectedAtItsLine) {
+  std::string rows;
+  for (int k = 0; k < 1200; ++k) rows += "cline H\nnline\n";
+  expectRejectedAt(rows, 2001);
+  EXPECT_FALSE(valueExists(VALUE_CLOCK_LINES));
+  // A long comment is one line to count, however long it is.
+  expectRejectedAt("#" + std::string(25000, 'x') + "\r\nbogus\n", 2);
+}
+
+struct CheckerRun {
+  long exitCode = -1;
+  std::string output;
+};
+
+// KvarnelCheck.exe in `folder` with its output in a file of that folder.
+CheckerRun runChecker(const std::string& folder, const std::string& arguments) {
+  CheckerRun run;
+  // A file of its own for each run: the last one may still be held open
+  // for a moment by the console the program had.
+  static int runs = 0;
+  std::string outPath = folder + "\\check" + std::to_string(runs++) + ".out";
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  UniqueKernelHandle out(CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (out.get() == INVALID_HANDLE_VALUE) return run;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  std::string command = "\"" + rig::binDir() + "\\KvarnelCheck.exe\"" + (arguments.empty() ? "" : " " + arguments);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
+                      &startup, &info)) {
+    return run;
+  }
+  UniqueKernelHandle process(info.hProcess);
+  UniqueKernelHandle thread(info.hThread);
+  if (WaitForSingleObject(process.get(), WAIT_MS) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    run.exitCode = static_cast<long>(code);
+  }
+  out.reset();
+  if (std::FILE* file = std::fopen(outPath.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) run.output.append(buffer, got);
+    std::fclose(file);
+  }
+  DeleteFileA(outPath.c_str());  // if it is still held, it goes with the folder's removal attempt
+  return run;
+}
+
+TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
+  struct Case {
+    const char* note;
+    std::string file;
+    long exitCode;
+    std::string expected;
+  } cases[] = {
+      {"clean", "font Tahoma; 9\ncline 'up'\n", 0, "f.ini: 1 row, 1 font\r\n  row 1: centre \"up\""},
+      {"a warning", "fx Shadow\r\n", 1, "f.ini:1:4: warning: "},
+      {"UTF-16 with an error on line 2", utf16("# c\r\n\tAbove 3\r\n", false), 2, "f.ini:2:2: error: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    dir.writeFile("f.ini", c.file);
+    CheckerRun run = runChecker(dir.path(), "f.ini");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+  }
+  CheckerRun missing = runChecker(dir.path(), "");
+  EXPECT_EQ(missing.exitCode, 3) << missing.output;
+  EXPECT_NE(missing.output.find("Kvarnel.ini: error:"), std::string::npos) << missing.output;
+  EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }
 
 }  // namespace

@@ -1,92 +1,106 @@
-// The settings file's parser over arbitrary bytes, the way the import feeds
-// it: the input is cut into lines of at most one line buffer, a byte-order
-// mark is skipped on the first, and every line is decoded, classified and,
-// for fonts, entered into one font table. Broken invariants trap.
+// The settings file over arbitrary bytes, through the import's own reader and
+// rules: the bytes are read as lines (encodings, line ends, the bounded
+// buffer, which is small here so that short inputs reach the over-long line),
+// classified and applied until the first rejected line, as the import does;
+// the rows are finished and the leftover rule asked about them. The checker
+// then reads the same bytes. Broken invariants trap.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <ctime>
 #include <string>
 
+#include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
+#include "settings_import/line_reader.h"
+#include "settings_import/settings_check.h"
 #include "shared/value_names.h"
 
 using namespace kvarnel;
 
 namespace {
 
+// Small enough that a seed of a few hundred bytes holds over-long lines.
+constexpr std::size_t FUZZ_LINE_BUFFER = 48;
+
 void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-void checkLine(FontTable& fonts, const std::u16string& text) {
-  ClassifiedLine line = classifyLine(text);
-  switch (line.kind) {
-    case LineKind::Font: {
-      std::size_t before = fonts.size();
-      std::size_t index = fonts.findOrAdd(line.value);
-      check(index <= before);
-      check(fonts.size() == before + (index == before ? 1 : 0));
-      // Asking again finds the same entry.
-      check(fonts.findOrAdd(line.value) == index);
-      std::u16string value = fontValue(fonts[index]);
-      check(value.size() >= 3);
-      for (std::size_t i = 0; i < 3; ++i) check(value[i] != 0);
-      break;
-    }
-    case LineKind::WeekDays:
-    case LineKind::WeekDaysAbbr:
-    case LineKind::CalendarWeekDays:
-    case LineKind::Months:
-    case LineKind::MonthsAbbr: {
-      std::size_t separators = 0;
-      for (char16_t c : line.value) separators += c == LIST_SEPARATOR ? 1 : 0;
-      // Names are never empty, but a name may itself hold a U+0001.
-      check(separators >= (line.kind == LineKind::Months || line.kind == LineKind::MonthsAbbr ? 11u : 6u));
-      check(!line.value.empty() && line.value.front() != LIST_SEPARATOR);
-      break;
-    }
-    case LineKind::Effect:
-      check(!line.hasNumber || (line.number >= 0 && line.number <= 3));
-      break;
-    default:
-      break;
+void checkWrite(const ImmediateWrite& write) {
+  if (write.type == ImmediateWrite::Type::String && write.name.rfind(u"font_", 0) == 0) {
+    check(write.text.size() >= 3);
+    for (std::size_t i = 0; i < 3; ++i) check(write.text[i] != 0);
   }
-  // The converter runs over every text, not only over clock-line values.
-  std::u16string format = convertLineFormat(text);
-  check(format.size() <= 2 * text.size());
-  int number = 0;
-  parseNumber(text, number);
-  std::u16string joined;
-  parseNameList(text, 7, joined);
-  parseNameList(text, 12, joined);
+  if (write.type != ImmediateWrite::Type::None) check(!write.name.empty());
+  // What the import writes now is never a row, so never a leftover either.
+  check(!isLeftoverValue(write.name, 0, MAX_FONT_ENTRIES) || write.name.rfind(u"font_", 0) == 0);
+}
+
+void checkLine(const SettingsLine& read, ClassifiedLine& line) {
+  check(read.text.find(u'\0') == std::u16string::npos);
+  check(read.text.size() < FUZZ_LINE_BUFFER);
+  if (read.overLong) {
+    check(line.kind == LineKind::Blank || (line.kind == LineKind::Invalid && line.reason == RejectReason::LineTooLong));
+  }
+  if (line.kind == LineKind::Invalid) {
+    check(line.reason != RejectReason::None);
+    check(line.faultAt <= read.text.size());
+  }
+  if (line.kind == LineKind::Effect) check(!line.hasNumber || (line.number >= 0 && line.number <= 3));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
-  FontTable fonts;
-  std::size_t pos = 0;
-  bool first = true;
-  while (pos < size) {
-    // One read: up to LINE_BUFFER_BYTES - 1 bytes, the line end included.
-    std::size_t length = 0;
-    while (pos + length < size && length + 1 < LINE_BUFFER_BYTES) {
-      if (bytes[pos + length++] == '\n') break;
+  LineReader reader(memoryByteSource(bytes, size), FUZZ_LINE_BUFFER);
+  ImportState state;
+  SettingsLine read;
+  int expectedNumber = 0;
+  bool rejected = false;
+  for (;;) {
+    ReadResult result = reader.next(read);
+    check(result != ReadResult::Failed);  // memory never fails
+    if (result == ReadResult::End) break;
+    check(read.number == ++expectedNumber);
+    ClassifiedLine line = classifySettingsLine(read);
+    checkLine(read, line);
+    ImmediateWrite write;
+    if (!applyLine(state, line, write)) {
+      check(line.kind == LineKind::Invalid && line.reason != RejectReason::None);
+      rejected = true;
+      break;
     }
-    const char* line = bytes + pos;
-    std::size_t lineLength = length;
-    pos += length;
-    if (first && lineLength >= 3 && std::memcmp(line, "\xEF\xBB\xBF", 3) == 0) {
-      line += 3;
-      lineLength -= 3;
-    }
-    first = false;
-    std::u16string text = decodeUtf8Line(line, lineLength);
-    check(text.size() <= lineLength);
-    check(text.find(u'\0') == std::u16string::npos);
-    if (!text.empty() && text.back() == u'\n') text.pop_back();
-    checkLine(fonts, text);
+    checkWrite(write);
+    check(state.rows.current <= MAX_CLOCK_ROWS);
+    check(state.fonts.size() <= static_cast<std::size_t>(MAX_FONT_ENTRIES));
   }
+  check(reader.lineNumber() == expectedNumber);
+  if (!rejected) {
+    int rows = finishRows(state);
+    check(rows >= 0 && rows <= MAX_CLOCK_ROWS);
+    for (const std::vector<std::u16string>& texts : state.rows.texts) {
+      check(texts.size() <= static_cast<std::size_t>(rows));
+      for (const std::u16string& text : texts) check(text.empty() || text.size() >= 3);
+    }
+    check(state.rows.spacing.size() <= static_cast<std::size_t>(rows));
+    // Rows this import writes are never leftovers; the next one is.
+    check(!isLeftoverValue(rowValueName(u'v', rows > 0 ? rows - 1 : 0), rows > 0 ? rows : 1, 0));
+    check(isLeftoverValue(rowValueName(u'l', rows), rows, 0));
+    check(isLeftoverValue(fontValueName(static_cast<int>(state.fonts.size())), rows, state.fonts.size()));
+  }
+
+  std::tm now{};
+  now.tm_year = 126;
+  now.tm_mon = 11;
+  now.tm_mday = 22;
+  now.tm_hour = 17;
+  std::string report;
+  CheckResult result = checkSettings(memoryByteSource(bytes, size), "f.ini", now, report);
+  check(result == CHECK_CLEAN || result == CHECK_WARNINGS || result == CHECK_ERRORS);
+  // Messages start "f.ini:LINE:", the summary "f.ini: " and comes only
+  // without errors; quoted user text never starts a line.
+  bool summary = report.rfind("f.ini: ", 0) == 0 || report.find("\nf.ini: ") != std::string::npos;
+  check((result == CHECK_ERRORS) != summary);
   return 0;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 
 using namespace kvarnel;
 

@@ -135,6 +135,15 @@ TEST(ParseNumber, Cases) {
       {u"= 3", false, 0},
       {u"x3", false, 0},
       {u"\uFF13", false, 0},  // a full-width digit is no digit
+      // The white space the run-time's conversion skips, beyond our blanks.
+      {u"\u00A03", true, 3},
+      {u"\u30009", true, 9},
+      {u"\u2003\u202F\u205F-4", true, -4},
+      {u"\u1680\u2028\u20297", true, 7},
+      {u"\u00A0", false, 0},
+      {u"\u200B5", false, 0},  // a zero-width space is no white space
+      {u"\uFEFF5", false, 0},
+      {u"-\u00A05", false, 0},  // only before the sign
   };
   for (const Case& c : cases) {
     int number = 12345;
@@ -265,6 +274,8 @@ TEST(ClassifyLine, Cases) {
       {u"below 1", LineKind::Below, true, 1, u""},
       {u"left 2", LineKind::Left, true, 2, u""},
       {u"right 5px", LineKind::Right, true, 5, u""},
+      {u"above\u00A03", LineKind::Above, true, 3, u""},
+      {u"above =\u30002", LineKind::Above, true, 2, u""},
       // Name lists.
       {u"weekDays " + WEEK, LineKind::WeekDays, false, 0, WEEK_JOINED},
       {u"weekDays " + WEEK + u";", LineKind::WeekDays, false, 0, WEEK_JOINED},
@@ -397,4 +408,41 @@ TEST(FontValue, NumbersOutsideOneUnitStayInRange) {
     EXPECT_EQ(value[2], c.codePageUnit) << ::testing::PrintToString(c.fontText);
     EXPECT_EQ(value.find(u'\0'), std::u16string::npos);
   }
+}
+
+TEST(ClassifyLine, RejectedLinesSayWhyAndWhere) {
+  struct Case {
+    std::u16string text;
+    RejectReason reason;
+    std::size_t at;
+    int item;
+  } cases[] = {
+      {u"bogus 1", RejectReason::UnknownKeyword, 0, 0},
+      {u"  Above 3", RejectReason::UnknownKeyword, 2, 0},
+      {u"above", RejectReason::NumberExpected, 5, 0},
+      {u"above = x", RejectReason::NumberExpected, 8, 0},
+      {u"nline ; x", RejectReason::NumberExpected, 6, 0},
+      {u"weekDays Sun;Mon;Tue;Wed;Thu;Fri", RejectReason::ListTooFew, 32, 6},
+      {u"weekDays Sun;Mon;;Wed;Thu;Fri;Sat", RejectReason::ListItemEmpty, 17, 3},
+      {u"weekDays ;Mon;Tue;Wed;Thu;Fri;Sat", RejectReason::ListItemEmpty, 9, 1},
+      {u"weekDays Sun;Mon;Tue;Wed;Thu;Fri;Sat;Sun", RejectReason::ListExtraText, 37, 7},
+      {u"months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec;Jan", RejectReason::ListExtraText, 55, 12},
+      {u"weekDays", RejectReason::ListTooFew, 8, 0},
+  };
+  for (const Case& c : cases) {
+    ClassifiedLine line = classifyLine(c.text);
+    EXPECT_EQ(line.kind, LineKind::Invalid) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(line.reason, c.reason) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(line.faultAt, c.at) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(line.item, c.item) << ::testing::PrintToString(c.text);
+  }
+  EXPECT_EQ(classifyLine(u"above 3").reason, RejectReason::None);
+}
+
+TEST(KeywordIgnoringCase, GivesTheRightSpelling) {
+  EXPECT_STREQ(keywordIgnoringCase(u"Above"), "above");
+  EXPECT_STREQ(keywordIgnoringCase(u"WEEKDAYSABBR"), "weekDaysAbbr");
+  EXPECT_STREQ(keywordIgnoringCase(u"transparentcalendar"), "transparentCalendar");
+  EXPECT_EQ(keywordIgnoringCase(u"abov"), nullptr);
+  EXPECT_EQ(keywordIgnoringCase(u""), nullptr);
 }

@@ -2,3 +2,18 @@
 add_executable(line_parser_tests ${CMAKE_CURRENT_LIST_DIR}/line_parser_test.cpp)
 target_link_libraries(line_parser_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
 kvarnel_add_test(line_parser_tests LABELS unit)
+
+# The settings file read as lines: encodings, line ends, the bounded buffer.
+add_executable(line_reader_tests ${CMAKE_CURRENT_LIST_DIR}/line_reader_test.cpp)
+target_link_libraries(line_reader_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
+kvarnel_add_test(line_reader_tests LABELS unit)
+
+# The settings checker, run as the program the user runs (natively; the
+# Windows build of it is started by the end-to-end tests).
+if(NOT KVARNEL_WINDOWS)
+  add_executable(settings_check_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_test.cpp)
+  target_link_libraries(settings_check_tests PRIVATE GTest::gtest_main)
+  target_compile_definitions(settings_check_tests PRIVATE KVARNEL_CHECK_PATH="$<TARGET_FILE:kvarnel-check>")
+  add_dependencies(settings_check_tests kvarnel-check)
+  kvarnel_add_test(settings_check_tests LABELS unit)
+endif()

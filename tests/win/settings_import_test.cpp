@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
@@ -390,10 +390,11 @@ TEST_F(SettingsImport, FewerRowsDeleteTheOldOnesAndAMissingMargin) {
   }
   expectMissing(u"above");
   expectDword(u"left", 4);
-  // Name lists and fonts the file does not give keep their stored values.
+  // Name lists the file does not give keep their stored values; fonts of
+  // earlier imports go, as no row of this one can name them.
   expectString(u"weekDays", u"old\u0001list");
   expectString(u"months", u"old\u0001months");
-  expectString(u"font_3", std::u16string{10, 1, 1} + u"Old");
+  expectMissing(u"font_3");
   EXPECT_EQ(run.monthText, u"");
 }
 
@@ -411,7 +412,7 @@ TEST_F(SettingsImport, CommentsOnlyGiveNoRows) {
   expectDword(u"clockLines", 0);
   expectMissing(row(u'l', 1));
   for (const char16_t* margin : {u"above", u"below", u"left", u"right"}) expectMissing(margin);
-  expectString(u"font_0", std::u16string{10, 1, 1} + u"Old");
+  expectMissing(u"font_0");
 }
 
 TEST_F(SettingsImport, FinalLineEndsAddNoRowButAnEmptyRowCounts) {
@@ -460,8 +461,19 @@ TEST_F(SettingsImport, RejectedLineKeepsWhatWasWrittenBeforeIt) {
   expectMissing(u"right");
 }
 
+// The same text as UTF-16 with its byte-order mark, in either byte order.
+std::string utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : text) {
+    char low = static_cast<char>(u & 0xFF);
+    char high = static_cast<char>(u >> 8);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
 TEST_F(SettingsImport, RejectedLineNumbers) {
-  const std::string longComment = "#" + std::string(10238, 'x');  // fills one read exactly
+  const std::string longComment = "#" + std::string(20000, 'x');
   struct Case {
     std::string file;
     int line;
@@ -470,13 +482,18 @@ TEST_F(SettingsImport, RejectedLineNumbers) {
       {"above x\n", 1},
       {crlf("# a\n\nweekDays Sun;Mon\n"), 3},
       {"\xEF\xBB\xBF" "Above 3\n", 1},
-      // A line of 10238 bytes and its line end come in one read ...
-      {"lline " + std::string(10232, 'a') + "\nbogus\n", 2},
-      // ... one byte more and the line end is a line of its own.
-      {"lline " + std::string(10233, 'a') + "\nbogus\n", 3},
-      // The rest of an over-long line is parsed as a line of its own.
-      {longComment + "bogus 3\n", 2},
-      {longComment + "\n" + "bogus\n", 3},
+      // Every line end counts as an editor counts it: LF, CR LF, a lone CR.
+      {"# a\r# b\r\r\nbogus\n", 4},
+      {"# a\n\r\n\r\rbogus", 5},
+      {utf16(u"# a\r\n\r# c\nbogus\r\n", false), 4},
+      {utf16(u"# a\r\rbogus", true), 3},
+      // A line of 10239 bytes fits the buffer ...
+      {"lline " + std::string(10233, 'a') + "\nbogus\n", 2},
+      // ... one byte more, and the statement is rejected at its own line.
+      {"# one\nlline " + std::string(10234, 'a') + "\nbogus\n", 2},
+      // A comment of any length is one line, skipped whole.
+      {longComment + "\nbogus\n", 2},
+      {longComment + "\r" + longComment + "\r\nbogus\n", 3},
   };
   for (const Case& c : cases) {
     ImportRun run = importFile(c.file);
@@ -486,17 +503,29 @@ TEST_F(SettingsImport, RejectedLineNumbers) {
   }
 }
 
-TEST_F(SettingsImport, TheRestOfAnOverLongLineIsAStatement) {
-  ImportRun run = importFile("#" + std::string(10238, 'x') + "lline A\n");
-  ASSERT_TRUE(run.result);
-  expectDword(u"clockLines", 1);
+TEST_F(SettingsImport, AnOverLongCommentIsSkippedWhole) {
+  struct Case {
+    std::string file;
+    int rows;
+  } cases[] = {
+      // What follows the first buffer-full is still the comment.
+      {"#" + std::string(10238, 'x') + "lline A\n", 0},
+      {"  ;" + std::string(30000, 'x') + "\nlline A\n", 1},
+      {"3" + std::string(20000, 'x') + "\rlline A\n", 1},
+  };
+  for (const Case& c : cases) {
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result) << c.rows;
+    EXPECT_TRUE(run.boxes.empty());
+    expectDword(u"clockLines", c.rows);
+  }
   expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"A"));
 }
 
 TEST_F(SettingsImport, LongestLineFitsOneRead) {
-  ImportRun run = importFile("lline " + std::string(10232, 'a') + "\n");
+  ImportRun run = importFile("lline " + std::string(10233, 'a') + "\n");
   ASSERT_TRUE(run.result);
-  expectString(row(u'l', 0), lineValue(NO_FONT, 0, std::u16string(10232, u'a')));
+  expectString(row(u'l', 0), lineValue(NO_FONT, 0, std::u16string(10233, u'a')));
 }
 
 TEST_F(SettingsImport, MendedFaults) {
@@ -554,18 +583,71 @@ TEST_F(SettingsImport, MendedFaults) {
   }
 }
 
-TEST_F(SettingsImport, AbsurdOldRowCountDeletesOnlyRowsTheClockCanRead) {
+TEST_F(SettingsImport, LeftoversOfEarlierImportsAreFoundByListingTheKey) {
+  // Whatever the stored count says: the key's own list decides.
   presetDword(u"clockLines", 2147483647);
-  presetString(row(u'l', 0), lineValue(NO_FONT, 0, u"first"));
-  presetString(row(u'c', MAX_CLOCK_ROWS - 1), lineValue(NO_FONT, 0, u"last the clock reads"));
-  presetString(row(u'c', MAX_CLOCK_ROWS), lineValue(NO_FONT, 0, u"never read"));
+  for (int k : {0, 1, MAX_CLOCK_ROWS - 1, MAX_CLOCK_ROWS, 123456}) {
+    presetString(row(u'c', k), lineValue(NO_FONT, 0, u"old"));
+    presetDword(row(u'v', k), 3);
+  }
+  presetString(u"rline_2147483648", lineValue(NO_FONT, 0, u"old"));
+  presetString(u"font_0", std::u16string{10, 1, 1} + u"Old");
+  presetString(u"font_1", std::u16string{10, 1, 1} + u"Old");
+  presetString(u"font_250", std::u16string{10, 1, 1} + u"Old");
+  // Names no import writes are not ours to delete.
+  const std::u16string notOurs[] = {u"lline_01", u"font_", u"font_x", u"lline_-1", u"calendarX", u"Cline_5"};
+  for (const std::u16string& name : notOurs) presetDword(name, 1);
 
-  ImportRun run = importFile("");
+  ImportRun run = importFile("font Arial; 9\nlline A\n");
   ASSERT_TRUE(run.result);
-  expectDword(u"clockLines", 0);
-  expectMissing(row(u'l', 0));
-  expectMissing(row(u'c', MAX_CLOCK_ROWS - 1));
-  expectString(row(u'c', MAX_CLOCK_ROWS), lineValue(NO_FONT, 0, u"never read"));
+  expectDword(u"clockLines", 1);
+  expectString(u"font_0", std::u16string{10, 1, 1} + u"Arial");
+  expectString(row(u'l', 0), lineValue(1, 0, u"A"));
+  for (int k : {0, 1, MAX_CLOCK_ROWS - 1, MAX_CLOCK_ROWS, 123456}) {
+    expectMissing(row(u'c', k));
+    expectMissing(row(u'v', k));
+  }
+  expectMissing(u"rline_2147483648");
+  expectMissing(u"font_1");
+  expectMissing(u"font_250");
+  for (const std::u16string& name : notOurs) expectDword(name, 1);
+}
+
+TEST_F(SettingsImport, RowsAndFontsPastTheLimitAreRejectedAtTheirLine) {
+  std::string rows;
+  for (int k = 0; k < 1200; ++k) rows += "cline H\nnline\n";
+  std::string fonts;
+  for (int n = 0; n < 101; ++n) fonts += "font F" + std::to_string(n) + "\nlline x\n";
+  std::string exactly;
+  for (int k = 0; k < MAX_CLOCK_ROWS; ++k) exactly += "nline 1\n";
+  struct Case {
+    const char* note;
+    std::string file;
+    int line;
+  } cases[] = {
+      {"the text of row 1001", rows, 2001},
+      {"an empty row 1001", exactly + "nline\n", 1001},
+      {"a spaced row 1001", exactly + "vspace 2\n", 1001},
+      {"a text after row 1000 ended", exactly + "rline x\n", 1001},
+      {"the 101st distinct font", fonts, 201},
+  };
+  for (const Case& c : cases) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    ImportRun run = importFile(c.file);
+    EXPECT_FALSE(run.result) << c.note;
+    ASSERT_EQ(run.boxes.size(), 1u) << c.note;
+    EXPECT_EQ(run.boxes[0], "Error reading ini file at line " + std::to_string(c.line)) << c.note;
+    expectMissing(u"clockLines");
+  }
+  // The hundred fonts before the rejected one were written; the 101st was not.
+  expectString(u"font_99", std::u16string{1, 1, 1} + u"F99");
+  expectMissing(u"font_100");
+
+  // At the limit itself all is well: 1000 rows, a repeated font is no new one.
+  ImportRun run = importFile(fonts.substr(0, fonts.find("font F100")) + "font F0\n" + exactly);
+  ASSERT_TRUE(run.result);
+  expectDword(u"clockLines", MAX_CLOCK_ROWS);
+  expectDword(row(u'v', MAX_CLOCK_ROWS - 1), 1);
 }
 
 TEST_F(SettingsImport, SettingsKeyThatCannotBeOpenedIsReported) {

@@ -1,4 +1,4 @@
-#include "controller/controller_options.h"
+#include "shared/controller_options.h"
 
 #include "shared/names.h"
 

@@ -1,0 +1,208 @@
+#include "settings_import/import_rules.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "shared/stored_values.h"
+#include "shared/value_names.h"
+
+namespace kvarnel {
+
+const char16_t* const MARGIN_NAMES[4] = {VALUE_ABOVE, VALUE_BELOW, VALUE_LEFT, VALUE_RIGHT};
+
+namespace {
+
+bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+void reject(ClassifiedLine& line, RejectReason reason, std::size_t at) {
+  line.kind = LineKind::Invalid;
+  line.reason = reason;
+  line.faultAt = at;
+}
+
+bool addText(ClockRows& rows, Alignment alignment, char16_t fontUnit, int effect,
+             const std::u16string& format) {
+  if (rows.current >= MAX_CLOCK_ROWS) return false;
+  std::vector<std::u16string>& list = rows.texts[alignment];
+  std::size_t row = static_cast<std::size_t>(rows.current);
+  if (list.size() < row) list.resize(row);
+  std::u16string value = encodeLineValue(fontUnit, effect, format);
+  // A second text of one alignment in the same row replaces the first;
+  // appending it would shift it into the next row's place.
+  if (list.size() > row) {
+    list[row] = std::move(value);
+  } else {
+    list.push_back(std::move(value));
+  }
+  rows.hasText = true;
+  return true;
+}
+
+// A row end at the limit would add an empty row past it.
+bool endRow(ClockRows& rows, int space) {
+  if (rows.current >= MAX_CLOCK_ROWS) return false;
+  if (space != 0) {
+    std::size_t row = static_cast<std::size_t>(rows.current);
+    if (rows.spacing.size() < row) rows.spacing.resize(row, 0);
+    rows.spacing.push_back(space);
+  }
+  ++rows.current;
+  rows.hasText = false;
+  return true;
+}
+
+void writeDwordNow(ImmediateWrite& write, const char16_t* name, int number) {
+  write.type = ImmediateWrite::Type::Dword;
+  write.name = name;
+  write.number = number;
+}
+
+void writeStringNow(ImmediateWrite& write, std::u16string name, const std::u16string& text) {
+  write.type = ImmediateWrite::Type::String;
+  write.name = std::move(name);
+  write.text = text;
+}
+
+bool applyFont(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) {
+  std::size_t before = state.fonts.size();
+  std::size_t index = state.fonts.findOrAdd(line.value);
+  // The clock reads font_0 to font_99 only: a further font would be stored
+  // and never shown, and never be deleted again.
+  if (index >= static_cast<std::size_t>(MAX_FONT_ENTRIES)) {
+    reject(line, RejectReason::FontPastLimit, line.keywordStart);
+    return false;
+  }
+  if (index == before) {
+    writeStringNow(write, fontValueName(static_cast<int>(index)), fontValue(state.fonts[index]));
+  }
+  state.fontUnit = static_cast<char16_t>(index + 1);
+  return true;
+}
+
+// The decimal index after `prefix`, written as the import writes it (no
+// leading zero, no sign), or -1. Indexes past INT_MAX read as INT_MAX.
+long long indexAfter(const std::u16string& name, const char16_t* prefix) {
+  std::size_t n = 0;
+  while (prefix[n] != 0) {
+    if (n >= name.size() || name[n] != prefix[n]) return -1;
+    ++n;
+  }
+  if (n == name.size()) return -1;
+  if (name[n] == u'0' && name.size() != n + 1) return -1;
+  long long value = 0;
+  for (std::size_t i = n; i < name.size(); ++i) {
+    if (name[i] < u'0' || name[i] > u'9') return -1;
+    if (value < INT_MAX) value = value * 10 + (name[i] - u'0');
+  }
+  return value < INT_MAX ? value : INT_MAX;
+}
+
+}  // namespace
+
+ClassifiedLine classifySettingsLine(const SettingsLine& read) {
+  if (!read.overLong) return classifyLine(read.text);
+  ClassifiedLine line;
+  std::size_t pos = 0;
+  while (pos < read.text.size() && read.text[pos] >= 0x0001 && read.text[pos] <= 0x0020) ++pos;
+  // A line the parser ignores (a comment, or no keyword) is ignored whole;
+  // a statement cut short would store half a value.
+  if (pos < read.text.size() && !isLetter(read.text[pos])) return line;
+  reject(line, RejectReason::LineTooLong, 0);
+  return line;
+}
+
+bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) {
+  write = ImmediateWrite();
+  ControllerOptions& options = state.options;
+  bool rowFits = true;
+  switch (line.kind) {
+    case LineKind::Blank:
+      return true;
+    case LineKind::Invalid:
+      return false;
+    case LineKind::Font:
+      return applyFont(state, line, write);
+    case LineKind::LeftText:
+      rowFits = addText(state.rows, ALIGN_LEFT, state.fontUnit, state.effect, line.value);
+      break;
+    case LineKind::CentreText:
+      rowFits = addText(state.rows, ALIGN_CENTRE, state.fontUnit, state.effect, line.value);
+      break;
+    case LineKind::RightText:
+      rowFits = addText(state.rows, ALIGN_RIGHT, state.fontUnit, state.effect, line.value);
+      break;
+    case LineKind::EndLineSpaced:
+      rowFits = endRow(state.rows, line.number);
+      break;
+    case LineKind::EndLine:
+      rowFits = endRow(state.rows, 0);
+      break;
+    case LineKind::Above:
+    case LineKind::Below:
+    case LineKind::Left:
+    case LineKind::Right: {
+      int margin = static_cast<int>(line.kind) - static_cast<int>(LineKind::Above);
+      writeDwordNow(write, MARGIN_NAMES[margin], line.number);
+      state.marginGiven[margin] = true;
+      return true;
+    }
+    case LineKind::WeekDays:
+      writeStringNow(write, VALUE_WEEK_DAYS, line.value);
+      return true;
+    case LineKind::WeekDaysAbbr:
+      if (state.weekDayText.empty()) state.weekDayText = line.value;
+      writeStringNow(write, VALUE_WEEK_DAYS_ABBR, line.value);
+      return true;
+    case LineKind::Months:
+      state.monthText = line.value;
+      writeStringNow(write, VALUE_MONTHS, line.value);
+      return true;
+    case LineKind::MonthsAbbr:
+      writeStringNow(write, VALUE_MONTHS_ABBR, line.value);
+      return true;
+    case LineKind::CalendarWeekDays:
+      state.weekDayText = line.value;
+      return true;
+    case LineKind::Effect:
+      // An unknown effect word leaves the effect as it was, so a misspelt
+      // word neither stops the program nor borrows a stale number.
+      if (line.hasNumber) state.effect = line.number;
+      return true;
+    case LineKind::Restart:
+      options.restart = line.number != 0;
+      return true;
+    case LineKind::WeekStart:
+      options.weekStart = line.number;
+      return true;
+    case LineKind::CalendarOnTop:
+      options.topCalendar = true;
+      return true;
+    case LineKind::CalendarTransparency:
+      if (line.number >= 1 && line.number <= 99) {
+        options.calendarTransparency = static_cast<std::uint8_t>(line.number * 255 / 100);
+      }
+      return true;
+  }
+  if (!rowFits) reject(line, RejectReason::RowPastLimit, line.keywordStart);
+  return rowFits;
+}
+
+int finishRows(ImportState& state) {
+  if (state.rows.hasText) {
+    ++state.rows.current;  // never past MAX_CLOCK_ROWS: the text was refused there
+    state.rows.hasText = false;
+  }
+  return state.rows.current;
+}
+
+bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount) {
+  static const char16_t* const ROW_PREFIXES[] = {u"lline_", u"cline_", u"rline_", u"vline_"};
+  for (const char16_t* prefix : ROW_PREFIXES) {
+    long long index = indexAfter(name, prefix);
+    if (index >= 0) return index >= rowCount;
+  }
+  long long index = indexAfter(name, u"font_");
+  return index >= 0 && static_cast<unsigned long long>(index) >= fontCount;
+}
+
+}  // namespace kvarnel

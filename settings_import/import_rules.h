@@ -1,0 +1,65 @@
+// What each settings line does to the import, without the registry: the
+// state that spans lines, the value a line writes at once, the clock rows
+// written at the end, and which stored values an import leaves behind.
+// Portable; the import, the settings checker and the fuzzer share it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "settings_import/line_parser.h"
+#include "settings_import/line_reader.h"
+#include "shared/controller_options.h"
+
+namespace kvarnel {
+
+enum Alignment { ALIGN_LEFT = 0, ALIGN_CENTRE = 1, ALIGN_RIGHT = 2 };
+
+// What the lines collect for the clock rows; written once the whole file has
+// been read, so a rejected line leaves the rows of the last good import.
+struct ClockRows {
+  int current = 0;
+  bool hasText = false;
+  std::vector<std::u16string> texts[3];  // by Alignment
+  std::vector<int> spacing;
+};
+
+// A value a line writes as soon as it is read.
+struct ImmediateWrite {
+  enum class Type { None, Dword, String } type = Type::None;
+  std::u16string name;
+  int number = 0;
+  std::u16string text;
+};
+
+struct ImportState {
+  ControllerOptions options;  // the import sets restart, weekStart, topCalendar, calendarTransparency
+  std::u16string weekDayText;  // the calendar's names as joined lists
+  std::u16string monthText;
+  FontTable fonts;
+  char16_t fontUnit = FONT_UNIT_NONE;
+  int effect = 0;
+  ClockRows rows;
+  bool marginGiven[4] = {false, false, false, false};  // above, below, left, right
+};
+
+extern const char16_t* const MARGIN_NAMES[4];
+
+// The parser's verdict on a line as read; a line too long for the buffer is
+// a comment skipped whole when it starts as one, and rejected otherwise.
+ClassifiedLine classifySettingsLine(const SettingsLine& line);
+
+// Applies one classified line. False for a rejected line: the parser's
+// Invalid, a row past MAX_CLOCK_ROWS or a font past MAX_FONT_ENTRIES (whose
+// reason is then set in `line`). `write` receives the value to store now.
+bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write);
+
+// At the end of the file: the number of clock rows.
+int finishRows(ImportState& state);
+
+// A row or font value of an earlier import that this one, with `rowCount`
+// rows and `fontCount` fonts, does not write again.
+bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount);
+
+}  // namespace kvarnel

@@ -1,0 +1,226 @@
+#include "settings_import/line_reader.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "settings_import/line_parser.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr std::size_t CHUNK_BYTES = 4096;
+constexpr char16_t REPLACEMENT = u'?';
+// Ctrl-Z: the run-time's text mode ended a file there, and files from old
+// editors still carry one at their end.
+constexpr int END_OF_TEXT = 0x1A;
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+ByteSource fileByteSource(std::FILE* file) {
+  return [file](char* buffer, std::size_t size) -> long {
+    std::size_t got = std::fread(buffer, 1, size, file);
+    if (got == 0 && std::ferror(file)) return -1;
+    return static_cast<long>(got);
+  };
+}
+
+ByteSource memoryByteSource(const char* data, std::size_t size) {
+  std::size_t pos = 0;
+  return [data, size, pos](char* buffer, std::size_t want) mutable -> long {
+    std::size_t n = size - pos < want ? size - pos : want;
+    if (n > 0) std::memcpy(buffer, data + pos, n);
+    pos += n;
+    return static_cast<long>(n);
+  };
+}
+
+LineReader::LineReader(ByteSource source, std::size_t capacity)
+    : source_(std::move(source)), capacity_(capacity < 2 ? 2 : capacity), chunk_(CHUNK_BYTES) {}
+
+// At least `count` unread bytes in the chunk, unless the data ends first.
+bool LineReader::ensure(std::size_t count) {
+  while (chunkEnd_ - chunkPos_ < count && !sourceDone_) {
+    if (chunkPos_ > 0) {
+      std::memmove(chunk_.data(), chunk_.data() + chunkPos_, chunkEnd_ - chunkPos_);
+      chunkEnd_ -= chunkPos_;
+      chunkPos_ = 0;
+    }
+    long got = source_(chunk_.data() + chunkEnd_, chunk_.size() - chunkEnd_);
+    if (got < 0) {
+      sourceFailed_ = true;
+      sourceDone_ = true;
+    } else if (got == 0) {
+      sourceDone_ = true;
+    } else {
+      chunkEnd_ += static_cast<std::size_t>(got);
+    }
+  }
+  return chunkEnd_ - chunkPos_ >= count;
+}
+
+int LineReader::takeByte() {
+  if (!ensure(1)) return sourceFailed_ ? READ_FAILED : NO_UNIT;
+  return static_cast<unsigned char>(chunk_[chunkPos_++]);
+}
+
+void LineReader::detectEncoding() {
+  detected_ = true;
+  ensure(3);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(chunk_.data() + chunkPos_);
+  std::size_t have = chunkEnd_ - chunkPos_;
+  if (have >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    encoding_ = TextEncoding::Utf8WithBom;
+    chunkPos_ += 3;
+  } else if (have >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    encoding_ = TextEncoding::Utf16LittleEndian;
+    chunkPos_ += 2;
+  } else if (have >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    encoding_ = TextEncoding::Utf16BigEndian;
+    chunkPos_ += 2;
+  }
+}
+
+TextEncoding LineReader::encoding() {
+  if (!detected_) detectEncoding();
+  return encoding_;
+}
+
+// A byte of UTF-8 or a unit of UTF-16; a lone last byte of a UTF-16 file
+// reads as a unit that is no character.
+int LineReader::takeUnit() {
+  if (hasPending_) {
+    hasPending_ = false;
+    return pending_;
+  }
+  if (encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithBom) {
+    int byte = takeByte();
+    if (byte == END_OF_TEXT) {
+      chunkPos_ = chunkEnd_;
+      sourceDone_ = true;
+      return NO_UNIT;
+    }
+    return byte;
+  }
+  int first = takeByte();
+  if (first < 0) return first;
+  int second = takeByte();
+  if (second == READ_FAILED) return READ_FAILED;
+  if (second == NO_UNIT) return 0xDC00;  // an unpaired surrogate: decoded as "?"
+  return encoding_ == TextEncoding::Utf16LittleEndian ? (second << 8) | first : (first << 8) | second;
+}
+
+int LineReader::peekUnit() {
+  if (!hasPending_) {
+    pending_ = takeUnit();
+    hasPending_ = true;
+  }
+  return pending_;
+}
+
+ReadResult LineReader::next(SettingsLine& line) {
+  if (failed_) return ReadResult::Failed;
+  if (finished_) return ReadResult::End;
+  if (!detected_) detectEncoding();
+
+  bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithBom;
+  std::size_t most = capacity_ - 1;
+  bytes_.clear();
+  units_.clear();
+  bool any = false;
+  bool overLong = false;
+  for (;;) {
+    int unit = takeUnit();
+    if (unit == READ_FAILED) {
+      failed_ = true;
+      return ReadResult::Failed;
+    }
+    if (unit == NO_UNIT) {
+      finished_ = true;
+      break;
+    }
+    any = true;
+    if (unit == '\n') break;
+    if (unit == '\r') {
+      int after = peekUnit();
+      if (after == READ_FAILED) {
+        failed_ = true;
+        return ReadResult::Failed;
+      }
+      if (after == '\n') takeUnit();
+      break;
+    }
+    std::size_t held = utf8 ? bytes_.size() : units_.size();
+    if (held >= most) {
+      overLong = true;  // the rest of the line is read past, not kept
+    } else if (utf8) {
+      bytes_.push_back(static_cast<char>(unit));
+    } else {
+      units_.push_back(static_cast<char16_t>(unit));
+    }
+  }
+  if (!any) return ReadResult::End;
+
+  if (number_ < 0x7FFFFFFF) ++number_;
+  line.number = number_;
+  line.overLong = overLong;
+  if (utf8) {
+    line.text = decodeUtf8Line(bytes_.data(), bytes_.size());
+    std::size_t nul = bytes_.find('\0');
+    line.malformed = !isValidUtf8(bytes_.data(), nul == std::string::npos ? bytes_.size() : nul);
+  } else {
+    // A NUL unit ends the text, as a NUL byte does in a UTF-8 line.
+    std::size_t nul = units_.find(u'\0');
+    if (nul != std::u16string::npos) units_.resize(nul);
+    line.malformed = false;
+    for (std::size_t i = 0; i < units_.size(); ++i) {
+      char16_t c = units_[i];
+      if (isHighSurrogate(c) && i + 1 < units_.size() && isLowSurrogate(units_[i + 1])) {
+        ++i;
+      } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+        units_[i] = REPLACEMENT;
+        line.malformed = true;
+      }
+    }
+    line.text = units_;
+  }
+  return ReadResult::Line;
+}
+
+bool isValidUtf8(const char* bytes, std::size_t size) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + size;
+  while (p < end) {
+    unsigned char lead = *p++;
+    if (lead < 0x80) continue;
+    int count = 0;
+    std::uint32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      count = 1;
+      codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      count = 2;
+      codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      count = 3;
+      codePoint = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p < count) return false;
+    for (int i = 0; i < count; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (*p & 0x3F);
+    }
+    if ((count == 2 && codePoint < 0x800) || (count == 3 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kvarnel

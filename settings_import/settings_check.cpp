@@ -1,0 +1,365 @@
+#include "settings_import/settings_check.h"
+
+#include <vector>
+
+#include "clock_render/line_format.h"
+#include "settings_import/import_rules.h"
+#include "settings_import/line_parser.h"
+#include "shared/decimal.h"
+#include "shared/names.h"
+#include "shared/value_names.h"
+
+namespace kvarnel {
+
+namespace {
+
+bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
+bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+void appendUtf8(std::string& out, const std::u16string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = u'?';
+    }
+    if (c < 0x20) {
+      out += '?';  // control units (field markers among them) stay out of the terminal
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+std::string utf8(const std::u16string& text) {
+  std::string out;
+  appendUtf8(out, text);
+  return out;
+}
+
+std::string number(long long value) { return std::to_string(value); }
+
+// A surrogate pair is one character to the user.
+std::size_t column(const std::u16string& text, std::size_t at) {
+  std::size_t characters = 1;
+  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+    if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
+      ++characters;
+    }
+  }
+  return characters;
+}
+
+std::string ordinal(int n) {
+  int tens = n % 100;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return number(n) + suffix;
+}
+
+int listCount(LineKind kind) {
+  return kind == LineKind::Months || kind == LineKind::MonthsAbbr ? 12 : 7;
+}
+
+// The name-list keyword at the start of a rejected line decides 7 or 12.
+int listCountOf(const std::u16string& keyword) { return keyword.rfind(u"months", 0) == 0 ? 12 : 7; }
+
+std::u16string keywordOf(const std::u16string& text, std::size_t start) {
+  std::size_t end = start;
+  while (end < text.size() && isLetter(text[end])) ++end;
+  return text.substr(start, end - start);
+}
+
+class Checker {
+ public:
+  Checker(const std::string& fileName, std::string& report) : fileName_(fileName), report_(report) {}
+
+  void message(const SettingsLine& read, std::size_t at, const char* level, const std::string& text) {
+    report_ += fileName_ + ":" + number(read.number) + ":" + number(static_cast<long long>(column(read.text, at))) +
+               ": " + level + ": " + text + "\n";
+    if (level[0] == 'e') {
+      ++errors_;
+    } else {
+      ++warnings_;
+    }
+  }
+  void error(const SettingsLine& read, std::size_t at, const std::string& text) { message(read, at, "error", text); }
+  void warning(const SettingsLine& read, std::size_t at, const std::string& text) { message(read, at, "warning", text); }
+
+  void rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state);
+  void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+
+  int errors_ = 0;
+  int warnings_ = 0;
+
+ private:
+  void numberWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
+
+  std::string fileName_;
+  std::string& report_;
+};
+
+void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
+  const std::u16string& text = read.text;
+  std::u16string keyword = keywordOf(text, line.keywordStart);
+  std::string quoted = "\"" + utf8(keyword) + "\"";
+  switch (line.reason) {
+    case RejectReason::UnknownKeyword: {
+      std::string why = "unknown keyword " + quoted;
+      if (const char* right = keywordIgnoringCase(keyword)) {
+        why += "; keywords are case-sensitive: write \"" + std::string(right) + "\"";
+      }
+      error(read, line.faultAt, why);
+      break;
+    }
+    case RejectReason::NumberExpected:
+      error(read, line.faultAt, "a number is expected after " + quoted);
+      break;
+    case RejectReason::ListTooFew: {
+      int needed = listCountOf(keyword);
+      error(read, line.faultAt,
+            "the list has " + number(line.item) + " names where " + quoted + " needs " + number(needed) +
+                ", separated by \";\"");
+      break;
+    }
+    case RejectReason::ListItemEmpty:
+      error(read, line.faultAt,
+            "the " + ordinal(line.item) + " name of the list is empty; " + quoted + " needs " +
+                number(listCountOf(keyword)) + " names");
+      break;
+    case RejectReason::ListExtraText:
+      error(read, line.faultAt,
+            "extra text after the " + number(line.item) + " names of " + quoted +
+                " (a comment after the list needs \";\" before it)");
+      break;
+    case RejectReason::RowPastLimit:
+      error(read, line.faultAt,
+            "this would be clock row " + number(state.rows.current + 1) + ", past the limit of " +
+                number(MAX_CLOCK_ROWS) + " rows");
+      break;
+    case RejectReason::FontPastLimit:
+      error(read, line.faultAt,
+            "a font past the limit of " + number(MAX_FONT_ENTRIES) + " different fonts (the clock reads font_0 to font_" +
+                number(MAX_FONT_ENTRIES - 1) + ")");
+      break;
+    case RejectReason::LineTooLong:
+      error(read, 0,
+            "the line is longer than " + number(static_cast<long long>(LINE_BUFFER_BYTES - 1)) +
+                " bytes; only a comment may be that long");
+      break;
+    case RejectReason::None:
+      error(read, line.keywordStart, "the line is rejected");
+      break;
+  }
+}
+
+// "3px" and "3 4" read as 3; a comment after the number is fine.
+void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  std::u16string value = read.text.substr(line.valueStart);
+  int ignored = 0;
+  std::size_t end = 0;
+  if (!parseNumber(value, ignored, &end)) return;
+  std::size_t rest = end;
+  while (rest < value.size() && isBlank(value[rest])) ++rest;
+  if (rest < value.size() && value[rest] != u'#' && value[rest] != u';') {
+    warning(read, line.valueStart + rest,
+            "text after the number is ignored: \"" + utf8(value.substr(rest)) + "\"");
+  }
+}
+
+// A letter that is a field, written against literal letters: "Time" shows
+// the minutes in place of its m.
+void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  std::u16string value = read.text.substr(line.valueStart);
+  std::vector<FormatToken> tokens;
+  convertLineFormat(value, &tokens);
+  auto literalLetter = [&](std::size_t i) {
+    return i < tokens.size() && tokens[i].code == 0 && isLetter(value[tokens[i].start]);
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].code == 0) continue;
+    bool before = i > 0 && tokens[i - 1].start + tokens[i - 1].length == tokens[i].start && literalLetter(i - 1);
+    bool after = i + 1 < tokens.size() && tokens[i].start + tokens[i].length == tokens[i + 1].start &&
+                 literalLetter(i + 1);
+    if (before || after) {
+      std::size_t wordStart = tokens[i].start;
+      while (wordStart > 0 && isLetter(value[wordStart - 1])) --wordStart;
+      std::size_t wordEnd = tokens[i].start + tokens[i].length;
+      while (wordEnd < value.size() && isLetter(value[wordEnd])) ++wordEnd;
+      warning(read, line.valueStart + tokens[i].start,
+              "\"" + utf8(value.substr(tokens[i].start, tokens[i].length)) + "\" in \"" +
+                  utf8(value.substr(wordStart, wordEnd - wordStart)) +
+                  "\" is a time field, not a letter; put literal words in quotes ('" +
+                  utf8(value.substr(wordStart, wordEnd - wordStart)) + "')");
+      return;
+    }
+  }
+}
+
+void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
+  const std::u16string& text = read.text;
+  switch (line.kind) {
+    case LineKind::Blank: {
+      std::size_t pos = 0;
+      while (pos < text.size() && isBlank(text[pos])) ++pos;
+      if (pos < text.size() && text[pos] != u'#' && text[pos] != u';') {
+        warning(read, pos, "the line is ignored: it starts with no keyword (a comment starts with \"#\" or \";\")");
+      }
+      break;
+    }
+    case LineKind::Effect:
+      if (!line.hasNumber) {
+        std::u16string value = text.substr(line.valueStart);
+        std::u16string word = value.substr(0, value.find(u';'));
+        while (!word.empty() && word.back() == u' ') word.pop_back();
+        std::string why;
+        std::size_t hash = word.find(u'#');
+        if (hash != std::u16string::npos) {
+          warning(read, line.valueStart + hash,
+                  "a comment on an fx line needs \";\" before it; the effect stays as it was");
+          break;
+        }
+        for (const char16_t* known : EFFECT_WORDS) {
+          std::u16string lower = word;
+          for (char16_t& c : lower) {
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+          }
+          if (lower == known) why = "; effect words are case-sensitive: write \"" + utf8(known) + "\"";
+        }
+        warning(read, line.valueStart,
+                "unknown effect \"" + utf8(word) + "\" (shadow, engrave, emboss or none); the effect stays as it was" +
+                    why);
+      }
+      break;
+    case LineKind::WeekDays:
+    case LineKind::WeekDaysAbbr:
+    case LineKind::CalendarWeekDays:
+    case LineKind::Months:
+    case LineKind::MonthsAbbr: {
+      std::vector<std::u16string> names = splitNames(line.value);
+      if (!names.empty() && names.back().find(u'#') != std::u16string::npos) {
+        std::size_t hash = text.rfind(u'#');
+        warning(read, hash,
+                "\"" + utf8(text.substr(hash)) + "\" becomes part of the " + ordinal(listCount(line.kind)) +
+                    " name; a comment after a list needs \";\" before it");
+      }
+      break;
+    }
+    case LineKind::Font: {
+      std::size_t faceEnd = line.value.find(u';');
+      std::size_t hash = line.value.find(u'#');
+      if (hash != std::u16string::npos && hash < faceEnd) {
+        warning(read, line.valueStart + hash,
+                "\"" + utf8(line.value.substr(hash, faceEnd == std::u16string::npos ? std::u16string::npos : faceEnd - hash)) +
+                    "\" becomes part of the font's face name; a font line has no comments");
+      }
+      break;
+    }
+    case LineKind::LeftText:
+    case LineKind::CentreText:
+    case LineKind::RightText:
+      formatWarnings(read, line);
+      break;
+    case LineKind::CalendarTransparency:
+      numberWarnings(read, line);
+      if (line.number < 1 || line.number > 99) {
+        warning(read, line.valueStart,
+                "transparentCalendar takes 1 to 99; " + number(line.number) + " leaves the calendar as it is" +
+                    (transparencyBefore != 0 ? " (the earlier value stays)" : " (opaque)"));
+      }
+      break;
+    case LineKind::Above:
+    case LineKind::Below:
+    case LineKind::Left:
+    case LineKind::Right:
+    case LineKind::EndLineSpaced:
+    case LineKind::Restart:
+      numberWarnings(read, line);
+      break;
+    default:
+      break;
+  }
+}
+
+const char* const ALIGNMENT_NAMES[3] = {"left", "centre", "right"};
+
+void summarize(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4], const std::tm& now,
+               const std::string& fileName, std::string& report) {
+  report += fileName + ": " + number(rows) + (rows == 1 ? " row, " : " rows, ") +
+            number(static_cast<long long>(state.fonts.size())) + (state.fonts.size() == 1 ? " font" : " fonts") + "\n";
+  NameLists names{lists[1], lists[0], lists[3], lists[2]};
+  for (int k = 0; k < rows; ++k) {
+    std::string shown;
+    for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
+      const std::vector<std::u16string>& texts = state.rows.texts[a];
+      std::size_t row = static_cast<std::size_t>(k);
+      if (row >= texts.size() || texts[row].size() < 2) continue;
+      bool seconds = false;
+      std::u16string text = expandFormat(texts[row].substr(2), now, names, seconds);
+      if (!shown.empty()) shown += ", ";
+      shown += std::string(ALIGNMENT_NAMES[a]) + " \"" + utf8(text) + "\"";
+    }
+    report += "  row " + number(k + 1) + ": " + (shown.empty() ? std::string("empty") : shown) + "\n";
+  }
+}
+
+}  // namespace
+
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report) {
+  Checker checker(fileName, report);
+  ImportState state;
+  LineReader reader(std::move(source), LINE_BUFFER_BYTES);
+  // The lists this file gives, as the clock would read them: weekDays,
+  // weekDaysAbbr, months, monthsAbbr.
+  std::vector<std::u16string> lists[4];
+  bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
+  SettingsLine read;
+  for (;;) {
+    ReadResult result = reader.next(read);
+    if (result == ReadResult::End) break;
+    if (result == ReadResult::Failed) {
+      report += fileName + ":" + number(reader.lineNumber() + 1) + ":1: error: the file cannot be read past here\n";
+      ++checker.errors_;
+      break;
+    }
+    if (read.malformed) {
+      std::size_t at = read.text.find(u'?');
+      checker.warning(read, at == std::u16string::npos ? 0 : at,
+                      utf8File ? "the line is not valid UTF-8 (saved in an ANSI code page?); such bytes read as \"?\""
+                               : "a broken UTF-16 character reads as \"?\"");
+    }
+    ClassifiedLine line = classifySettingsLine(read);
+    int transparencyBefore = state.options.calendarTransparency;
+    ImmediateWrite write;
+    if (!applyLine(state, line, write)) {
+      checker.rejected(read, line, state);
+      continue;  // the import stops here; the checker looks at the rest too
+    }
+    checker.accepted(read, line, transparencyBefore);
+    if (write.type == ImmediateWrite::Type::String) {
+      const char16_t* const LIST_VALUES[4] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS, VALUE_MONTHS_ABBR};
+      for (int i = 0; i < 4; ++i) {
+        if (write.name == LIST_VALUES[i]) lists[i] = splitNames(write.text);
+      }
+    }
+  }
+  if (checker.errors_ > 0) return CHECK_ERRORS;
+  int rows = finishRows(state);
+  summarize(state, rows, lists, now, fileName, report);
+  return checker.warnings_ > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
+}
+
+}  // namespace kvarnel

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings_import/line_reader.h"
+
+using namespace kvarnel;
+
+namespace {
+
+struct Expected {
+  int number;
+  std::u16string text;
+  bool overLong = false;
+  bool malformed = false;
+};
+
+std::vector<SettingsLine> readAll(LineReader& reader, ReadResult& last) {
+  std::vector<SettingsLine> lines;
+  SettingsLine line;
+  while ((last = reader.next(line)) == ReadResult::Line) lines.push_back(line);
+  return lines;
+}
+
+// Hands out the bytes one at a time, so that every pair of bytes is split
+// between two reads at least once.
+ByteSource trickle(const std::string& bytes) {
+  std::size_t pos = 0;
+  return [bytes, pos](char* buffer, std::size_t size) mutable -> long {
+    if (pos >= bytes.size() || size == 0) return 0;
+    buffer[0] = bytes[pos++];
+    return 1;
+  };
+}
+
+std::string utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : text) {
+    char low = static_cast<char>(u & 0xFF);
+    char high = static_cast<char>(u >> 8);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(LineReader, LinesAsAnEditorShowsThem) {
+  struct Case {
+    const char* note;
+    std::string bytes;
+    std::size_t capacity;
+    TextEncoding encoding;
+    std::vector<Expected> lines;
+  } cases[] = {
+      {"empty file", "", 16, TextEncoding::Utf8, {}},
+      {"LF, CR LF and a lone CR", "a\nb\r\nc\rd", 16, TextEncoding::Utf8,
+       {{1, u"a"}, {2, u"b"}, {3, u"c"}, {4, u"d"}}},
+      {"empty lines of each kind", "\n\r\n\r\r\n", 16, TextEncoding::Utf8,
+       {{1, u""}, {2, u""}, {3, u""}, {4, u""}}},
+      {"LF CR is two line ends", "a\n\rb", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u""}, {3, u"b"}}},
+      {"UTF-8 mark skipped", "\xEF\xBB\xBF" "a\xC3\xA9\n", 16, TextEncoding::Utf8WithBom, {{1, u"a\u00E9"}}},
+      {"a mark only at the start", "a\n\xEF\xBB\xBF" "b", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u"\uFEFFb"}}},
+      {"UTF-16 LE", utf16(u"x\u20AC\r\ny\rz\n", false), 16, TextEncoding::Utf16LittleEndian,
+       {{1, u"x\u20AC"}, {2, u"y"}, {3, u"z"}}},
+      {"UTF-16 BE", utf16(u"x\u20AC\r\ny\rz\n", true), 16, TextEncoding::Utf16BigEndian,
+       {{1, u"x\u20AC"}, {2, u"y"}, {3, u"z"}}},
+      {"UTF-16 keeps pairs, marks lone surrogates", utf16(u"\U0001F600\xD800x\n\xDC00", false), 16,
+       TextEncoding::Utf16LittleEndian, {{1, u"\U0001F600?x", false, true}, {2, u"?", false, true}}},
+      {"a lone last byte of UTF-16", utf16(u"ab", false) + "c", 16, TextEncoding::Utf16LittleEndian,
+       {{1, u"ab?", false, true}}},
+      {"a NUL ends the text of its line", std::string("a\0b\nc", 5), 16, TextEncoding::Utf8, {{1, u"a"}, {2, u"c"}}},
+      {"bytes that are no UTF-8", "caf\xE9\n", 16, TextEncoding::Utf8, {{1, u"caf?", false, true}}},
+      {"Ctrl-Z ends a UTF-8 file", "a\n\x1A" "b\n", 16, TextEncoding::Utf8, {{1, u"a"}}},
+      {"capacity - 1 bytes fit", "abc\nabcd\nab", 4, TextEncoding::Utf8,
+       {{1, u"abc"}, {2, u"abc", true}, {3, u"ab"}}},
+      {"an over-long line is one line, its CR LF too", "abcdefgh\r\nx", 4, TextEncoding::Utf8,
+       {{1, u"abc", true}, {2, u"x"}}},
+      {"UTF-16 counts units", utf16(u"abc\nabcd", true), 4, TextEncoding::Utf16BigEndian,
+       {{1, u"abc"}, {2, u"abc", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    for (bool byByte : {false, true}) {
+      LineReader reader(byByte ? trickle(c.bytes) : memoryByteSource(c.bytes.data(), c.bytes.size()), c.capacity);
+      ReadResult last = ReadResult::Line;
+      std::vector<SettingsLine> lines = readAll(reader, last);
+      EXPECT_EQ(last, ReadResult::End);
+      EXPECT_EQ(reader.encoding(), c.encoding);
+      ASSERT_EQ(lines.size(), c.lines.size()) << byByte;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].number, c.lines[i].number);
+        EXPECT_EQ(lines[i].text, c.lines[i].text) << i;
+        EXPECT_EQ(lines[i].overLong, c.lines[i].overLong) << i;
+        EXPECT_EQ(lines[i].malformed, c.lines[i].malformed) << i;
+      }
+      SettingsLine after;
+      EXPECT_EQ(reader.next(after), ReadResult::End);
+      EXPECT_EQ(reader.lineNumber(), static_cast<int>(c.lines.size()));
+    }
+  }
+}
+
+TEST(LineReader, AFailedReadKeepsTheNumberOfTheLastLine) {
+  int calls = 0;
+  ByteSource failing = [&calls](char* buffer, std::size_t size) -> long {
+    if (calls++ > 0 || size < 6) return -1;
+    std::memcpy(buffer, "a\nb\ncd", 6);
+    return 6;
+  };
+  LineReader reader(failing, 64);
+  ReadResult last = ReadResult::Line;
+  std::vector<SettingsLine> lines = readAll(reader, last);
+  EXPECT_EQ(last, ReadResult::Failed);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(reader.lineNumber(), 2);
+  SettingsLine after;
+  EXPECT_EQ(reader.next(after), ReadResult::Failed);
+}
+
+TEST(IsValidUtf8, Cases) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"plain", true},           {"\xC3\xA9", true},     {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+      {"\xE9", false},           {"\xC0\x80", false},    {"\xE0\x80\x80", false}, {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false}, {"\xC3", false},      {"\x80", false},        {"\xFF", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << ::testing::PrintToString(c.bytes);
+  }
+}

@@ -1,0 +1,146 @@
+// The settings checker as the user runs it: kvarnel-check over files with one
+// kind of mistake each, its messages' LINE:COLUMN and its exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CheckRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+class CheckerProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kvarnel_check_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::remove((dir_ + "/f.ini").c_str());
+    rmdir(dir_.c_str());
+  }
+
+  CheckRun check(const std::string& bytes) {
+    std::string path = dir_ + "/f.ini";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return runIn("f.ini");
+  }
+
+  // CheckRun from the folder, so that messages name the file as given.
+  CheckRun runIn(const std::string& argument) {
+    std::string command = "cd '" + dir_ + "' && '" KVARNEL_CHECK_PATH "'" + (argument.empty() ? "" : " " + argument);
+    CheckRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.output.append(buffer, got);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  std::string dir_;
+};
+
+std::string utf16le(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : text) bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  return bytes;
+}
+
+std::string repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string numbered(const char* prefix, int count, const char* suffix) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += prefix + std::to_string(i) + suffix;
+  return out;
+}
+
+}  // namespace
+
+TEST_F(CheckerProgram, NamesLineColumnAndReasonOfEveryFault) {
+  struct Case {
+    const char* note;
+    std::string file;
+    int exitCode;
+    std::string message;  // the start of the line expected in the output
+    std::string reason;   // words it must contain
+  } cases[] = {
+      {"keyword in the wrong case", "# c\n  Above 3\n", 2, "f.ini:2:3: error: ", "write \"above\""},
+      {"unknown keyword", "bogus 1\n", 2, "f.ini:1:1: error: ", "unknown keyword \"bogus\""},
+      {"no number", "# c\n\nabove = x\n", 2, "f.ini:3:9: error: ", "a number is expected"},
+      {"too few names", "weekDays a;b;c\n", 2, "f.ini:1:15: error: ", "3 names where \"weekDays\" needs 7"},
+      {"an empty name", "months a;b;;d;e;f;g;h;i;j;k;l\n", 2, "f.ini:1:12: error: ", "3rd name of the list is empty"},
+      {"text after the names", "weekDays a;b;c;d;e;f;g;h\n", 2, "f.ini:1:24: error: ", "extra text after the 7 names"},
+      {"row 1001", repeat("cline H\nnline\n", 1200), 2, "f.ini:2001:1: error: ", "clock row 1001"},
+      {"font 101", numbered("font F", 101, "\n"), 2, "f.ini:101:1: error: ", "limit of 100 different fonts"},
+      {"over-long statement", "# ok\nlline " + std::string(10234, 'a') + "\n", 2, "f.ini:2:1: error: ",
+       "longer than 10239 bytes"},
+      {"UTF-16 with a mark", utf16le(u"# c\r\n\tAbove 3\r\n"), 2, "f.ini:2:2: error: ", "write \"above\""},
+      {"lone CR line ends", "# a\r\rbogus\r", 2, "f.ini:3:1: error: ", "unknown keyword"},
+      {"columns count characters", "lline '\xF0\x9F\x98\x80'\nweekDays \xF0\x9F\x98\x80;b\n", 2, "f.ini:2:13: error: ",
+       "2 names"},
+      {"effect word in the wrong case", "fx Shadow\nlline H\n", 1, "f.ini:1:4: warning: ", "write \"shadow\""},
+      {"comment on an fx line", "fx shadow # deep\n", 1, "f.ini:1:11: warning: ", "needs \";\" before it"},
+      {"a time field inside a word", "cline HH:mm\nlline Time\n", 1, "f.ini:2:9: warning: ", "\"m\" in \"Time\""},
+      {"comment after a list", "weekDays a;b;c;d;e;f;g # x\n", 1, "f.ini:1:24: warning: ", "part of the 7th name"},
+      {"comment after a face", "font Arial # big; 9\n", 1, "f.ini:1:12: warning: ", "face name"},
+      {"text after a number", "above 3px\n", 1, "f.ini:1:8: warning: ", "\"px\""},
+      {"transparency out of range", "transparentCalendar 100\n", 1, "f.ini:1:21: warning: ", "1 to 99"},
+      {"ANSI bytes", "weekDays s\xF6n;m\xE5n;tis;ons;tor;fre;l\xF6r\n", 1, "f.ini:1:11: warning: ", "not valid UTF-8"},
+      {"no keyword", "3 above\n", 1, "f.ini:1:1: warning: ", "ignored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    CheckRun run = check(c.file);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    std::size_t at = run.output.find(c.message);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+  }
+}
+
+TEST_F(CheckerProgram, EveryRejectedLineIsReportedNotOnlyTheFirst) {
+  CheckRun run = check("Above 1\nabove 2\nbelow x\nweekDays a\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.output.find("f.ini:1:1: error: "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("f.ini:2:"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("f.ini:3:7: error: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("f.ini:4:11: error: "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(" rows,"), std::string::npos) << "no summary with errors";
+}
+
+TEST_F(CheckerProgram, CleanFileGetsASummary) {
+  CheckRun run = check("font Tahoma; 9\ncline 'now'\nnline\nlline 'x' ; rline MM\n\nweekDays a;b;c;d;e;f;g\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("f.ini: 2 rows, 1 font\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("row 1: centre \"now\"\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("row 2: left \"x ; rline "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+}
+
+TEST_F(CheckerProgram, MissingFile) {
+  CheckRun run = runIn("none.ini");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.output.find("none.ini: error:"), std::string::npos) << run.output;
+  // Without an argument it looks for Kvarnel.ini.
+  run = runIn("");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.output.find("Kvarnel.ini: error:"), std::string::npos) << run.output;
+}
