@@ -8,6 +8,10 @@ add_compile_options(
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>"
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>")
 add_link_options(-Wl,--gc-sections -Wl,--no-insert-timestamp -s)
+# The linker's automatic image base for a DLL is a hash of the output's full
+# path, which would make the library differ between checkout folders. The
+# loader relocates it anyway (dynamic base).
+add_link_options(-Wl,--disable-auto-image-base)
 
 set(KVARNEL_COPYRIGHT "Copyright (c) 2026 The Kvarnel developers")
 
