@@ -14,6 +14,9 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do runner+=("$1"); shift; done
 shift
 program=$1
 failed=0
+# Wine's crash debugger would start on the overflow and, in the 32-bit
+# build, wait there for good; without it the process just ends.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winedbg.exe=d"
 
 # filter | expected verdict (0 passed, 1 failed)
 cases="VerdictCases.Passes|0
