@@ -7,7 +7,11 @@ add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-fdata-sections>
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>"
   "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_BINARY_DIR}/=>")
-add_link_options(-Wl,--gc-sections -Wl,--no-insert-timestamp -s)
+add_link_options(-Wl,--gc-sections -Wl,--no-insert-timestamp)
+# Debug information goes into a file beside each binary (<file>.debug, named
+# in the binary's debug link), not into the binary: -g does not change the
+# code GCC generates.
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g>)
 # The linker's automatic image base for a DLL is a hash of the output's full
 # path, which would make the library differ between checkout folders. The
 # loader relocates it anyway (dynamic base).
@@ -43,4 +47,11 @@ function(kvarnel_release_binary target file_name description)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${manifest})
   endif()
   target_sources(${target} PRIVATE ${rc} ${PROJECT_SOURCE_DIR}/shared/terminate_handler.cpp)
+  # objcopy writes the time into the PE header unless SOURCE_DATE_EPOCH says
+  # otherwise; 0 is what the linker's --no-insert-timestamp leaves there.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()

@@ -7,7 +7,8 @@
 #    the build's oldest Windows (REVIEWED_DIR/<dll>.txt, one name a line):
 #    a function Windows lacks stops the file from loading at all,
 #  - on any import by ordinal (it cannot be reviewed by name),
-#  - on any export of the hook library but its two names.
+#  - on any export of the hook library but its two names,
+#  - on debug information or a symbol table in a shipped file.
 #   check_binaries.sh OBJDUMP REVIEWED_DIR HOOK_DLL PROGRAM_EXE
 set -uo pipefail
 if [ $# -ne 4 ]; then
@@ -88,6 +89,17 @@ if [ "$exports" != "endHook startHook " ]; then
   echo "FAIL: $hook_name exports '$exports', expected exactly endHook and startHook"
   failed=1
 fi
+
+# Shipped files carry no debug information (it lives in <file>.debug beside
+# them) and no symbol table.
+for file in "$hook" "$program"; do
+  debug=$("$objdump" -h "$file" | awk '$2 ~ /^\.(debug_|zdebug_|stab)/ {print $2}' | tr '\n' ' ')
+  [ -z "$debug" ] || { echo "FAIL: $(basename "$file") carries debug sections: $debug"; failed=1; }
+  symbols=$("$objdump" -t "$file" | grep -c '^\[ *[0-9]*\]')
+  if [ "$symbols" -gt 0 ]; then
+    echo "FAIL: $(basename "$file") carries a symbol table"; failed=1
+  fi
+done
 
 if [ $failed -eq 0 ]; then
   echo "ok: every function $hook_name and $(basename "$program") import is reviewed for $(basename "$reviewed"); exports: $exports"

@@ -29,6 +29,13 @@ VerdictCases.Passes:VerdictCases.OverflowsTheStack|1"
 while IFS='|' read -r filter expected; do
   out=$(bash "$verdict" "${runner[@]}" "$program" --gtest_filter="$filter" 2>&1)
   got=$?
+  # Under load Wine now and then fails to start a program at all; that run
+  # says nothing about the verdict, so it is tried once more.
+  if echo "$out" | grep -q "could not be started" && ! echo "$out" | grep -q '^\[==========\]'; then
+    echo "note: $filter: Wine did not start the program; once more"
+    out=$(bash "$verdict" "${runner[@]}" "$program" --gtest_filter="$filter" 2>&1)
+    got=$?
+  fi
   [ "$got" -eq 0 ] || got=1
   reason=$(echo "$out" | grep '^test-verdict:' | tail -n 1)
   if [ "$got" -ne "$expected" ]; then
