@@ -88,8 +88,8 @@ TEST_P(ShippedVersion, CarriesTheProjectVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Binaries, ShippedVersion, ::testing::ValuesIn(SHIPPED),
-                         [](const ::testing::TestParamInfo<Shipped>& info) {
-                           return info.param.fileType == VFT_APP ? std::string("Program") : std::string("HookLibrary");
+                         [](const ::testing::TestParamInfo<Shipped>& param) {
+                           return param.param.fileType == VFT_APP ? std::string("Program") : std::string("HookLibrary");
                          });
 
 // The manifest from the resource id Windows reads a program's manifest from.
