@@ -6,6 +6,9 @@
 # side by side.
 
 set(KVARNEL_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+# A test program passes only when it exits with 0 and googletest's summary
+# says that every test ran and passed (see the script).
+set(KVARNEL_TEST_VERDICT ${CMAKE_SOURCE_DIR}/scripts/test-verdict.sh)
 
 function(kvarnel_add_gtest_library)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -19,10 +22,11 @@ function(kvarnel_add_test target)
   cmake_parse_arguments(ARG "SERIAL" "" "LABELS" ${ARGN})
   if(KVARNEL_WINDOWS)
     add_test(NAME ${target}
-             COMMAND ${KVARNEL_WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${target}
+             COMMAND bash ${KVARNEL_TEST_VERDICT}
+                     ${KVARNEL_WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${target}
                      $<TARGET_FILE:${target}>)
   else()
-    add_test(NAME ${target} COMMAND ${target})
+    add_test(NAME ${target} COMMAND bash ${KVARNEL_TEST_VERDICT} $<TARGET_FILE:${target}>)
   endif()
   if(ARG_LABELS)
     set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}")

@@ -12,27 +12,31 @@ source scripts/wine-env.sh
 own_display=0
 [ "${1:-}" = "--on-my-display" ] && own_display=1
 
-bash scripts/setup.sh || exit 1
-if [ ! -f build/win64/CMakeCache.txt ]; then cmake --preset win64 >/dev/null || exit 1; fi
-cmake --build build/win64 -j "$(nproc)" --target Kvarnel standin_taskbar screenshot >/dev/null || exit 1
+fail() { echo "demo: $*" >&2; exit 1; }
+bash scripts/setup.sh || fail "setup failed"
+if [ ! -f build/win64/CMakeCache.txt ]; then
+  cmake --preset win64 || fail "configuring build/win64 failed"
+fi
+cmake --build build/win64 -j "$(nproc)" --target Kvarnel standin_taskbar screenshot ||
+  fail "the build failed (its errors are above)"
 
 out=$root/demo-out
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.bmp
-if [ $own_display -eq 0 ]; then
-  kvarnel_start_xvfb || exit 1
-elif [ -z "${DISPLAY:-}" ]; then
-  echo "demo: --on-my-display needs DISPLAY" >&2
-  exit 1
-fi
-prefix=$root/build/demo-prefix
-kvarnel_fresh_prefix "$prefix" || exit 1
-export WINEPREFIX=$prefix
+# Whatever was started goes at the end, however the script ends.
 cleanup() {
-  wineserver -k 2>/dev/null
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null; fi
   kvarnel_stop_xvfb
 }
 trap cleanup EXIT
+if [ $own_display -eq 0 ]; then
+  kvarnel_start_xvfb || fail "no Xvfb display"
+elif [ -z "${DISPLAY:-}" ]; then
+  fail "--on-my-display needs DISPLAY"
+fi
+prefix=$root/build/demo-prefix
+kvarnel_fresh_prefix "$prefix" || fail "no Wine prefix"
+export WINEPREFIX=$prefix
 
 run=$root/build/demo-run
 mkdir -p "$run"
@@ -40,15 +44,16 @@ cp examples/Kvarnel.ini "$run/Kvarnel.ini"
 bin=$root/build/win64/bin
 
 wine "$bin/standin_taskbar.exe" >/dev/null 2>&1 &
-sleep 2
+wine "$bin/screenshot.exe" --wait-taskbar || fail "the stand-in taskbar did not come up"
 (cd "$run" && wine "$bin/Kvarnel.exe" >/dev/null 2>&1 &)
-wine "$bin/screenshot.exe" "$out/taskbar.bmp" taskbar --wait-hooked || exit 1
-wine "$bin/screenshot.exe" "$out/calendar.bmp" screen --click-clock || exit 1
+wine "$bin/screenshot.exe" "$out/taskbar.bmp" taskbar --wait-hooked || fail "no screenshot of the taskbar"
+wine "$bin/screenshot.exe" "$out/calendar.bmp" screen --click-clock || fail "no screenshot of the calendar"
 # ImageMagick's own convert: another one may come first on PATH.
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=convert
 for shot in taskbar calendar; do
-  "$convert" "$out/$shot.bmp" "$out/$shot.png" && rm -f "$out/$shot.bmp"
+  "$convert" "$out/$shot.bmp" "$out/$shot.png" || fail "converting $shot.bmp failed"
+  rm -f "$out/$shot.bmp"
 done
 echo "demo: the taskbar with the taken-over clock: $out/taskbar.png"
 echo "demo: the calendar after a click on the clock: $out/calendar.png"

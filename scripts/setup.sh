@@ -10,6 +10,7 @@ packages=(
   xvfb x11-utils x11-apps xdotool imagemagick
   fonts-wine fonts-dejavu-core
   googletest
+  zip unzip
 )
 
 missing=()

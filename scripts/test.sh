@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
 # Builds the three trees and runs every test: the portable core natively with
 # sanitizers, the Windows programs of both builds under Wine (each test
-# program in its own Wine prefix and on its own Xvfb display), the binaries'
-# import/export check, and the fuzzers for a bounded time.
+# program in its own Wine prefix and on its own Xvfb display), the shipped
+# binaries' import, size and resource checks, the packages, and the fuzzers
+# for a bounded time. Ends with "tests: N passed, M failed" and a non-zero
+# exit code when anything failed; a tree that does not build counts as one
+# failed test, and its tests are not run.
+# KVARNEL_WERROR=ON (or CI=true) builds with warnings as errors.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-bash scripts/setup.sh || exit 1
-
-jobs=$(nproc)
-for preset in native win64 win32; do
-  echo "== build $preset"
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-    cmake --preset "$preset" >"build-$preset-configure.log" 2>&1 || {
-      cat "build-$preset-configure.log"; exit 1; }
-    rm -f "build-$preset-configure.log"
-  fi
-  cmake --build "build/$preset" -j "$jobs" || exit 1
-done
-
 passed=0
 failed=0
+finish() {
+  echo
+  echo "tests: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+  exit $?
+}
+
+if ! bash scripts/setup.sh; then
+  echo "test: setup failed"
+  failed=$((failed + 1))
+  finish
+fi
+
+werror=OFF
+case "${KVARNEL_WERROR:-}" in
+  ON | on | 1 | true) werror=ON ;;
+  "") [ "${CI:-}" = true ] && werror=ON ;;
+esac
+
+jobs=$(nproc)
+mkdir -p build/logs
+built=""
+for preset in native win64 win32; do
+  echo "== build $preset (warnings as errors: $werror)"
+  # Configured every time, so that the warnings option always holds.
+  if ! cmake --preset "$preset" -DKVARNEL_WERROR="$werror" >"build/logs/$preset-configure.log" 2>&1; then
+    cat "build/logs/$preset-configure.log"
+    echo "test: configuring $preset failed"
+    failed=$((failed + 1))
+    continue
+  fi
+  if ! cmake --build "build/$preset" -j "$jobs"; then
+    echo "test: building $preset failed"
+    failed=$((failed + 1))
+    continue
+  fi
+  built="$built $preset"
+done
+is_built() { case " $built " in *" $1 "*) return 0 ;; esac; return 1; }
+
 count_ctest() {
   # ctest ends with "N% tests passed, F tests failed out of T".
   local line total bad
@@ -33,30 +64,35 @@ count_ctest() {
   failed=$((failed + bad))
 }
 
-status=0
-mkdir -p build/logs
 # Native first (fast); the two Windows trees run side by side.
-echo "== test native"
-ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee build/logs/native.log
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-count_ctest build/logs/native.log
+if is_built native; then
+  echo "== test native"
+  ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee build/logs/native.log
+  count_ctest build/logs/native.log
+fi
 
+windows=""
 for preset in win64 win32; do
+  is_built "$preset" || continue
   ctest --test-dir "build/$preset" -j "$jobs" --output-on-failure >"build/logs/$preset.log" 2>&1 &
   eval "pid_$preset=$!"
+  windows="$windows $preset"
 done
-for preset in win64 win32; do
-  eval "wait \$pid_$preset" || status=1
+for preset in $windows; do
+  eval "wait \$pid_$preset"
   echo "== test $preset"
   cat "build/logs/$preset.log"
   count_ctest "build/logs/$preset.log"
 done
 
-if [ -x scripts/run-fuzz.sh ]; then
-  echo "== fuzz"
-  if scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+if is_built win64 && is_built win32; then
+  echo "== packages"
+  if bash tests/package/check_packages.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 
-echo
-echo "tests: $passed passed, $failed failed"
-exit $status
+if [ -x scripts/run-fuzz.sh ]; then
+  echo "== fuzz"
+  if scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fi
+
+finish

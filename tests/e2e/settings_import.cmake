@@ -2,5 +2,5 @@
 # line ends the start before the hook; no file leaves the settings key alone.
 add_executable(settings_import_e2e ${CMAKE_CURRENT_LIST_DIR}/settings_import_test.cpp)
 target_link_libraries(settings_import_e2e PRIVATE kvarnel_e2e_rig GTest::gtest_main)
-add_dependencies(settings_import_e2e Kvarnel standin_taskbar msg_spy)
+add_dependencies(settings_import_e2e Kvarnel KvarnelCheck standin_taskbar msg_spy)
 kvarnel_add_test(settings_import_e2e LABELS e2e)

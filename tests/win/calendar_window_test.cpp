@@ -185,7 +185,7 @@ TEST_F(CalendarWindow, ControlsAfterTheResizeToTheGrid) {
   }
   // "!" moves by half the width change.
   RECT today = rectInDialog(dialog, IDC_TODAY);
-  EXPECT_EQ(today.left, plainToday.left + static_cast<int>(dx * 0.5f));
+  EXPECT_EQ(today.left, plainToday.left + static_cast<int>(dx * 0.5));
   // The dialog grew or shrank by exactly what the grid needed.
   RECT client;
   GetClientRect(dialog, &client);

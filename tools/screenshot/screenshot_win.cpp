@@ -1,7 +1,10 @@
 // Saves what the screen shows as a 24-bit BMP, for the demo.
 //
 //   screenshot.exe OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]
+//   screenshot.exe --wait-taskbar
 //
+// --wait-taskbar only waits until the stand-in taskbar shows its clock, so
+// that the demo starts Kvarnel when there is a clock to take over.
 // --wait-hooked waits until Kvarnel's controller window exists and the
 // taskbar's clock answers with a size other than the stand-in's own;
 // --click-clock sends the clock a left click first (the calendar opens).
@@ -36,6 +39,15 @@ bool waitHooked() {
         size != own) {
       return true;
     }
+    Sleep(100);
+  }
+  return false;
+}
+
+bool waitTaskbar() {
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    HWND taskbar = nullptr;
+    if (findClock(taskbar)) return true;
     Sleep(100);
   }
   return false;
@@ -78,6 +90,11 @@ bool writeBmp(const char* path, HDC screen, const RECT& area) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--wait-taskbar")) {
+    if (waitTaskbar()) return 0;
+    std::fprintf(stderr, "screenshot: no taskbar clock appeared\n");
+    return 1;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]\n");
     return 2;

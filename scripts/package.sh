@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the shipped binaries of both Windows trees and writes the two
+# packages a user downloads:
+#   dist/Kvarnel-<version>-win64.zip  Kvarnel.exe, Kvarnel7.dll, KvarnelCheck.exe
+#   dist/Kvarnel-<version>-win32.zip  Kvarnel.exe, KvarnelXP.dll, KvarnelCheck.exe
+# each with the example Kvarnel.ini, README.txt, LICENSE.txt (and the
+# settings reference once docs/settings.md exists).
+# The zips are reproducible: the binaries carry no time stamp and no build
+# path, and the zip has sorted names, one fixed time (the last commit's, in
+# UTC, or SOURCE_DATE_EPOCH), fixed permissions and no extra attributes.
+# Before zipping, the binaries must pass the import check and the size
+# budgets. Any error stops the script with a message and a non-zero exit.
+#   package.sh [--out DIR]   (default: dist)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+out=$root/dist
+if [ "${1:-}" = "--out" ]; then
+  [ $# -ge 2 ] || { echo "package: --out needs a folder" >&2; exit 2; }
+  out=$(realpath -m "$2")
+  shift 2
+fi
+[ $# -eq 0 ] || { echo "usage: package.sh [--out DIR]" >&2; exit 2; }
+
+fail() { echo "package: $*" >&2; exit 1; }
+trap 'status=$?; [ $status -eq 0 ] || echo "package: FAILED (exit $status)" >&2' EXIT
+
+for tool in zip cmake; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
+done
+
+# The binaries, by tree: the program, the hook library and the settings
+# checker.
+binaries_of() {
+  case $1 in
+    win64) echo Kvarnel.exe Kvarnel7.dll KvarnelCheck.exe ;;
+    win32) echo Kvarnel.exe KvarnelXP.dll KvarnelCheck.exe ;;
+  esac
+}
+# The other files of every package: "name in the zip|file in the checkout".
+# Text files get Windows line ends, so that Notepad shows them as lines.
+text_files() {
+  echo "Kvarnel.ini|examples/Kvarnel.ini"
+  echo "LICENSE.txt|LICENSE"
+  echo "README.txt|packaging/README.txt"
+  if [ -f docs/settings.md ]; then echo "settings.md|docs/settings.md"; fi
+}
+
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[ -n "$epoch" ] || fail "no commit to take the files' time from; set SOURCE_DATE_EPOCH"
+
+stage_root=$(mktemp -d)
+trap 'status=$?; rm -rf "$stage_root"; [ $status -eq 0 ] || echo "package: FAILED (exit $status)" >&2' EXIT
+
+version=""
+for tree in win64 win32; do
+  if [ ! -f "build/$tree/CMakeCache.txt" ]; then
+    echo "== configure $tree"
+    cmake --preset "$tree" >/dev/null || fail "configuring build/$tree failed"
+  fi
+  echo "== build the shipped binaries of $tree"
+  cmake --build "build/$tree" --target Kvarnel || fail "building the shipped binaries of $tree failed"
+
+  tree_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "build/$tree/CMakeCache.txt")
+  [ -n "$tree_version" ] || fail "build/$tree/CMakeCache.txt names no project version"
+  [ -z "$version" ] || [ "$version" = "$tree_version" ] || fail "the trees disagree on the version"
+  version=$tree_version
+
+  bin=build/$tree/bin
+  read -r program hook checker <<<"$(binaries_of "$tree")"
+  # The budgets are the ones tests/binaries/CMakeLists.txt holds the trees to.
+  if [ "$tree" = win64 ]; then
+    objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1 budgets="131072 180224"
+  else
+    objdump=i686-w64-mingw32-objdump reviewed=xp-sp3 budgets="196608 245760"
+  fi
+  read -r hook_budget program_budget <<<"$budgets"
+  bash tests/binaries/check_binaries.sh "$objdump" "tests/binaries/reviewed/$reviewed" "$bin/$hook" "$bin/$program" \
+    "$bin/$checker" || fail "the $tree binaries fail the import check"
+  bash tests/binaries/check_sizes.sh "$bin/$hook" "$hook_budget" "$bin/$program" "$program_budget" ||
+    fail "the $tree binaries are over their size budgets"
+
+  stage=$stage_root/$tree
+  mkdir -p "$stage"
+  for file in $(binaries_of "$tree"); do
+    cp "$bin/$file" "$stage/$file"
+  done
+  while IFS='|' read -r name source; do
+    [ -f "$source" ] || fail "$source is missing"
+    sed -e 's/\r$//' -e 's/$/\r/' "$source" >"$stage/$name"
+  done <<<"$(text_files)"
+  settings_note=""
+  [ -f "$stage/settings.md" ] && settings_note="settings.md describes every keyword."
+  sed -i -e "s/@VERSION@/$version/g" -e "s/@SETTINGS_NOTE@/$settings_note/" "$stage/README.txt"
+done
+
+mkdir -p "$out"
+for tree in win64 win32; do
+  stage=$stage_root/$tree
+  zipfile=$out/Kvarnel-$version-$tree.zip
+  rm -f "$zipfile"
+  chmod 0644 "$stage"/*
+  touch -h -d "@$epoch" "$stage"/*
+  # zip stores local times: in UTC they are the same on every machine.
+  names=$(cd "$stage" && LC_ALL=C ls -1 | LC_ALL=C sort)
+  (cd "$stage" && TZ=UTC zip -q -X -D -9 "$zipfile" $names) || fail "writing $zipfile failed"
+  echo "package: $zipfile ($(stat -c %s "$zipfile") bytes)"
+done

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The packages a user downloads, made by scripts/package.sh:
+#  - two runs in this checkout, and one in a copy of it in another folder,
+#    give byte-identical zips;
+#  - each zip holds exactly its files, with one time, fixed permissions and
+#    no extra attributes;
+#  - its binaries are the ones this tree's tests ran and checked, and pass
+#    the import check and the size budgets themselves;
+#  - its text files have Windows line ends; README.txt names the version;
+#  - a missing file stops package.sh with an error and no zip.
+#   check_packages.sh   (from the checkout's root; the trees are built)
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/win64/CMakeCache.txt)
+[ -n "$version" ] || { echo "FAIL: build/win64 names no project version"; exit 1; }
+
+expected_files() {
+  local hook=$1
+  { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.ini; echo LICENSE.txt; echo README.txt
+    if [ -f docs/settings.md ]; then echo settings.md; fi; } | LC_ALL=C sort
+}
+
+for run in first second; do
+  if ! bash scripts/package.sh --out "$work/$run" >"$work/$run.log" 2>&1; then
+    fail "package.sh ($run run) failed:"; tail -n 30 "$work/$run.log"; exit 1
+  fi
+done
+
+for tree in win64 win32; do
+  zip=Kvarnel-$version-$tree.zip
+  if [ "$tree" = win64 ]; then
+    hook=Kvarnel7.dll objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1 budgets="131072 180224"
+  else
+    hook=KvarnelXP.dll objdump=i686-w64-mingw32-objdump reviewed=xp-sp3 budgets="196608 245760"
+  fi
+  [ -f "$work/first/$zip" ] || { fail "package.sh wrote no $zip"; continue; }
+  cmp -s "$work/first/$zip" "$work/second/$zip" || fail "$zip differs between two runs"
+
+  listed=$(unzip -Z1 "$work/first/$zip" | LC_ALL=C sort)
+  [ "$listed" = "$(expected_files "$hook")" ] ||
+    fail "$zip holds [$(echo $listed)], expected [$(echo $(expected_files "$hook")))]"
+  [ "$(unzip -Z1 "$work/first/$zip")" = "$listed" ] || fail "$zip: names are not in sorted order"
+
+  # "-rw-r--r--  3.0 unx  227840 b- defX 26-Dec-22 17:31 Kvarnel.exe"
+  modes=$(zipinfo "$work/first/$zip" | awk 'NR > 2 && $1 ~ /^[-d]/ {print $1}' | sort -u)
+  [ "$modes" = "-rw-r--r--" ] || fail "$zip: permissions $(echo $modes), expected -rw-r--r-- for all"
+  times=$(zipinfo -T "$work/first/$zip" | awk 'NR > 2 && $1 ~ /^-/ {print $7}' | sort -u | wc -l)
+  [ "$times" -eq 1 ] || fail "$zip: entries carry $times different times"
+  extras=$(zipinfo -v "$work/first/$zip" | grep 'length of extra field' | grep -cv ' 0 bytes')
+  [ "$extras" -eq 0 ] || fail "$zip: $extras entries carry extra attributes"
+
+  unpacked=$work/unpacked-$tree
+  mkdir -p "$unpacked"
+  unzip -q "$work/first/$zip" -d "$unpacked" || { fail "$zip does not unpack"; continue; }
+  for file in Kvarnel.exe "$hook" KvarnelCheck.exe; do
+    cmp -s "$unpacked/$file" "build/$tree/bin/$file" ||
+      fail "$zip: $file is not the file the $tree tests ran"
+  done
+  bash tests/binaries/check_binaries.sh "$objdump" "tests/binaries/reviewed/$reviewed" \
+    "$unpacked/$hook" "$unpacked/Kvarnel.exe" "$unpacked/KvarnelCheck.exe" >/dev/null || fail "$zip: its binaries fail the import check"
+  read -r hook_budget program_budget <<<"$budgets"
+  bash tests/binaries/check_sizes.sh "$unpacked/$hook" "$hook_budget" "$unpacked/Kvarnel.exe" "$program_budget" \
+    >/dev/null || fail "$zip: its binaries are over their budgets"
+
+  for text in Kvarnel.ini LICENSE.txt README.txt; do
+    bare=$(grep -c $'[^\r]$' "$unpacked/$text")
+    [ "$bare" -eq 0 ] || fail "$zip: $text has $bare lines without a Windows line end"
+  done
+  cmp -s <(tr -d '\r' <"$unpacked/Kvarnel.ini") examples/Kvarnel.ini || fail "$zip: Kvarnel.ini is not the example"
+  grep -q "^Kvarnel $version" "$unpacked/README.txt" || fail "$zip: README.txt does not name version $version"
+  if grep -q '@[A-Z_]*@' "$unpacked/README.txt"; then fail "$zip: README.txt keeps a placeholder"; fi
+  grep -q "The Kvarnel developers" "$unpacked/LICENSE.txt" || fail "$zip: LICENSE.txt is not the licence"
+done
+
+# Another checkout folder: the working files copied without the build
+# trees. The copy has no history, so it gets the first run's time.
+epoch=$(git log -1 --format=%ct)
+copy=$work/elsewhere/Kvarnel
+mkdir -p "$copy"
+tar -C "$root" --exclude=./build --exclude=./dist --exclude=./.git --exclude=./demo-out -cf - . | tar -C "$copy" -xf -
+if SOURCE_DATE_EPOCH=$epoch bash "$copy/scripts/package.sh" --out "$work/elsewhere-dist" >"$work/elsewhere.log" 2>&1; then
+  for tree in win64 win32; do
+    zip=Kvarnel-$version-$tree.zip
+    cmp -s "$work/first/$zip" "$work/elsewhere-dist/$zip" || fail "$zip differs when made in another folder"
+  done
+else
+  fail "package.sh in another folder failed:"; tail -n 30 "$work/elsewhere.log"
+fi
+
+# A file missing from the checkout stops the packaging loudly, and no zip
+# of it is left behind.
+rm -f "$copy/LICENSE"
+if SOURCE_DATE_EPOCH=$epoch bash "$copy/scripts/package.sh" --out "$work/broken-dist" >"$work/broken.log" 2>&1; then
+  fail "package.sh succeeded without LICENSE"
+else
+  grep -q "LICENSE is missing" "$work/broken.log" || fail "package.sh failed without saying why: $(tail -n 3 "$work/broken.log")"
+fi
+if ls "$work/broken-dist"/*.zip >/dev/null 2>&1; then fail "package.sh left zips behind after a failure"; fi
+
+if [ $failed -eq 0 ]; then
+  echo "ok: Kvarnel-$version-win64.zip and -win32.zip hold their files, are reproducible, and carry the tested binaries"
+fi
+exit $failed
