@@ -127,12 +127,13 @@ GridBox dayCell(const CellSize& cell, int row, int column) {
   return {left, top, left + cell.width, top + cell.height};
 }
 
-GridBox headerSeparator(const CellSize& cell, int gridWidth, int gridHeight) {
-  return {cell.width + 2, cell.height, gridWidth, gridHeight};
-}
-
 GridBox bottomSeparator(const CellSize& cell) {
   return {0, 0, 8 * cell.width + 6, 7 * cell.height + 6};
+}
+
+GridBox headerSeparator(const CellSize& cell) {
+  GridBox bottom = bottomSeparator(cell);
+  return {cell.width + 2, cell.height, bottom.right, bottom.bottom};
 }
 
 CellSize neededGridSize(const CellSize& cell) {

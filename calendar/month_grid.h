@@ -72,8 +72,9 @@ extern const char16_t CELL_MEASURE_TEXT[];  // "000 "
 GridBox headerCell(const CellSize& cell, int column);
 GridBox weekNumberCell(const CellSize& cell, int row);
 GridBox dayCell(const CellSize& cell, int row, int column);
-// The etched line under the header and left of the days, to the grid's size.
-GridBox headerSeparator(const CellSize& cell, int gridWidth, int gridHeight);
+// The etched line under the header and left of the days; it ends where the
+// bottom line does, so that neither sticks out past the other.
+GridBox headerSeparator(const CellSize& cell);
 // The etched line along the bottom of the grid.
 GridBox bottomSeparator(const CellSize& cell);
 // The grid surface the cells need: 8w + 8 by 7h + 8.
