@@ -86,7 +86,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       endAndClose(window);
       return 0;
     case WM_LBUTTONUP:
-      toggleCalendar(g_instance);
+      toggleCalendarWith(g_instance, g_options, g_clockWindow);
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(window);
@@ -153,6 +153,7 @@ int runController(HINSTANCE instance) {
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (handleCalendarMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
