@@ -213,9 +213,10 @@ void hideAndSave() {
 
 // Asked of the top-level dialog, which passes the change down to every
 // control.
-void hideFocusCues() {
-  SendMessageW(g_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+void setFocusCues(WORD action) {
+  SendMessageW(g_window, WM_CHANGEUISTATE, MAKEWPARAM(action, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
 }
+void hideFocusCues() { setFocusCues(UIS_SET); }
 
 void show(HWND clockWindow) {
   moveBy(0, 0);
@@ -229,9 +230,9 @@ void show(HWND clockWindow) {
   if (!options().topCalendar) {
     SetWindowPos(g_window, HWND_NOTOPMOST, g_position.x, g_position.y, 0, 0, flags);
   }
+  SetFocus(GetDlgItem(g_window, IDC_TODAY));
   // Shown by a click: no focus rectangle over the tiny captions until the
   // keyboard is used.
-  SetFocus(GetDlgItem(g_window, IDC_TODAY));
   hideFocusCues();
   // We may not take the foreground ourselves; Explorer, which has it when
   // its clock is clicked, hands it over.
@@ -352,7 +353,7 @@ bool handleCalendarMessage(MSG& msg) {
     if (msg.hwnd != g_window && !IsChild(g_window, msg.hwnd)) return false;
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       // The keyboard is in use: show where the focus is, as Windows does.
-      SendMessageW(g_window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+      setFocusCues(UIS_CLEAR);
       if (msg.message == WM_KEYDOWN && onCalendarKey(msg.wParam)) return true;
     }
     return IsDialogMessageA(g_window, &msg) != FALSE;

@@ -317,6 +317,25 @@ TEST_F(Calendar, DrivenFromTheKeyboard) {
   EXPECT_EQ(utf8Title(window), titleFromNow(ENGLISH_MONTHS, -26));
 }
 
+// Alt+F4, the close command, hides the calendar and stores its position as
+// Esc does. (A fresh program: under Xvfb without a window manager, keys stop
+// reaching a calendar once it has been hidden and shown again, with or
+// without our key handling.)
+TEST_F(Calendar, AltF4HidesAndStores) {
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(rig::waitUntil([&] { return GetForegroundWindow() == window; }, WAIT_MS));
+  SetWindowPos(window, nullptr, 260, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(rig::typeKeys("alt+F4", {260 + 20, 170 + 20}));
+  ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS)) << "Alt+F4 left the calendar shown";
+  EXPECT_TRUE(IsWindow(window));
+  int x = 0, y = 0;
+  ASSERT_TRUE(rig::waitUntil([&] { return stored(L"calendarX", x) && stored(L"calendarY", y); }, WAIT_MS));
+  EXPECT_EQ(x, 260);
+  EXPECT_EQ(y, 170);
+}
+
 TEST_F(Calendar, ForegroundRequestReachesTheClockAfterARestart) {
   dir.writeFile("Kvarnel.ini", "restart\n");
   startHooked();
