@@ -30,6 +30,10 @@ RECT g_gridRect{};
 GridSurface g_surface;
 PixelSize g_neededSize;
 CalendarPosition g_position;
+// False until a position has been read from the settings key or taken at a
+// hide: until then the calendar opens beside the clock.
+bool g_positionKnown = false;
+CalendarDateSource g_dateSource = nullptr;
 // Found once in user32 at run time: Windows before 2000 has no layered windows.
 UniqueModule g_user32;
 SetLayeredWindowAttributesFunction g_setLayeredAttributes = nullptr;
@@ -43,6 +47,7 @@ const ControllerOptions& options() {
 
 // The current local date; the previous one if the clock cannot be read.
 CalendarDate currentDate() {
+  if (g_dateSource) return g_dateSource();
   std::time_t now = std::time(nullptr);
   if (const std::tm* local = std::localtime(&now)) {
     return {local->tm_year + 1900, local->tm_mon, local->tm_mday};
@@ -107,6 +112,9 @@ bool createCalendar(HINSTANCE instance) {
   g_window = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_CALENDAR), nullptr,
                                 calendarDialogProc, 0);
   if (!g_window) return false;
+  // A new window has been nowhere yet: it opens beside the clock unless the
+  // settings key remembers a place.
+  g_positionKnown = false;
   makeTranslucent();
   for (const ControlAnchor& anchor : CALENDAR_ANCHORS) {
     g_resizer.registerControl(anchor.id, anchor.flags, anchor.factors.left, anchor.factors.right,
@@ -142,8 +150,32 @@ void readPosition() {
       ERROR_SUCCESS) {
     return;
   }
-  readDword(key.get(), VALUE_CALENDAR_X, g_position.x);
-  readDword(key.get(), VALUE_CALENDAR_Y, g_position.y);
+  bool readX = readDword(key.get(), VALUE_CALENDAR_X, g_position.x);
+  bool readY = readDword(key.get(), VALUE_CALENDAR_Y, g_position.y);
+  if (readX && readY) g_positionKnown = true;
+}
+
+PixelRect layoutRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The first calendar opens where the user just clicked, not in a corner.
+// Without a clock (after a restart found none) the remembered position,
+// 0, 0 at first, is used as it is.
+void placeBesideClock(HWND clockWindow) {
+  if (g_positionKnown || !clockWindow || !IsWindow(clockWindow)) return;
+  RECT clock;
+  RECT taskbar;
+  RECT calendar;
+  HWND taskbarWindow = GetAncestor(clockWindow, GA_ROOT);
+  if (!GetWindowRect(clockWindow, &clock) || !taskbarWindow || !GetWindowRect(taskbarWindow, &taskbar) ||
+      !GetWindowRect(g_window, &calendar)) {
+    return;
+  }
+  HMONITOR monitor = MonitorFromWindow(clockWindow, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!monitor || !GetMonitorInfoA(monitor, &info)) return;
+  g_position = besideClock(layoutRect(clock), layoutRect(taskbar), layoutRect(info.rcMonitor),
+                           layoutRect(info.rcWork), width(calendar), height(calendar));
 }
 
 // The position is judged with the grid's size: that is the part of the
@@ -165,7 +197,10 @@ void keepOnScreen() {
 void hideAndSave() {
   if (!g_window || !IsWindowVisible(g_window)) return;
   RECT rect;
-  if (GetWindowRect(g_window, &rect)) g_position = {rect.left, rect.top};
+  if (GetWindowRect(g_window, &rect)) {
+    g_position = {rect.left, rect.top};
+    g_positionKnown = true;
+  }
   ShowWindow(g_window, SW_HIDE);
   UniqueKey key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
@@ -176,10 +211,18 @@ void hideAndSave() {
   writeDword(key.get(), VALUE_CALENDAR_Y, g_position.y);
 }
 
+// Asked of the top-level dialog, which passes the change down to every
+// control.
+void setFocusCues(WORD action) {
+  SendMessageW(g_window, WM_CHANGEUISTATE, MAKEWPARAM(action, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+}
+void hideFocusCues() { setFocusCues(UIS_SET); }
+
 void show(HWND clockWindow) {
   moveBy(0, 0);
   fitToNeededSize();
   readPosition();
+  placeBesideClock(clockWindow);
   keepOnScreen();
   // Raised above everything once; it stays there only when asked to.
   const UINT flags = SWP_SHOWWINDOW | SWP_NOSIZE;
@@ -188,6 +231,9 @@ void show(HWND clockWindow) {
     SetWindowPos(g_window, HWND_NOTOPMOST, g_position.x, g_position.y, 0, 0, flags);
   }
   SetFocus(GetDlgItem(g_window, IDC_TODAY));
+  // Shown by a click: no focus rectangle over the tiny captions until the
+  // keyboard is used.
+  hideFocusCues();
   // We may not take the foreground ourselves; Explorer, which has it when
   // its clock is clicked, hands it over.
   if (clockWindow) {
@@ -220,6 +266,9 @@ void onCommand(int id) {
     case IDC_TODAY:
       showCurrentMonth();
       moveBy(0, 0);
+      break;
+    case IDCANCEL:  // Esc, through the dialog manager
+      hideAndSave();
       break;
     default:
       break;
@@ -263,9 +312,56 @@ INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
   }
 }
 
+// The calendar's own keys. They come before the dialog manager, which would
+// take the arrow keys to move the focus between the buttons.
+bool onCalendarKey(WPARAM key) {
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  int step = 0;
+  switch (key) {
+    case VK_PRIOR:
+    case VK_LEFT:
+      step = -1;
+      break;
+    case VK_NEXT:
+    case VK_RIGHT:
+      step = 1;
+      break;
+    case VK_HOME:
+      showCurrentMonth();
+      moveBy(0, 0);
+      return true;
+    default:
+      return false;
+  }
+  if (control) {
+    moveBy(0, step);
+  } else {
+    moveBy(step, 0);
+  }
+  return true;
+}
+
 }  // namespace
 
 HWND calendarWindow() { return g_window; }
+
+void setCalendarDateSource(CalendarDateSource source) { g_dateSource = source; }
+
+bool handleCalendarMessage(MSG& msg) {
+  try {
+    if (!g_window || !IsWindow(g_window)) return false;
+    if (msg.hwnd != g_window && !IsChild(g_window, msg.hwnd)) return false;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+      // The keyboard is in use: show where the focus is, as Windows does.
+      setFocusCues(UIS_CLEAR);
+      if (msg.message == WM_KEYDOWN && onCalendarKey(msg.wParam)) return true;
+    }
+    return IsDialogMessageA(g_window, &msg) != FALSE;
+  } catch (...) {
+    // Out of memory for a title: the key is dropped, the loop goes on.
+    return true;
+  }
+}
 
 void toggleCalendarWith(HINSTANCE instance, const ControllerOptions& controllerOptions,
                         HWND clockWindow) {

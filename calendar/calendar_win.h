@@ -3,19 +3,27 @@
 
 #include <windows.h>
 
+#include "calendar/month_grid.h"
 #include "shared/controller_options.h"
 
 namespace kvarnel {
 
-// Shows the calendar, or hides it when it is shown; reads the controller's
-// options and sends the foreground request to the controller's clock window.
-void toggleCalendar(HINSTANCE instance);
-
-// The same toggle with what it reads handed in. The options must stay alive
-// while the calendar exists: its buttons draw with them later.
+// Shows the calendar, or hides it when it is shown. The controller hands in
+// its options and Explorer's clock window (the target of the foreground
+// request and what a first calendar opens beside). The options must stay
+// alive while the calendar exists: its buttons draw with them later.
 void toggleCalendarWith(HINSTANCE instance, const ControllerOptions& options, HWND clockWindow);
+
+// For the controller's message loop, before TranslateMessage: the calendar's
+// own keys, then the dialog's keyboard navigation. True when the message was
+// taken and must not be dispatched again.
+bool handleCalendarMessage(MSG& msg);
 
 // The dialog, once the first toggle has made it (null before).
 HWND calendarWindow();
+
+// Where the calendar learns today's date; null gives back the local clock.
+using CalendarDateSource = CalendarDate (*)();
+void setCalendarDateSource(CalendarDateSource source);
 
 }  // namespace kvarnel

@@ -65,7 +65,7 @@ PixelSize drawMonthGrid(HDC dc, int gridWidth, int gridHeight, const MonthGrid& 
     }
   }
 
-  RECT separator = toRect(headerSeparator(cell, gridWidth, gridHeight));
+  RECT separator = toRect(headerSeparator(cell));
   DrawEdge(dc, &separator, EDGE_ETCHED, BF_LEFT | BF_TOP);
 
   for (int row = 0; row < GRID_ROWS; ++row) {

@@ -13,7 +13,9 @@
 namespace kvarnel {
 
 constexpr COLORREF WEEKEND_COLOUR = RGB(150, 20, 20);
-constexpr COLORREF NEIGHBOURING_WEEKEND_COLOUR = RGB(100, 50, 50);
+// The shown weekend's red, paler: the neighbouring months' weekdays are
+// grey beside black, their weekend days must step back as clearly.
+constexpr COLORREF NEIGHBOURING_WEEKEND_COLOUR = RGB(205, 120, 120);
 constexpr COLORREF WEEK_NUMBER_COLOUR = RGB(0, 0, 255);
 
 // A memory device context with a bitmap of its own, compatible with the

@@ -127,12 +127,13 @@ PixelRect dayCell(const PixelSize& cell, int row, int column) {
   return {left, top, left + cell.width, top + cell.height};
 }
 
-PixelRect headerSeparator(const PixelSize& cell, int gridWidth, int gridHeight) {
-  return {cell.width + 2, cell.height, gridWidth, gridHeight};
-}
-
 PixelRect bottomSeparator(const PixelSize& cell) {
   return {0, 0, 8 * cell.width + 6, 7 * cell.height + 6};
+}
+
+PixelRect headerSeparator(const PixelSize& cell) {
+  PixelRect bottom = bottomSeparator(cell);
+  return {cell.width + 2, cell.height, bottom.right, bottom.bottom};
 }
 
 PixelSize neededGridSize(const PixelSize& cell) {

@@ -62,8 +62,9 @@ extern const char16_t CELL_MEASURE_TEXT[];  // "000 "
 PixelRect headerCell(const PixelSize& cell, int column);
 PixelRect weekNumberCell(const PixelSize& cell, int row);
 PixelRect dayCell(const PixelSize& cell, int row, int column);
-// The etched line under the header and left of the days, to the grid's size.
-PixelRect headerSeparator(const PixelSize& cell, int gridWidth, int gridHeight);
+// The etched line under the header and left of the days; it ends where the
+// bottom line does, so that neither sticks out past the other.
+PixelRect headerSeparator(const PixelSize& cell);
 // The etched line along the bottom of the grid.
 PixelRect bottomSeparator(const PixelSize& cell);
 // The grid surface the cells need: 8w + 8 by 7h + 8.

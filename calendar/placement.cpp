@@ -17,6 +17,15 @@ int middle(int low, int high) {
   // Halved toward zero, as integer division does.
   return static_cast<int>((static_cast<long long>(low) + high) / 2);
 }
+// Moves a span of `length` starting at `start` between `low` and `high`;
+// a span too long for them starts at `low`, so its start stays reachable.
+long long clampSpan(long long start, long long length, long long low, long long high) {
+  if (start + length > high) start = high - length;
+  if (start < low) start = low;
+  return start;
+}
+
+long long twiceCentre(int low, int high) { return static_cast<long long>(low) + high; }
 }  // namespace
 
 bool operator==(const CalendarPosition& a, const CalendarPosition& b) {
@@ -37,6 +46,31 @@ CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const
     fitted.x = middle(monitor.left, monitor.right);
   }
   return fitted;
+}
+
+CalendarPosition besideClock(const PixelRect& clock, const PixelRect& taskbar,
+                             const PixelRect& monitor, const PixelRect& workArea, int width,
+                             int height) {
+  long long x = 0;
+  long long y = 0;
+  const long long taskbarWidth = static_cast<long long>(taskbar.right) - taskbar.left;
+  const long long taskbarHeight = static_cast<long long>(taskbar.bottom) - taskbar.top;
+  if (taskbarWidth >= taskbarHeight) {
+    bool atBottom = twiceCentre(taskbar.top, taskbar.bottom) > twiceCentre(monitor.top, monitor.bottom);
+    y = atBottom ? static_cast<long long>(taskbar.top) - height : taskbar.bottom;
+    bool nearerLeft = static_cast<long long>(clock.left) - monitor.left <=
+                      static_cast<long long>(monitor.right) - clock.right;
+    x = nearerLeft ? clock.left : static_cast<long long>(clock.right) - width;
+  } else {
+    bool atRight = twiceCentre(taskbar.left, taskbar.right) > twiceCentre(monitor.left, monitor.right);
+    x = atRight ? static_cast<long long>(taskbar.left) - width : taskbar.right;
+    bool nearerTop = static_cast<long long>(clock.top) - monitor.top <=
+                     static_cast<long long>(monitor.bottom) - clock.bottom;
+    y = nearerTop ? clock.top : static_cast<long long>(clock.bottom) - height;
+  }
+  x = clampSpan(x, width, workArea.left, workArea.right);
+  y = clampSpan(y, height, workArea.top, workArea.bottom);
+  return {saturate(x), saturate(y)};
 }
 
 }  // namespace kvarnel

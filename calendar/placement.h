@@ -23,6 +23,14 @@ PixelRect calendarRect(const CalendarPosition& position, int width, int height);
 // within 10 pixels of the right edge goes to the horizontal middle.
 CalendarPosition fitToMonitor(const CalendarPosition& position, int width, const PixelRect& monitor);
 
+// Where a calendar with no remembered position opens: beside the clock, on
+// the side of the taskbar that faces the rest of the monitor (above a bottom
+// taskbar, below a top one, right of a left one, left of a right one), flush
+// with the clock's side nearer the screen's edge, and inside the work area.
+CalendarPosition besideClock(const PixelRect& clock, const PixelRect& taskbar,
+                             const PixelRect& monitor, const PixelRect& workArea, int width,
+                             int height);
+
 // Where the calendar goes when no monitor can be found at all.
 constexpr CalendarPosition NO_MONITOR_POSITION{100, 100};
 

@@ -10,6 +10,7 @@
 #include "controller/resource_ids.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
+#include "shared/controller_options.h"
 #include "shared/forwarded_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -133,7 +134,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       endAndClose(window);
       return 0;
     case WM_LBUTTONUP:
-      toggleCalendar(g_instance);
+      toggleCalendarWith(g_instance, g_options, g_clockWindow);
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(window);
@@ -221,10 +222,6 @@ void allowExplorersMessages(HWND window) {
 
 }  // namespace
 
-const ControllerOptions& controllerOptions() { return g_options; }
-HWND controllerClockWindow() { return g_clockWindow; }
-HWND controllerWindow() { return g_controllerWindow; }
-
 int runController(HINSTANCE instance) {
   g_instance = instance;
 
@@ -268,6 +265,7 @@ int runController(HINSTANCE instance) {
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (handleCalendarMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -122,6 +122,11 @@ class Calendar : public rig::HookedTest {
     GetWindowRect(window, &r);
     return {r.left, r.top};
   }
+  static RECT windowRect(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+  }
   // Waits for the title the dialog's thread sets after a button or wheel.
   static bool waitTitle(HWND window, const std::string& title) {
     return rig::waitUntil([&] { return utf8Title(window) == title; }, WAIT_MS);
@@ -132,9 +137,14 @@ TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
   startHooked();
   HWND window = clickAndWaitShown();
   ASSERT_NE(window, nullptr) << "a left click on the clock shows no calendar";
-  // No stored position: the top-left corner of the primary monitor.
-  EXPECT_EQ(topLeft(window).x, 0);
-  EXPECT_EQ(topLeft(window).y, 0);
+  // No stored position: just above the taskbar at the bottom of the screen,
+  // its right side flush with the clock's, which is nearer the screen's
+  // right edge.
+  const RECT calendarRect = windowRect(window);
+  const RECT clockRect = windowRect(bar.clock);
+  EXPECT_EQ(calendarRect.bottom, windowRect(bar.taskbar).top);
+  EXPECT_EQ(calendarRect.right, clockRect.right);
+  EXPECT_LT(calendarRect.right - calendarRect.left, clockRect.right) << "the calendar runs off the screen";
   EXPECT_EQ(utf8Title(window), titleFromNow(ENGLISH_MONTHS, 0));
   // Explorer is asked to bring it to the foreground.
   EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_SET_FOREGROUND) == 1; }, WAIT_MS));
@@ -258,6 +268,72 @@ TEST_F(Calendar, ButtonsAndWheelWithTheFilesMonthNames) {
   ASSERT_TRUE(clickAndWaitHidden(window));
   ASSERT_EQ(clickAndWaitShown(), window);
   EXPECT_EQ(utf8Title(window), titleFromNow(GERMAN_MONTHS, 1));
+}
+
+// The keyboard as the user has it: real key presses on the X display reach
+// the calendar that Explorer brought to the foreground.
+TEST_F(Calendar, DrivenFromTheKeyboard) {
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(rig::waitUntil([&] { return GetForegroundWindow() == window; }, WAIT_MS))
+      << "the calendar never came to the foreground, so no key can reach it";
+
+  // Without a window manager the X focus follows the pointer: keys go to
+  // the window under it, as if the user had moved the mouse there.
+  const RECT shown = windowRect(window);
+  const POINT over{(shown.left + shown.right) / 2, shown.top + 20};
+  struct Step {
+    const char* keys;
+    int monthsFromNow;
+  } steps[] = {
+      {"Next", 1},         {"Prior", 0},        {"Right", 1},        {"Right", 2},
+      {"Left", 1},         {"ctrl+Right", 13},  {"ctrl+Next", 25},   {"ctrl+Prior", 13},
+      {"ctrl+Left", 1},    {"Home", 0},
+      // The focus starts on "!", the last button; Tab wraps to "<<" and
+      // Enter presses it, then Tab and Space press "<".
+      {"Prior", -1},       {"Tab Return", -13}, {"Tab space", -14},
+      // Shift+Tab back to "<<", Space presses it.
+      {"shift+Tab space", -26},
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(rig::typeKeys(s.keys, over));
+    EXPECT_TRUE(waitTitle(window, titleFromNow(ENGLISH_MONTHS, s.monthsFromNow)))
+        << s.keys << ": " << utf8Title(window);
+  }
+
+  // Esc hides the calendar and stores its position, as a second click does.
+  SetWindowPos(window, nullptr, 240, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(rig::typeKeys("Escape", {240 + 20, 150 + 20}));
+  ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS)) << "Esc left the calendar shown";
+  int x = 0, y = 0;
+  ASSERT_TRUE(rig::waitUntil([&] { return stored(L"calendarX", x) && stored(L"calendarY", y); }, WAIT_MS));
+  EXPECT_EQ(x, 240);
+  EXPECT_EQ(y, 150);
+  // Shown again where Esc left it, with the month it was left at.
+  EXPECT_EQ(clickAndWaitShown(), window);
+  EXPECT_EQ(topLeft(window).x, 240);
+  EXPECT_EQ(topLeft(window).y, 150);
+  EXPECT_EQ(utf8Title(window), titleFromNow(ENGLISH_MONTHS, -26));
+}
+
+// Alt+F4, the close command, hides the calendar and stores its position as
+// Esc does. (A fresh program: under Xvfb without a window manager, keys stop
+// reaching a calendar once it has been hidden and shown again, with or
+// without our key handling.)
+TEST_F(Calendar, AltF4HidesAndStores) {
+  startHooked();
+  HWND window = clickAndWaitShown();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(rig::waitUntil([&] { return GetForegroundWindow() == window; }, WAIT_MS));
+  SetWindowPos(window, nullptr, 260, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(rig::typeKeys("alt+F4", {260 + 20, 170 + 20}));
+  ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS)) << "Alt+F4 left the calendar shown";
+  EXPECT_TRUE(IsWindow(window));
+  int x = 0, y = 0;
+  ASSERT_TRUE(rig::waitUntil([&] { return stored(L"calendarX", x) && stored(L"calendarY", y); }, WAIT_MS));
+  EXPECT_EQ(x, 260);
+  EXPECT_EQ(y, 170);
 }
 
 TEST_F(Calendar, ForegroundRequestReachesTheClockAfterARestart) {

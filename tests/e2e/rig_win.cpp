@@ -152,6 +152,24 @@ MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
   return seen;
 }
 
+bool typeKeys(const std::string& keys, POINT over) {
+  // Wine starts the Unix program but cannot wait for it: the handle it gives
+  // never signals. Keys are waited for by what they do.
+  // The pointer's nudge after the keys: Wine leaves the last X events of a
+  // burst unread until another event arrives.
+  std::string line = "/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " +
+                     std::to_string(over.y) + " key " + keys + " mousemove_relative --sync 1 1";
+  STARTUPINFOA si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return true;
+}
+
 void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
 ScreenPixels readScreen(const RECT& r) {

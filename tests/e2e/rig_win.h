@@ -94,6 +94,13 @@ ScreenPixels readScreen(const RECT& screenRect);
 // The client area of a window as the screen shows it.
 ScreenPixels readWindow(HWND window);
 
+// Real keyboard input, as the user types: xdotool (a program of the machine
+// running Wine) moves the pointer to `over` and sends the keys to the X
+// display; without a window manager they reach the window under the pointer,
+// and Wine hands them to its focus. `keys` are xdotool key names ("Escape",
+// "ctrl+Right"). They are sent in the background: wait for their effect.
+bool typeKeys(const std::string& keys, POINT over);
+
 // Reports of the message spy: every message the controller window and the
 // taskbar's clock window received.
 class Spy {

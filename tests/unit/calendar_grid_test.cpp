@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "calendar/month_grid.h"
+#include "shared/iso_week.h"
 
 using namespace kvarnel;
 
@@ -175,6 +176,12 @@ TEST(MonthGrid, WeekNumbersPerRow) {
       // 31 December 2008 (a Wednesday) lies in week 1 of 2009.
       {date(2008, 12, 1), MONDAY_START, {49, 50, 51, 52, 1, 2}},
       {date(2008, 12, 1), SUNDAY_START, {49, 50, 51, 52, 1, 2}},
+      // 2004 and 2032 are leap years ending on a Friday: 53 weeks, the
+      // last from 27 December to 2 January.
+      {date(2004, 12, 1), MONDAY_START, {49, 50, 51, 52, 53, 1}},
+      {date(2005, 1, 1), SUNDAY_START, {53, 1, 2, 3, 4, 5}},
+      {date(2032, 12, 1), SUNDAY_START, {49, 50, 51, 52, 53, 1}},
+      {date(2033, 1, 1), MONDAY_START, {53, 1, 2, 3, 4, 5}},
       // 2026 has 53 weeks; the rows run over the year end into 2027.
       {date(2027, 1, 1), MONDAY_START, {53, 1, 2, 3, 4, 5}},
       {date(2026, 12, 1), SUNDAY_START, {49, 50, 51, 52, 53, 1}},
@@ -186,6 +193,35 @@ TEST(MonthGrid, WeekNumbersPerRow) {
           << show(c.shown) << " week start " << c.weekStart << " row " << row;
     }
   }
+}
+
+// The week of a date is the week of its Thursday, counted in the Thursday's
+// year: a rule of its own, with nothing of the table's arithmetic.
+int weekByItsThursday(const CalendarDate& d) {
+  int isoDay = weekDayOf(d) == 0 ? 7 : weekDayOf(d);
+  CalendarDate thursday = addDays(d, 4 - isoDay);
+  return dayOfYear(thursday) / 7 + 1;
+}
+
+TEST(IsoWeekNumbers, WeekFiftyThreeOfLeapYearsEndingOnAFriday) {
+  for (int year : {2004, 2032, 2060}) {
+    for (CalendarDate d = date(year, 12, 27); d != date(year + 1, 1, 3); d = addDays(d, 1)) {
+      EXPECT_EQ(isoWeekNumber(weekDayOf(d), dayOfYear(d), d.day, d.year), 53) << show(d);
+    }
+    CalendarDate after = date(year + 1, 1, 3);
+    EXPECT_EQ(isoWeekNumber(weekDayOf(after), dayOfYear(after), after.day, after.year), 1) << show(after);
+  }
+}
+
+TEST(IsoWeekNumbers, EveryDayAgreesWithItsThursday) {
+  int wrong = 0;
+  for (CalendarDate d = date(2, 1, 1); d.year < 9999; d = addDays(d, 1)) {
+    int week = isoWeekNumber(weekDayOf(d), dayOfYear(d), d.day, d.year);
+    if (week != weekByItsThursday(d) && ++wrong <= 5) {
+      ADD_FAILURE() << show(d) << ": " << week << ", its Thursday says " << weekByItsThursday(d);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(MonthGrid, WeekendNeighbouringAndToday) {
@@ -233,7 +269,8 @@ TEST(GridGeometry, CellsFromTheCellSize) {
       {"week number row 5", weekNumberCell(cell, 5), {0, 100, 24, 116}},
       {"day 0,0", dayCell(cell, 0, 0), {28, 20, 52, 36}},
       {"day 5,6", dayCell(cell, 5, 6), {172, 100, 196, 116}},
-      {"header separator", headerSeparator(cell, 200, 120), {26, 16, 200, 120}},
+      // Ends with the bottom line: no tick under the week column.
+      {"header separator", headerSeparator(cell), {26, 16, 198, 118}},
       {"bottom separator", bottomSeparator(cell), {0, 0, 198, 118}},
   };
   for (const Case& c : cases) {

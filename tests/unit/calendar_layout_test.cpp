@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 #include "calendar/calendar_ids.h"
 #include "calendar/placement.h"
@@ -142,6 +143,38 @@ TEST(CalendarPlacement, FitToMonitor) {
     CalendarPosition fitted = fitToMonitor(c.from, width, c.monitor);
     EXPECT_EQ(fitted.x, c.to.x) << c.what;
     EXPECT_EQ(fitted.y, c.to.y) << c.what;
+  }
+}
+
+TEST(CalendarPlacement, BesideTheClock) {
+  const PixelRect monitor{0, 0, 1280, 800};
+  const PixelRect full = monitor;
+  const PixelRect work{0, 0, 1280, 760};  // a bottom taskbar's work area
+  const int w = 200, h = 150;
+  struct Case {
+    const char* what;
+    PixelRect clock, taskbar, workArea;
+    CalendarPosition expected;
+  } cases[] = {
+      {"bottom, clock at the right", {1200, 768, 1264, 792}, {0, 760, 1280, 800}, work, {1064, 610}},
+      {"bottom, clock at the left", {16, 768, 80, 792}, {0, 760, 1280, 800}, work, {16, 610}},
+      {"top, clock at the right", {1200, 8, 1264, 32}, {0, 0, 1280, 40}, full, {1064, 40}},
+      {"left, clock at the bottom", {0, 740, 60, 780}, {0, 0, 60, 800}, full, {60, 630}},
+      {"left, clock at the top", {0, 10, 60, 40}, {0, 0, 60, 800}, full, {60, 10}},
+      {"right, clock at the bottom", {1220, 740, 1280, 780}, {1220, 0, 1280, 800}, full, {1020, 630}},
+      // A clock nearer the middle than the calendar is wide: kept inside.
+      {"bottom, kept inside on the left", {20, 768, 60, 792}, {0, 760, 1280, 800}, {100, 0, 1280, 760}, {100, 610}},
+      {"bottom, kept inside on the right", {1200, 768, 1264, 792}, {0, 760, 1280, 800}, {0, 0, 1180, 760}, {980, 610}},
+      // A taskbar with no room above it: the calendar stays in the work area.
+      {"top of a short work area", {1200, 8, 1264, 32}, {0, 0, 1280, 40}, {0, 0, 1280, 120}, {1064, 0}},
+      // Another monitor to the left of the primary one.
+      {"second monitor", {-80, 768, -16, 792}, {-1280, 760, 0, 800}, {-1280, 0, 0, 760}, {-216, 610}},
+  };
+  for (const Case& c : cases) {
+    PixelRect m = c.what == std::string("second monitor") ? PixelRect{-1280, 0, 0, 800} : monitor;
+    CalendarPosition p = besideClock(c.clock, c.taskbar, m, c.workArea, w, h);
+    EXPECT_EQ(p.x, c.expected.x) << c.what;
+    EXPECT_EQ(p.y, c.expected.y) << c.what;
   }
 }
 

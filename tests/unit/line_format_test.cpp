@@ -126,6 +126,11 @@ TEST(LineFormat, FieldsAndLiterals) {
       {"w week 7", F(19), at(2026, 2, 12), u"7"},
       {"ww week 7", F(20), at(2026, 2, 12), u"07"},
       {"ww week 52", F(20), at(2026, 12, 22), u"52"},
+      // leap years whose 31 December is a Friday have a week 53
+      {"ww 27 Dec 2004 Monday", F(20), at(2004, 12, 27), u"53"},
+      {"ww 31 Dec 2032 Friday", F(20), at(2032, 12, 31), u"53"},
+      {"ww 2 Jan 2033 Sunday", F(20), at(2033, 1, 2), u"53"},
+      {"ww 3 Jan 2033 Monday", F(20), at(2033, 1, 3), u"01"},
       // markers without a field
       {"lone trailing marker", u"AB\u0001", at(2026, 12, 22), u"AB"},
       {"only a marker", u"\u0001", at(2026, 12, 22), u""},

@@ -194,7 +194,7 @@ TEST_F(DrawnGrid, NoFrameWhenTodayIsElsewhere) {
 
 TEST_F(DrawnGrid, EtchedSeparators) {
   draw({2026, 11, 1}, 1, {1900, 0, 1});
-  PixelRect header = headerSeparator(cell_, needed_.width, needed_.height);
+  PixelRect header = headerSeparator(cell_);
   // An etched edge is a shadow line with a highlight line inside it.
   int midX = (header.left + header.right) / 2;
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, header.top)), describe(GetSysColor(COLOR_BTNSHADOW)));
@@ -204,6 +204,29 @@ TEST_F(DrawnGrid, EtchedSeparators) {
   PixelRect bottom = bottomSeparator(cell_);
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, bottom.bottom - 2)), describe(GetSysColor(COLOR_BTNSHADOW)));
   EXPECT_EQ(describe(GetPixel(surface_.dc(), midX, bottom.bottom - 1)), describe(GetSysColor(COLOR_BTNHIGHLIGHT)));
+  // Nothing of the separators below the bottom line: the left line of the
+  // header separator stops on it.
+  for (int y = bottom.bottom; y < needed_.height; ++y) {
+    for (int x = 0; x < needed_.width; ++x) {
+      ASSERT_EQ(describe(GetPixel(surface_.dc(), x, y)), describe(FACE)) << x << ", " << y;
+    }
+  }
+}
+
+// Lightness as the eye weighs it (Rec. 601 luma), 0 to 255.
+double luma(COLORREF c) { return 0.299 * GetRValue(c) + 0.587 * GetGValue(c) + 0.114 * GetBValue(c); }
+
+TEST(GridColours, NeighbouringDaysAreClearlyDimmer) {
+  const double face = luma(GetSysColor(COLOR_BTNFACE));
+  auto contrast = [&](COLORREF c) { return face - luma(c); };
+  // The neighbouring weekend keeps the weekend's hue: red above the rest.
+  EXPECT_GT(GetRValue(NEIGHBOURING_WEEKEND_COLOUR), GetGValue(NEIGHBOURING_WEEKEND_COLOUR) + 40);
+  EXPECT_EQ(GetGValue(NEIGHBOURING_WEEKEND_COLOUR), GetBValue(NEIGHBOURING_WEEKEND_COLOUR));
+  // Against the face it stands out half as much as the shown weekend, or
+  // less, as grey does beside black; yet it stays readable.
+  EXPECT_LT(contrast(NEIGHBOURING_WEEKEND_COLOUR), 0.6 * contrast(WEEKEND_COLOUR));
+  EXPECT_GT(contrast(NEIGHBOURING_WEEKEND_COLOUR), 40);
+  EXPECT_LT(contrast(GetSysColor(COLOR_GRAYTEXT)), contrast(GetSysColor(COLOR_BTNTEXT)));
 }
 
 TEST_F(DrawnGrid, RedrawCoversTheOldMonth) {

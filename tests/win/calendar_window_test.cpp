@@ -80,13 +80,20 @@ class CalendarWindow : public ::testing::Test {
     if (HWND old = calendarWindow()) DestroyWindow(old);
     RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
     createSettingsKey();
-    clock_ = CreateWindowExA(0, "STATIC", "clock", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                             instance(), nullptr);
+    // A taskbar along the bottom of the primary monitor with its clock at
+    // the right, as Explorer has it.
+    const RECT m = primaryMonitor();
+    taskbar_ = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "taskbar", WS_POPUP, m.left, m.bottom - 40,
+                               m.right - m.left, 40, nullptr, nullptr, instance(), nullptr);
+    ASSERT_NE(taskbar_, nullptr);
+    clock_ = CreateWindowExA(0, "STATIC", "clock", WS_CHILD | WS_VISIBLE, m.right - m.left - 80, 8, 64, 24,
+                             taskbar_, nullptr, instance(), nullptr);
     ASSERT_NE(clock_, nullptr);
   }
   void TearDown() override {
     if (HWND window = calendarWindow()) DestroyWindow(window);
-    DestroyWindow(clock_);
+    setCalendarDateSource(nullptr);
+    DestroyWindow(taskbar_);
     drainMessages();
   }
 
@@ -132,16 +139,21 @@ class CalendarWindow : public ::testing::Test {
   void click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
   ControllerOptions options_;
+  HWND taskbar_ = nullptr;
   HWND clock_ = nullptr;
 };
 
-TEST_F(CalendarWindow, FirstShowAtTheOriginWithTheMonthsTitle) {
+TEST_F(CalendarWindow, FirstShowBesideTheClockWithTheMonthsTitle) {
   HWND dialog = toggle();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(IsWindowVisible(dialog));
-  POINT corner = topLeft(dialog);
-  EXPECT_EQ(corner.x, 0);
-  EXPECT_EQ(corner.y, 0);
+  RECT calendar{}, clock{}, taskbar{};
+  GetWindowRect(dialog, &calendar);
+  GetWindowRect(clock_, &clock);
+  GetWindowRect(taskbar_, &taskbar);
+  // Above the bottom taskbar, flush with the clock's right side.
+  EXPECT_EQ(calendar.bottom, taskbar.top);
+  EXPECT_EQ(calendar.right, clock.right);
   EXPECT_EQ(windowTitle(dialog), titleFromNow(0));
   // A tool window, not top-most by default, with the keyboard focus on "!".
   LONG_PTR exStyle = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
@@ -149,6 +161,164 @@ TEST_F(CalendarWindow, FirstShowAtTheOriginWithTheMonthsTitle) {
   EXPECT_FALSE(exStyle & WS_EX_TOPMOST);
   EXPECT_FALSE(exStyle & WS_EX_LAYERED);
   EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_TODAY));
+}
+
+TEST_F(CalendarWindow, FirstShowBesideTheClockOnEverySide) {
+  const RECT m = primaryMonitor();
+  const int w = m.right - m.left;
+  const int h = m.bottom - m.top;
+  enum Edge { TOP, BOTTOM, LEFT, RIGHT };
+  struct Case {
+    const char* what;
+    RECT taskbar;       // screen
+    RECT clock;         // in the taskbar
+    Edge facing;        // the calendar's side that touches the taskbar
+    Edge flush;         // the side it shares with the clock
+  } cases[] = {
+      {"top, clock at the right", {0, 0, w, 40}, {w - 80, 8, w - 16, 32}, TOP, RIGHT},
+      {"top, clock at the left", {0, 0, w, 40}, {16, 8, 80, 32}, TOP, LEFT},
+      {"left, clock at the bottom", {0, 0, 60, h}, {0, h - 40, 60, h - 10}, LEFT, BOTTOM},
+      {"right, clock at the top", {w - 60, 0, w, h}, {0, 10, 60, 40}, RIGHT, TOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (HWND old = calendarWindow()) DestroyWindow(old);
+    MoveWindow(taskbar_, m.left + c.taskbar.left, m.top + c.taskbar.top, c.taskbar.right - c.taskbar.left,
+               c.taskbar.bottom - c.taskbar.top, FALSE);
+    MoveWindow(clock_, c.clock.left, c.clock.top, c.clock.right - c.clock.left, c.clock.bottom - c.clock.top,
+               FALSE);
+    HWND dialog = toggle();
+    ASSERT_NE(dialog, nullptr);
+    RECT calendar{}, clock{}, taskbar{};
+    GetWindowRect(dialog, &calendar);
+    GetWindowRect(clock_, &clock);
+    GetWindowRect(taskbar_, &taskbar);
+    switch (c.facing) {
+      case TOP: EXPECT_EQ(calendar.top, taskbar.bottom); break;
+      case BOTTOM: EXPECT_EQ(calendar.bottom, taskbar.top); break;
+      case LEFT: EXPECT_EQ(calendar.left, taskbar.right); break;
+      case RIGHT: EXPECT_EQ(calendar.right, taskbar.left); break;
+    }
+    switch (c.flush) {
+      case TOP: EXPECT_EQ(calendar.top, clock.top); break;
+      case BOTTOM: EXPECT_EQ(calendar.bottom, clock.bottom); break;
+      case LEFT: EXPECT_EQ(calendar.left, clock.left); break;
+      case RIGHT: EXPECT_EQ(calendar.right, clock.right); break;
+    }
+  }
+}
+
+TEST_F(CalendarWindow, StoredPositionWinsOverTheClock) {
+  storePosition(300, 200);
+  HWND dialog = toggle();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(topLeft(dialog).x, 300);
+  EXPECT_EQ(topLeft(dialog).y, 200);
+}
+
+TEST_F(CalendarWindow, KeysFirstThenTheDialogManager) {
+  HWND dialog = toggle();
+  ASSERT_NE(dialog, nullptr);
+  click(dialog, IDC_TODAY);
+  HWND today = GetDlgItem(dialog, IDC_TODAY);
+  auto key = [&](HWND target, WPARAM vk) {
+    MSG msg{target, WM_KEYDOWN, vk, 1, 0, {}};
+    return handleCalendarMessage(msg);
+  };
+  EXPECT_TRUE(key(today, VK_NEXT));
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(1));
+  EXPECT_TRUE(key(today, VK_RIGHT));  // not a move of the focus
+  EXPECT_EQ(GetFocus(), today);
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(2));
+  EXPECT_TRUE(key(dialog, VK_PRIOR));
+  EXPECT_TRUE(key(today, VK_LEFT));
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(0));
+  EXPECT_TRUE(key(today, VK_NEXT));
+  EXPECT_TRUE(key(today, VK_HOME));
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(0));
+  // Messages of other windows are left to the loop.
+  EXPECT_FALSE(key(clock_, VK_NEXT));
+  EXPECT_EQ(windowTitle(dialog), titleFromNow(0));
+  // Esc goes through the dialog manager: hidden and stored.
+  SetWindowPos(dialog, nullptr, 140, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(key(today, VK_ESCAPE));
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  int x = 0, y = 0;
+  ASSERT_TRUE(storedValue(L"calendarX", x));
+  ASSERT_TRUE(storedValue(L"calendarY", y));
+  EXPECT_EQ(x, 140);
+  EXPECT_EQ(y, 120);
+}
+
+// Whether this system keeps the keyboard-cue state of windows at all.
+bool keepsCueState() {
+  HWND probe = CreateWindowExW(0, L"BUTTON", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance(), nullptr);
+  SendMessageW(probe, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+  bool kept = (SendMessageW(probe, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+  DestroyWindow(probe);
+  return kept;
+}
+
+TEST_F(CalendarWindow, FocusCuesHiddenUntilAKey) {
+  if (!keepsCueState()) GTEST_SKIP() << "this system keeps no keyboard-cue state (Wine 8)";
+  HWND dialog = toggle();
+  ASSERT_NE(dialog, nullptr);
+  HWND today = GetDlgItem(dialog, IDC_TODAY);
+  // Shown by a click: no focus rectangle over the small captions.
+  EXPECT_TRUE(SendMessageW(today, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  MSG tab{today, WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  EXPECT_TRUE(handleCalendarMessage(tab));
+  EXPECT_FALSE(SendMessageW(today, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+  // Shown again by a click, the cues are hidden again.
+  toggle();
+  toggle();
+  EXPECT_TRUE(SendMessageW(today, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
+CalendarDate g_fakeToday;
+CalendarDate fakeToday() { return g_fakeToday; }
+
+// Whether the day's cell wears today's sunken frame on the screen.
+bool framedOnScreen(HWND dialog, const CalendarDate& shown, int weekStart, const CalendarDate& date) {
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  MonthGrid grid = buildMonthGrid(shown, weekStart, {1900, 0, 1});
+  int index = -1;
+  for (int i = 0; i < GRID_DAYS; ++i) {
+    if (grid.days[i].date == date) index = i;
+  }
+  if (index < 0) return false;
+  GridSurface probe;
+  probe.create(1, 1);
+  PixelSize cell = measureGridCell(probe.dc());
+  PixelRect box = dayCell(cell, index / GRID_COLUMNS, index % GRID_COLUMNS);
+  RECT gridRect = rectInDialog(dialog, IDC_CALENDAR_GRID);
+  HDC dc = GetDC(dialog);
+  COLORREF top = GetPixel(dc, gridRect.left + box.left + cell.width / 2, gridRect.top + box.top);
+  ReleaseDC(dialog, dc);
+  return top != GetSysColor(COLOR_BTNFACE);
+}
+
+TEST_F(CalendarWindow, TodayMovesWhenTheDateChangesBetweenShows) {
+  setCalendarDateSource(fakeToday);
+  g_fakeToday = {2032, 11, 10};
+  HWND dialog = toggle();
+  ASSERT_NE(dialog, nullptr);
+  click(dialog, IDC_TODAY);  // the shown month outlives the tests before
+  EXPECT_EQ(windowTitle(dialog), titleOf(2032, 11));
+  EXPECT_TRUE(framedOnScreen(dialog, {2032, 11, 1}, 0, {2032, 11, 10}));
+  EXPECT_FALSE(framedOnScreen(dialog, {2032, 11, 1}, 0, {2032, 11, 28}));
+  toggle();
+  // The next day the user looks again: the same month, today moved on.
+  g_fakeToday = {2032, 11, 28};
+  toggle();
+  EXPECT_EQ(windowTitle(dialog), titleOf(2032, 11));
+  EXPECT_TRUE(framedOnScreen(dialog, {2032, 11, 1}, 0, {2032, 11, 28}));
+  EXPECT_FALSE(framedOnScreen(dialog, {2032, 11, 1}, 0, {2032, 11, 10}));
+  // Into the next year: "!" goes to the new today's month.
+  g_fakeToday = {2033, 0, 2};
+  click(dialog, IDC_TODAY);
+  EXPECT_EQ(windowTitle(dialog), titleOf(2033, 0));
+  EXPECT_TRUE(framedOnScreen(dialog, {2033, 0, 1}, 0, {2033, 0, 2}));
 }
 
 TEST_F(CalendarWindow, ControlsAfterTheResizeToTheGrid) {
