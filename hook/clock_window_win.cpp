@@ -151,10 +151,9 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       onTimeChange(window);
       return 0;
     case WM_TIMER:
-      if (wParam == CLOCK_TIMER_ID && giveBackIfControllerGone()) return 0;
       // Explorer's own clock timers are swallowed too, but they show nothing
       // new: only our tick refreshes.
-      if (wParam == CLOCK_TIMER_ID) onClockTick(window);
+      if (wParam == CLOCK_TIMER_ID && !giveBackIfControllerGone()) onClockTick(window);
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
