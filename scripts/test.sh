@@ -71,6 +71,18 @@ if is_built native; then
   count_ctest build/logs/native.log
 fi
 
+# The prepared Wine prefix is made once, before any test program waits for
+# it. On a fresh clone, test programs that had all waited for it and then
+# started at the same moment now and then lost Wine's own loader at their
+# exit (killed or crashed after every test had passed).
+if is_built win64 || is_built win32; then
+  echo "== prepare the Wine prefix"
+  if ! (source scripts/wine-env.sh && kvarnel_ensure_template); then
+    echo "test: the Wine prefix could not be made"
+    failed=$((failed + 1))
+  fi
+fi
+
 windows=""
 for preset in win64 win32; do
   is_built "$preset" || continue
