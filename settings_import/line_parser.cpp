@@ -16,20 +16,20 @@ bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::size_t skipBlanks(const std::u16string& text, std::size_t pos) {
+std::size_t skipBlanks(std::u16string_view text, std::size_t pos) {
   while (pos < text.size() && isBlank(text[pos])) ++pos;
   return pos;
 }
 
-void trimTrailingSpaces(std::u16string& text) {
-  while (!text.empty() && text.back() == u' ') text.pop_back();
+std::u16string_view withoutTrailingSpaces(std::u16string_view text) {
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
 }
 
-void trimSpaces(std::u16string& text) {
-  trimTrailingSpaces(text);
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == u' ') ++first;
-  text.erase(0, first);
+std::u16string_view withoutSpaces(std::u16string_view text) {
+  text = withoutTrailingSpaces(text);
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
 }
 
 // --- UTF-8 -----------------------------------------------------------------
@@ -82,7 +82,13 @@ bool overlongLead(unsigned char lead, const unsigned char* next, const unsigned 
 
 std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
   std::u16string out;
-  if (bytes == nullptr) return out;
+  decodeUtf8Line(bytes, size, out);
+  return out;
+}
+
+bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out) {
+  out.clear();
+  if (bytes == nullptr) return true;
   // The line is a C string to the stream functions that read it: whatever
   // follows a NUL byte on the same line is not part of its text.
   const void* nul = std::memchr(bytes, 0, size);
@@ -90,6 +96,12 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
 
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   const unsigned char* end = p + size;
+  // The ASCII start of a line, usually all of it, in one go.
+  const unsigned char* ascii = p;
+  while (ascii < end && *ascii < 0x80) ++ascii;
+  out.assign(p, ascii);
+  if (ascii == end) return true;
+  p = ascii;
   out.reserve(size);
   while (p < end) {
     unsigned char lead = *p++;
@@ -138,7 +150,7 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
       appendCodePoint(out, codePoint);
     }
   }
-  return out;
+  return false;
 }
 
 // --- Values ----------------------------------------------------------------
@@ -155,7 +167,7 @@ bool isNumberSpace(char16_t c) {
 
 }  // namespace
 
-bool parseNumber(const std::u16string& text, int& number, std::size_t* end) {
+bool parseNumber(std::u16string_view text, int& number, std::size_t* end) {
   std::size_t pos = 0;
   while (pos < text.size() && isNumberSpace(text[pos])) ++pos;
   bool negative = false;
@@ -182,7 +194,7 @@ bool parseNumber(const std::u16string& text, int& number, std::size_t* end) {
   return true;
 }
 
-bool parseNameList(const std::u16string& text, int count, std::u16string& joined,
+bool parseNameList(std::u16string_view text, int count, std::u16string& joined,
                    NameListFault* fault) {
   NameListFault unused;
   NameListFault& found = fault != nullptr ? *fault : unused;
@@ -192,8 +204,7 @@ bool parseNameList(const std::u16string& text, int count, std::u16string& joined
     pos = skipBlanks(text, pos);
     std::size_t stop = text.find(u';', pos);
     if (stop == std::u16string::npos) stop = text.size();
-    std::u16string name = text.substr(pos, stop - pos);
-    trimTrailingSpaces(name);
+    std::u16string_view name = withoutTrailingSpaces(text.substr(pos, stop - pos));
     if (name.empty()) {
       // An empty piece at the very end means the names ran out.
       bool ranOut = stop == text.size();
@@ -224,7 +235,7 @@ struct Token {
   std::size_t length = 1;
 };
 
-std::size_t runLength(const std::u16string& text, std::size_t pos, char16_t letter,
+std::size_t runLength(std::u16string_view text, std::size_t pos, char16_t letter,
                       std::size_t most) {
   std::size_t n = 0;
   while (pos + n < text.size() && n < most && text[pos + n] == letter) ++n;
@@ -233,7 +244,7 @@ std::size_t runLength(const std::u16string& text, std::size_t pos, char16_t lett
 
 // d and M: one to four letters, and after two or three a suffix letter that
 // picks the English table or the user's list.
-Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, char16_t english,
+Token nameToken(std::u16string_view text, std::size_t pos, char16_t letter, char16_t english,
                 char16_t user, const char16_t (&codes)[4], const char16_t (&twoSuffix)[2],
                 const char16_t (&threeSuffix)[2]) {
   std::size_t n = runLength(text, pos, letter, 4);
@@ -247,7 +258,7 @@ Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, ch
   return {codes[n - 1], n};
 }
 
-Token tokenAt(const std::u16string& text, std::size_t pos) {
+Token tokenAt(std::u16string_view text, std::size_t pos) {
   static const char16_t dayCodes[4] = {FIELD_DAY, FIELD_DAY_2, FIELD_WEEK_DAY_SHORT_RUNTIME, FIELD_WEEK_DAY_LONG_RUNTIME};
   static const char16_t dayTwo[2] = {FIELD_WEEK_DAY_SHORT_ENGLISH, FIELD_WEEK_DAY_SHORT_USER};
   static const char16_t dayThree[2] = {FIELD_WEEK_DAY_LONG_ENGLISH, FIELD_WEEK_DAY_LONG_USER};
@@ -286,8 +297,9 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
 
 }  // namespace
 
-std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens) {
+std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens) {
   std::u16string out;
+  out.reserve(text.size() * 2);  // a field of one letter takes two units
   std::size_t heldSpaces = 0;
   auto flushSpaces = [&]() {
     out.append(heldSpaces, u' ');
@@ -332,20 +344,20 @@ std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatT
 namespace {
 
 // The next field of a font line's value, taken off the front of `rest`.
-std::u16string takeField(std::u16string& rest) {
+std::u16string_view takeField(std::u16string_view& rest) {
   std::size_t stop = rest.find(u';');
-  std::u16string field = rest.substr(0, stop);
-  rest = stop == std::u16string::npos ? std::u16string() : rest.substr(stop + 1);
+  std::u16string_view field = rest.substr(0, stop);
+  rest = stop == std::u16string_view::npos ? std::u16string_view() : rest.substr(stop + 1);
   return field;
 }
 
-int fieldNumber(const std::u16string& field) {
+int fieldNumber(std::u16string_view field) {
   int number = 0;
   if (field.empty() || !parseNumber(field, number)) return 0;
   return number;
 }
 
-bool equalsIgnoringCase(const std::u16string& text, const char* word) {
+bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   std::size_t n = std::strlen(word);
   if (text.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -356,30 +368,38 @@ bool equalsIgnoringCase(const std::u16string& text, const char* word) {
   return true;
 }
 
-FontEntry parseFont(const std::u16string& fontText) {
-  std::u16string rest = fontText;
+FontEntry parseFont(std::u16string_view fontText) {
+  std::u16string_view rest = fontText;
   FontEntry entry;
-  entry.face = takeField(rest);
-  trimSpaces(entry.face);
+  entry.face = std::u16string(withoutSpaces(takeField(rest)));
   entry.size = fieldNumber(takeField(rest));
-  std::u16string weight = takeField(rest);
-  trimSpaces(weight);
+  std::u16string_view weight = withoutSpaces(takeField(rest));
   entry.weight = equalsIgnoringCase(weight, "bold") ? 700 : equalsIgnoringCase(weight, "normal") ? 400 : 0;
   entry.codePage = fieldNumber(takeField(rest));
   return entry;
 }
 
+// The three numbers in fixed width, then the face: equal keys, equal fonts.
+std::u16string fontKey(const FontEntry& entry) {
+  std::u16string key;
+  key.reserve(6 + entry.face.size());
+  for (int number : {entry.size, entry.weight, entry.codePage}) {
+    const auto bits = static_cast<std::uint32_t>(number);
+    key.push_back(static_cast<char16_t>(bits >> 16));
+    key.push_back(static_cast<char16_t>(bits & 0xFFFF));
+  }
+  key += entry.face;
+  return key;
+}
+
 }  // namespace
 
-std::size_t FontTable::findOrAdd(const std::u16string& fontText) {
+// Entries are only added when no equal one exists, so the one found is the
+// one a search from the last entry to the first would find.
+std::size_t FontTable::findOrAdd(std::u16string_view fontText) {
   FontEntry entry = parseFont(fontText);
-  for (std::size_t i = entries_.size(); i > 0; --i) {
-    const FontEntry& e = entries_[i - 1];
-    if (e.face == entry.face && e.size == entry.size && e.weight == entry.weight &&
-        e.codePage == entry.codePage) {
-      return i - 1;
-    }
-  }
+  auto found = index_.emplace(fontKey(entry), entries_.size());
+  if (!found.second) return found.first->second;
   entries_.push_back(std::move(entry));
   return entries_.size() - 1;
 }
@@ -426,16 +446,31 @@ const Keyword KEYWORDS[] = {
     {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
 };
 
-bool keywordIs(const std::u16string& text, std::size_t start, std::size_t length, const char* word) {
-  std::size_t n = std::strlen(word);
-  if (n != length) return false;
-  for (std::size_t i = 0; i < n; ++i) {
+constexpr std::size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
+
+// Each keyword's length, so that most keywords are ruled out by it alone.
+const std::size_t* keywordLengths() {
+  static const auto lengths = [] {
+    struct Lengths {
+      std::size_t of[KEYWORD_COUNT];
+    } table{};
+    for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) table.of[k] = std::strlen(KEYWORDS[k].word);
+    return table;
+  }();
+  return lengths.of;
+}
+
+bool keywordIs(const std::u16string& text, std::size_t start, std::size_t length, std::size_t k) {
+  const char* word = KEYWORDS[k].word;
+  std::size_t n = keywordLengths()[k];
+  if (n != length || text[start] != static_cast<unsigned char>(word[0])) return false;
+  for (std::size_t i = 1; i < n; ++i) {
     if (text[start + i] != static_cast<unsigned char>(word[i])) return false;
   }
   return true;
 }
 
-bool emptyOrComment(const std::u16string& value) { return value.empty() || value[0] == u'#'; }
+bool emptyOrComment(std::u16string_view value) { return value.empty() || value[0] == u'#'; }
 
 void setNumber(ClassifiedLine& line, int number) {
   line.hasNumber = true;
@@ -449,7 +484,7 @@ void reject(ClassifiedLine& line, RejectReason reason, std::size_t at, int item 
   line.item = item;
 }
 
-void applyNumber(ClassifiedLine& line, const std::u16string& value) {
+void applyNumber(ClassifiedLine& line, std::u16string_view value) {
   int number = 0;
   if (parseNumber(value, number)) {
     setNumber(line, number);
@@ -459,10 +494,9 @@ void applyNumber(ClassifiedLine& line, const std::u16string& value) {
 }
 
 // The effect word runs to the first ";"; an unknown word sets no number.
-void applyEffect(ClassifiedLine& line, const std::u16string& value) {
+void applyEffect(ClassifiedLine& line, std::u16string_view value) {
   std::size_t start = skipBlanks(value, 0);
-  std::u16string word = value.substr(start, value.find(u';', start) - start);
-  trimTrailingSpaces(word);
+  std::u16string_view word = withoutTrailingSpaces(value.substr(start, value.find(u';', start) - start));
   for (int effect = EFFECT_NONE; effect <= EFFECT_LAST; ++effect) {
     if (word == EFFECT_WORDS[effect]) setNumber(line, effect);
   }
@@ -502,14 +536,14 @@ ClassifiedLine classifyLine(const std::u16string& text) {
 
   pos = skipBlanks(text, pos);
   if (pos < text.size() && text[pos] == u'=') pos = skipBlanks(text, pos + 1);
-  std::u16string value = text.substr(pos);
+  const std::u16string_view value = std::u16string_view(text).substr(pos);
   line.keywordStart = start;
   line.valueStart = pos;
 
   const Keyword* keyword = nullptr;
-  for (const Keyword& k : KEYWORDS) {
-    if (keywordIs(text, start, length, k.word)) {
-      keyword = &k;
+  for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) {
+    if (keywordIs(text, start, length, k)) {
+      keyword = &KEYWORDS[k];
       break;
     }
   }
@@ -541,7 +575,7 @@ ClassifiedLine classifyLine(const std::u16string& text) {
       }
       break;
     case ValueSyntax::Font:
-      line.value = value;
+      line.value.assign(value.data(), value.size());
       break;
     case ValueSyntax::Restart:
       if (emptyOrComment(value)) {
