@@ -78,26 +78,13 @@ int main(int argc, char** argv) {
   HWND clock = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 40, parent, nullptr,
                                wc.hInstance, nullptr);
   const std::u16string hhmmss = u"\u0001\u0018:\u0001\u001a:\u0001\u001c";  // HH:mm:ss
-  setUpClock(rows, {hhmmss});
   WindowDc screen(nullptr);
   UniqueDc target(CreateCompatibleDC(screen.get()));
   UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 120, 40));
   SelectObject(target.get(), bitmap.get());
-  renderClock(clock, target.get());  // buffers made once
-
-  LARGE_INTEGER start;
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < RUNS; ++i) renderClock(clock, target.get());
-  const double paint = msSince(start) / RUNS;
-  QueryPerformanceCounter(&start);
-  for (int i = 0; i < RUNS; ++i) renderClock(clock, nullptr);
-  const double measure = msSince(start) / RUNS;
-  std::printf("%d rows, client 120x40: paint %.3f ms, size query %.3f ms\n", rows, paint, measure);
-  releaseBuffers();
-  releaseSettings();
-
   // Three rows as a clock of time, week day and date shows them, in the
-  // client area the stand-in gives its own clock.
+  // client area the stand-in gives its own clock; measured first, before the
+  // long clock has filled the process with its lines.
   const std::u16string weekDay = u"\u0001\u0006";             // dddd
   const std::u16string date = u"\u0001\u0001 \u0001\u000e \u0001\u0012";  // d MMMM yyyy
   setUpClock(3, {hhmmss, weekDay, date});
@@ -115,6 +102,21 @@ int main(int argc, char** argv) {
   std::printf("size_query %.2f %.2f\n", size, own);
   releaseBuffers();
   releaseSettings();
+  SetWindowPos(clock, nullptr, 0, 0, 120, 40, SWP_NOZORDER | SWP_NOMOVE);
+  setUpClock(rows, {hhmmss});
+  renderClock(clock, target.get());  // buffers made once
+
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < RUNS; ++i) renderClock(clock, target.get());
+  const double paint = msSince(start) / RUNS;
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < RUNS; ++i) renderClock(clock, nullptr);
+  const double measure = msSince(start) / RUNS;
+  std::printf("%d rows, client 120x40: paint %.3f ms, size query %.3f ms\n", rows, paint, measure);
+  releaseBuffers();
+  releaseSettings();
+
   DestroyWindow(parent);
   return 0;
 }
