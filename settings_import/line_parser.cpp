@@ -89,18 +89,17 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
 bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out) {
   out.clear();
   if (bytes == nullptr) return true;
-  // The line is a C string to the stream functions that read it: whatever
-  // follows a NUL byte on the same line is not part of its text.
-  const void* nul = std::memchr(bytes, 0, size);
-  if (nul != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
-
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   const unsigned char* end = p + size;
   // The ASCII start of a line, usually all of it, in one go.
   const unsigned char* ascii = p;
-  while (ascii < end && *ascii < 0x80) ++ascii;
+  while (ascii < end && *ascii != 0 && *ascii < 0x80) ++ascii;
   out.assign(p, ascii);
-  if (ascii == end) return true;
+  if (ascii == end || *ascii == 0) return true;
+  // The line is a C string to the stream functions that read it: whatever
+  // follows a NUL byte on the same line is not part of its text.
+  const void* nul = std::memchr(ascii, 0, static_cast<std::size_t>(end - ascii));
+  if (nul != nullptr) end = static_cast<const unsigned char*>(nul);
   p = ascii;
   out.reserve(size);
   while (p < end) {
@@ -379,17 +378,26 @@ FontEntry parseFont(std::u16string_view fontText) {
   return entry;
 }
 
-// The three numbers in fixed width, then the face: equal keys, equal fonts.
-std::u16string fontKey(const FontEntry& entry) {
-  std::u16string key;
-  key.reserve(6 + entry.face.size());
+std::size_t hashOf(const FontEntry& entry) {
+  std::size_t hash = std::hash<std::u16string_view>()(entry.face);
   for (int number : {entry.size, entry.weight, entry.codePage}) {
-    const auto bits = static_cast<std::uint32_t>(number);
-    key.push_back(static_cast<char16_t>(bits >> 16));
-    key.push_back(static_cast<char16_t>(bits & 0xFFFF));
+    hash = (hash ^ static_cast<std::size_t>(static_cast<std::uint32_t>(number))) * 1099511628211ull;
   }
-  key += entry.face;
-  return key;
+  return hash;
+}
+
+bool sameFont(const FontEntry& a, const FontEntry& b) {
+  return a.size == b.size && a.weight == b.weight && a.codePage == b.codePage && a.face == b.face;
+}
+
+// The slot of `entry`'s index in a table of a power-of-two size: where it
+// is, or the free slot where it belongs.
+std::size_t slotOf(const std::vector<std::size_t>& slots, const std::vector<FontEntry>& entries,
+                   const FontEntry& entry) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = hashOf(entry) & mask;
+  while (slots[slot] != 0 && !sameFont(entries[slots[slot] - 1], entry)) slot = (slot + 1) & mask;
+  return slot;
 }
 
 }  // namespace
@@ -398,9 +406,16 @@ std::u16string fontKey(const FontEntry& entry) {
 // one a search from the last entry to the first would find.
 std::size_t FontTable::findOrAdd(std::u16string_view fontText) {
   FontEntry entry = parseFont(fontText);
-  auto found = index_.emplace(fontKey(entry), entries_.size());
-  if (!found.second) return found.first->second;
+  if (slots_.size() < 2 * (entries_.size() + 1)) {
+    // At most half full, so that every search ends at a free slot soon.
+    std::vector<std::size_t> grown(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) grown[slotOf(grown, entries_, entries_[i])] = i + 1;
+    slots_ = std::move(grown);
+  }
+  const std::size_t slot = slotOf(slots_, entries_, entry);
+  if (slots_[slot] != 0) return slots_[slot] - 1;
   entries_.push_back(std::move(entry));
+  slots_[slot] = entries_.size();
   return entries_.size() - 1;
 }
 
@@ -448,26 +463,39 @@ const Keyword KEYWORDS[] = {
 
 constexpr std::size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
 
-// Each keyword's length, so that most keywords are ruled out by it alone.
-const std::size_t* keywordLengths() {
-  static const auto lengths = [] {
-    struct Lengths {
-      std::size_t of[KEYWORD_COUNT];
-    } table{};
-    for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) table.of[k] = std::strlen(KEYWORDS[k].word);
-    return table;
+// The table's keywords by their first letter, in table order, with their
+// lengths: a line's keyword is compared with the two or three that could be
+// it. Keywords are distinct, so the first match is the only one.
+struct KeywordIndex {
+  std::size_t length[KEYWORD_COUNT];
+  unsigned char byLetter[128][KEYWORD_COUNT + 1];  // indexes + 1, 0 ends the list
+};
+
+const KeywordIndex& keywordIndex() {
+  static const KeywordIndex index = [] {
+    KeywordIndex built{};
+    for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) {
+      built.length[k] = std::strlen(KEYWORDS[k].word);
+      unsigned char* slot = built.byLetter[static_cast<unsigned char>(KEYWORDS[k].word[0]) & 0x7F];
+      while (*slot != 0) ++slot;
+      *slot = static_cast<unsigned char>(k + 1);
+    }
+    return built;
   }();
-  return lengths.of;
+  return index;
 }
 
-bool keywordIs(const std::u16string& text, std::size_t start, std::size_t length, std::size_t k) {
-  const char* word = KEYWORDS[k].word;
-  std::size_t n = keywordLengths()[k];
-  if (n != length || text[start] != static_cast<unsigned char>(word[0])) return false;
-  for (std::size_t i = 1; i < n; ++i) {
-    if (text[start + i] != static_cast<unsigned char>(word[i])) return false;
+const Keyword* findKeyword(const std::u16string& text, std::size_t start, std::size_t length) {
+  const KeywordIndex& index = keywordIndex();
+  // The keyword is a run of ASCII letters, so its first unit indexes the table.
+  for (const unsigned char* k = index.byLetter[text[start] & 0x7F]; *k != 0; ++k) {
+    const Keyword& keyword = KEYWORDS[*k - 1];
+    if (index.length[*k - 1] != length) continue;
+    std::size_t i = 1;
+    while (i < length && text[start + i] == static_cast<unsigned char>(keyword.word[i])) ++i;
+    if (i == length) return &keyword;
   }
-  return true;
+  return nullptr;
 }
 
 bool emptyOrComment(std::u16string_view value) { return value.empty() || value[0] == u'#'; }
@@ -540,13 +568,7 @@ ClassifiedLine classifyLine(const std::u16string& text) {
   line.keywordStart = start;
   line.valueStart = pos;
 
-  const Keyword* keyword = nullptr;
-  for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) {
-    if (keywordIs(text, start, length, k)) {
-      keyword = &KEYWORDS[k];
-      break;
-    }
-  }
+  const Keyword* keyword = findKeyword(text, start, length);
   if (keyword == nullptr) {
     reject(line, RejectReason::UnknownKeyword, start);
     return line;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "shared/stored_values.h"
@@ -127,9 +126,10 @@ class FontTable {
 
  private:
   std::vector<FontEntry> entries_;
-  // Every entry by its four values, so that a file of many fonts is not
-  // searched entry by entry for each font line.
-  std::unordered_map<std::u16string, std::size_t> index_;
+  // Open addressing over the entries by a hash of their four values (index
+  // + 1, 0 for a free slot), so that a file of many fonts is not searched
+  // entry by entry for each font line.
+  std::vector<std::size_t> slots_;
 };
 
 // The stored font value: size + 1, weight + 1, code page + 1, then the face.
