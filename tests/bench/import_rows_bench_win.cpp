@@ -1,7 +1,8 @@
 // The whole import, registry included, of settings files of 10, 100 and
 // 1,000 clock rows, as the program runs it at start. Prints one line per
-// size ("import_rows ROWS MICROSECONDS", the median of several imports);
-// bench.sh takes the slope over the rows. Asserts nothing.
+// size ("import_rows ROWS MICROSECONDS", the fastest of several imports:
+// the wineserver is shared with whatever else runs, and the slowest runs
+// measure that); bench.sh takes the slope over the rows. Asserts nothing.
 #include <windows.h>
 
 #include <algorithm>
@@ -53,8 +54,7 @@ int main() {
       }
       if (run > 0) times.push_back(microsecondsOf(start, end));  // the first one warms the key up
     }
-    std::sort(times.begin(), times.end());
-    std::printf("import_rows %d %.1f\n", rows, times[times.size() / 2]);
+    std::printf("import_rows %d %.1f\n", rows, *std::min_element(times.begin(), times.end()));
   }
   DeleteFileA("Kvarnel.ini");
   SetCurrentDirectoryA(folder);
