@@ -182,8 +182,22 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
 // fields never hold a marker, so the result is the same.
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                             const NameLists& names, bool& redrawEveryTick) {
+  // Room for what the line usually becomes, so that the text is allocated
+  // at most once, and not at all when it is as short as HH:mm.
+  std::size_t expected = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != FIELD_MARKER || i + 1 == format.size()) {
+      ++expected;
+      continue;
+    }
+    const char16_t code = format[++i];
+    expected += code >= FIELD_WEEK_DAY_SHORT_RUNTIME && code <= FIELD_WEEK_DAY_LONG_USER   ? 12
+                : code >= FIELD_MONTH_SHORT_RUNTIME && code <= FIELD_MONTH_LONG_USER ? 12
+                : code == FIELD_YEAR_4                                               ? 4
+                                                                                     : 2;
+  }
   std::u16string text;
-  text.reserve(format.size());
+  text.reserve(expected);
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != FIELD_MARKER) {
       text.push_back(format[i]);

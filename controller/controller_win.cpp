@@ -2,7 +2,6 @@
 // reaction to what the hooked clock reports.
 #include "controller/controller_win.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
+#include "shared/decimal.h"
 #include "shared/forwarded_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -88,9 +88,11 @@ bool keepRunningOnClose(WPARAM wParam) {
 }
 
 void onHookFailed(HWND window, LPARAM stage) {
-  char text[128];
-  std::snprintf(text, sizeof(text), "%s: %d", FAILURE_SENTENCE, static_cast<int>(stage));
-  showWarning(text, ERROR_CAPTION);
+  // "%s: %d" of the sentence and the stage.
+  std::string text = FAILURE_SENTENCE;
+  text += ": ";
+  appendDecimal(text, static_cast<int>(stage));
+  showWarning(text.c_str(), ERROR_CAPTION);
   closeController(window);
 }
 

@@ -9,7 +9,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb x11-utils x11-apps xdotool imagemagick
   fonts-wine fonts-dejavu-core
-  googletest
+  googletest libbenchmark-dev libinih-dev
   zip unzip
 )
 

@@ -16,20 +16,20 @@ bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::size_t skipBlanks(const std::u16string& text, std::size_t pos) {
+std::size_t skipBlanks(std::u16string_view text, std::size_t pos) {
   while (pos < text.size() && isBlank(text[pos])) ++pos;
   return pos;
 }
 
-void trimTrailingSpaces(std::u16string& text) {
-  while (!text.empty() && text.back() == u' ') text.pop_back();
+std::u16string_view withoutTrailingSpaces(std::u16string_view text) {
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
 }
 
-void trimSpaces(std::u16string& text) {
-  trimTrailingSpaces(text);
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == u' ') ++first;
-  text.erase(0, first);
+std::u16string_view withoutSpaces(std::u16string_view text) {
+  text = withoutTrailingSpaces(text);
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
 }
 
 // --- UTF-8 -----------------------------------------------------------------
@@ -82,14 +82,25 @@ bool overlongLead(unsigned char lead, const unsigned char* next, const unsigned 
 
 std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
   std::u16string out;
-  if (bytes == nullptr) return out;
-  // The line is a C string to the stream functions that read it: whatever
-  // follows a NUL byte on the same line is not part of its text.
-  const void* nul = std::memchr(bytes, 0, size);
-  if (nul != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+  decodeUtf8Line(bytes, size, out);
+  return out;
+}
 
+bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out) {
+  out.clear();
+  if (bytes == nullptr) return true;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   const unsigned char* end = p + size;
+  // The ASCII start of a line, usually all of it, in one go.
+  const unsigned char* ascii = p;
+  while (ascii < end && *ascii != 0 && *ascii < 0x80) ++ascii;
+  out.assign(p, ascii);
+  if (ascii == end || *ascii == 0) return true;
+  // The line is a C string to the stream functions that read it: whatever
+  // follows a NUL byte on the same line is not part of its text.
+  const void* nul = std::memchr(ascii, 0, static_cast<std::size_t>(end - ascii));
+  if (nul != nullptr) end = static_cast<const unsigned char*>(nul);
+  p = ascii;
   out.reserve(size);
   while (p < end) {
     unsigned char lead = *p++;
@@ -138,7 +149,7 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
       appendCodePoint(out, codePoint);
     }
   }
-  return out;
+  return false;
 }
 
 // --- Values ----------------------------------------------------------------
@@ -155,7 +166,7 @@ bool isNumberSpace(char16_t c) {
 
 }  // namespace
 
-bool parseNumber(const std::u16string& text, int& number, std::size_t* end) {
+bool parseNumber(std::u16string_view text, int& number, std::size_t* end) {
   std::size_t pos = 0;
   while (pos < text.size() && isNumberSpace(text[pos])) ++pos;
   bool negative = false;
@@ -182,7 +193,7 @@ bool parseNumber(const std::u16string& text, int& number, std::size_t* end) {
   return true;
 }
 
-bool parseNameList(const std::u16string& text, int count, std::u16string& joined,
+bool parseNameList(std::u16string_view text, int count, std::u16string& joined,
                    NameListFault* fault) {
   NameListFault unused;
   NameListFault& found = fault != nullptr ? *fault : unused;
@@ -192,8 +203,7 @@ bool parseNameList(const std::u16string& text, int count, std::u16string& joined
     pos = skipBlanks(text, pos);
     std::size_t stop = text.find(u';', pos);
     if (stop == std::u16string::npos) stop = text.size();
-    std::u16string name = text.substr(pos, stop - pos);
-    trimTrailingSpaces(name);
+    std::u16string_view name = withoutTrailingSpaces(text.substr(pos, stop - pos));
     if (name.empty()) {
       // An empty piece at the very end means the names ran out.
       bool ranOut = stop == text.size();
@@ -224,7 +234,7 @@ struct Token {
   std::size_t length = 1;
 };
 
-std::size_t runLength(const std::u16string& text, std::size_t pos, char16_t letter,
+std::size_t runLength(std::u16string_view text, std::size_t pos, char16_t letter,
                       std::size_t most) {
   std::size_t n = 0;
   while (pos + n < text.size() && n < most && text[pos + n] == letter) ++n;
@@ -233,7 +243,7 @@ std::size_t runLength(const std::u16string& text, std::size_t pos, char16_t lett
 
 // d and M: one to four letters, and after two or three a suffix letter that
 // picks the English table or the user's list.
-Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, char16_t english,
+Token nameToken(std::u16string_view text, std::size_t pos, char16_t letter, char16_t english,
                 char16_t user, const char16_t (&codes)[4], const char16_t (&twoSuffix)[2],
                 const char16_t (&threeSuffix)[2]) {
   std::size_t n = runLength(text, pos, letter, 4);
@@ -247,7 +257,7 @@ Token nameToken(const std::u16string& text, std::size_t pos, char16_t letter, ch
   return {codes[n - 1], n};
 }
 
-Token tokenAt(const std::u16string& text, std::size_t pos) {
+Token tokenAt(std::u16string_view text, std::size_t pos) {
   static const char16_t dayCodes[4] = {FIELD_DAY, FIELD_DAY_2, FIELD_WEEK_DAY_SHORT_RUNTIME, FIELD_WEEK_DAY_LONG_RUNTIME};
   static const char16_t dayTwo[2] = {FIELD_WEEK_DAY_SHORT_ENGLISH, FIELD_WEEK_DAY_SHORT_USER};
   static const char16_t dayThree[2] = {FIELD_WEEK_DAY_LONG_ENGLISH, FIELD_WEEK_DAY_LONG_USER};
@@ -286,8 +296,9 @@ Token tokenAt(const std::u16string& text, std::size_t pos) {
 
 }  // namespace
 
-std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens) {
+std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens) {
   std::u16string out;
+  out.reserve(text.size() * 2);  // a field of one letter takes two units
   std::size_t heldSpaces = 0;
   auto flushSpaces = [&]() {
     out.append(heldSpaces, u' ');
@@ -332,20 +343,20 @@ std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatT
 namespace {
 
 // The next field of a font line's value, taken off the front of `rest`.
-std::u16string takeField(std::u16string& rest) {
+std::u16string_view takeField(std::u16string_view& rest) {
   std::size_t stop = rest.find(u';');
-  std::u16string field = rest.substr(0, stop);
-  rest = stop == std::u16string::npos ? std::u16string() : rest.substr(stop + 1);
+  std::u16string_view field = rest.substr(0, stop);
+  rest = stop == std::u16string_view::npos ? std::u16string_view() : rest.substr(stop + 1);
   return field;
 }
 
-int fieldNumber(const std::u16string& field) {
+int fieldNumber(std::u16string_view field) {
   int number = 0;
   if (field.empty() || !parseNumber(field, number)) return 0;
   return number;
 }
 
-bool equalsIgnoringCase(const std::u16string& text, const char* word) {
+bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   std::size_t n = std::strlen(word);
   if (text.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -356,31 +367,57 @@ bool equalsIgnoringCase(const std::u16string& text, const char* word) {
   return true;
 }
 
-FontEntry parseFont(const std::u16string& fontText) {
-  std::u16string rest = fontText;
+FontEntry parseFont(std::u16string_view fontText) {
+  std::u16string_view rest = fontText;
   FontEntry entry;
-  entry.face = takeField(rest);
-  trimSpaces(entry.face);
+  entry.face = std::u16string(withoutSpaces(takeField(rest)));
   entry.size = fieldNumber(takeField(rest));
-  std::u16string weight = takeField(rest);
-  trimSpaces(weight);
+  std::u16string_view weight = withoutSpaces(takeField(rest));
   entry.weight = equalsIgnoringCase(weight, "bold") ? 700 : equalsIgnoringCase(weight, "normal") ? 400 : 0;
   entry.codePage = fieldNumber(takeField(rest));
   return entry;
 }
 
+std::size_t hashOf(const FontEntry& entry) {
+  std::size_t hash = std::hash<std::u16string_view>()(entry.face);
+  for (int number : {entry.size, entry.weight, entry.codePage}) {
+    // The 64-bit FNV prime; cut to size_t in a 32-bit build, it still mixes.
+    hash = (hash ^ static_cast<std::size_t>(static_cast<std::uint32_t>(number))) *
+           static_cast<std::size_t>(1099511628211ull);
+  }
+  return hash;
+}
+
+bool sameFont(const FontEntry& a, const FontEntry& b) {
+  return a.size == b.size && a.weight == b.weight && a.codePage == b.codePage && a.face == b.face;
+}
+
+// The slot of `entry`'s index in a table of a power-of-two size: where it
+// is, or the free slot where it belongs.
+std::size_t slotOf(const std::vector<std::size_t>& slots, const std::vector<FontEntry>& entries,
+                   const FontEntry& entry) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = hashOf(entry) & mask;
+  while (slots[slot] != 0 && !sameFont(entries[slots[slot] - 1], entry)) slot = (slot + 1) & mask;
+  return slot;
+}
+
 }  // namespace
 
-std::size_t FontTable::findOrAdd(const std::u16string& fontText) {
+// Entries are only added when no equal one exists, so the one found is the
+// one a search from the last entry to the first would find.
+std::size_t FontTable::findOrAdd(std::u16string_view fontText) {
   FontEntry entry = parseFont(fontText);
-  for (std::size_t i = entries_.size(); i > 0; --i) {
-    const FontEntry& e = entries_[i - 1];
-    if (e.face == entry.face && e.size == entry.size && e.weight == entry.weight &&
-        e.codePage == entry.codePage) {
-      return i - 1;
-    }
+  if (slots_.size() < 2 * (entries_.size() + 1)) {
+    // At most half full, so that every search ends at a free slot soon.
+    std::vector<std::size_t> grown(slots_.empty() ? 16 : 2 * slots_.size(), 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) grown[slotOf(grown, entries_, entries_[i])] = i + 1;
+    slots_ = std::move(grown);
   }
+  const std::size_t slot = slotOf(slots_, entries_, entry);
+  if (slots_[slot] != 0) return slots_[slot] - 1;
   entries_.push_back(std::move(entry));
+  slots_[slot] = entries_.size();
   return entries_.size() - 1;
 }
 
@@ -426,16 +463,44 @@ const Keyword KEYWORDS[] = {
     {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
 };
 
-bool keywordIs(const std::u16string& text, std::size_t start, std::size_t length, const char* word) {
-  std::size_t n = std::strlen(word);
-  if (n != length) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[start + i] != static_cast<unsigned char>(word[i])) return false;
-  }
-  return true;
+constexpr std::size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
+
+// The table's keywords by their first letter, in table order, with their
+// lengths: a line's keyword is compared with the two or three that could be
+// it. Keywords are distinct, so the first match is the only one.
+struct KeywordIndex {
+  std::size_t length[KEYWORD_COUNT];
+  unsigned char byLetter[128][KEYWORD_COUNT + 1];  // indexes + 1, 0 ends the list
+};
+
+const KeywordIndex& keywordIndex() {
+  static const KeywordIndex index = [] {
+    KeywordIndex built{};
+    for (std::size_t k = 0; k < KEYWORD_COUNT; ++k) {
+      built.length[k] = std::strlen(KEYWORDS[k].word);
+      unsigned char* slot = built.byLetter[static_cast<unsigned char>(KEYWORDS[k].word[0]) & 0x7F];
+      while (*slot != 0) ++slot;
+      *slot = static_cast<unsigned char>(k + 1);
+    }
+    return built;
+  }();
+  return index;
 }
 
-bool emptyOrComment(const std::u16string& value) { return value.empty() || value[0] == u'#'; }
+const Keyword* findKeyword(const std::u16string& text, std::size_t start, std::size_t length) {
+  const KeywordIndex& index = keywordIndex();
+  // The keyword is a run of ASCII letters, so its first unit indexes the table.
+  for (const unsigned char* k = index.byLetter[text[start] & 0x7F]; *k != 0; ++k) {
+    const Keyword& keyword = KEYWORDS[*k - 1];
+    if (index.length[*k - 1] != length) continue;
+    std::size_t i = 1;
+    while (i < length && text[start + i] == static_cast<unsigned char>(keyword.word[i])) ++i;
+    if (i == length) return &keyword;
+  }
+  return nullptr;
+}
+
+bool emptyOrComment(std::u16string_view value) { return value.empty() || value[0] == u'#'; }
 
 void setNumber(ClassifiedLine& line, int number) {
   line.hasNumber = true;
@@ -449,7 +514,7 @@ void reject(ClassifiedLine& line, RejectReason reason, std::size_t at, int item 
   line.item = item;
 }
 
-void applyNumber(ClassifiedLine& line, const std::u16string& value) {
+void applyNumber(ClassifiedLine& line, std::u16string_view value) {
   int number = 0;
   if (parseNumber(value, number)) {
     setNumber(line, number);
@@ -459,10 +524,9 @@ void applyNumber(ClassifiedLine& line, const std::u16string& value) {
 }
 
 // The effect word runs to the first ";"; an unknown word sets no number.
-void applyEffect(ClassifiedLine& line, const std::u16string& value) {
+void applyEffect(ClassifiedLine& line, std::u16string_view value) {
   std::size_t start = skipBlanks(value, 0);
-  std::u16string word = value.substr(start, value.find(u';', start) - start);
-  trimTrailingSpaces(word);
+  std::u16string_view word = withoutTrailingSpaces(value.substr(start, value.find(u';', start) - start));
   for (int effect = EFFECT_NONE; effect <= EFFECT_LAST; ++effect) {
     if (word == EFFECT_WORDS[effect]) setNumber(line, effect);
   }
@@ -502,17 +566,11 @@ ClassifiedLine classifyLine(const std::u16string& text) {
 
   pos = skipBlanks(text, pos);
   if (pos < text.size() && text[pos] == u'=') pos = skipBlanks(text, pos + 1);
-  std::u16string value = text.substr(pos);
+  const std::u16string_view value = std::u16string_view(text).substr(pos);
   line.keywordStart = start;
   line.valueStart = pos;
 
-  const Keyword* keyword = nullptr;
-  for (const Keyword& k : KEYWORDS) {
-    if (keywordIs(text, start, length, k.word)) {
-      keyword = &k;
-      break;
-    }
-  }
+  const Keyword* keyword = findKeyword(text, start, length);
   if (keyword == nullptr) {
     reject(line, RejectReason::UnknownKeyword, start);
     return line;
@@ -541,7 +599,7 @@ ClassifiedLine classifyLine(const std::u16string& text) {
       }
       break;
     case ValueSyntax::Font:
-      line.value = value;
+      line.value.assign(value.data(), value.size());
       break;
     case ValueSyntax::Restart:
       if (emptyOrComment(value)) {

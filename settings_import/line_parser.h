@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/stored_values.h"
@@ -69,12 +70,15 @@ struct ClassifiedLine {
 
 // UTF-8 to UTF-16; malformed input gives "?" units. A NUL byte ends the text.
 std::u16string decodeUtf8Line(const char* bytes, std::size_t size);
+// The same into `out`, whose storage is reused from line to line; true when
+// the text up to the end or a NUL byte was all ASCII.
+bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out);
 
 ClassifiedLine classifyLine(const std::u16string& text);
 
 // Decimal, clamped to 32 bits; true when at least one digit was read.
 // `end`, when given, receives the index just past the last digit.
-bool parseNumber(const std::u16string& text, int& number, std::size_t* end = nullptr);
+bool parseNumber(std::u16string_view text, int& number, std::size_t* end = nullptr);
 
 // What parseNameList found wrong, for the settings checker.
 struct NameListFault {
@@ -85,7 +89,7 @@ struct NameListFault {
 
 // `count` names joined by LIST_SEPARATOR; false for an empty name, too few
 // names, or anything but a comment after them.
-bool parseNameList(const std::u16string& text, int count, std::u16string& joined,
+bool parseNameList(std::u16string_view text, int count, std::u16string& joined,
                    NameListFault* fault = nullptr);
 
 // The keyword of the table that `word` matches when case is ignored, or null.
@@ -103,7 +107,7 @@ struct FormatToken {
 
 // A clock-line text to its stored format (fields as FIELD_MARKER + code).
 // `tokens`, when given, receives what was found outside quotes, in order.
-std::u16string convertLineFormat(const std::u16string& text, std::vector<FormatToken>* tokens = nullptr);
+std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens = nullptr);
 
 struct FontEntry {
   std::u16string face;
@@ -116,12 +120,16 @@ class FontTable {
  public:
   // Index of the font the value names; a new entry is appended, so
   // an index equal to the former size() means the entry is new.
-  std::size_t findOrAdd(const std::u16string& fontText);
+  std::size_t findOrAdd(std::u16string_view fontText);
   std::size_t size() const { return entries_.size(); }
   const FontEntry& operator[](std::size_t index) const { return entries_[index]; }
 
  private:
   std::vector<FontEntry> entries_;
+  // Open addressing over the entries by a hash of their four values (index
+  // + 1, 0 for a free slot), so that a file of many fonts is not searched
+  // entry by entry for each font line.
+  std::vector<std::size_t> slots_;
 };
 
 // The stored font value: size + 1, weight + 1, code page + 1, then the face.

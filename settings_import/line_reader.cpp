@@ -9,7 +9,7 @@ namespace kvarnel {
 
 namespace {
 
-constexpr std::size_t CHUNK_BYTES = 4096;
+constexpr std::size_t CHUNK_BYTES = 16384;
 constexpr char16_t REPLACEMENT = u'?';
 // Ctrl-Z: the run-time's text mode ended a file there, and files from old
 // editors still carry one at their end.
@@ -133,6 +133,23 @@ ReadResult LineReader::next(SettingsLine& line) {
   bool any = false;
   bool overLong = false;
   for (;;) {
+    // The bytes of a UTF-8 line up to its end go across in one piece; only
+    // the line end itself takes the unit-by-unit way below.
+    if (utf8 && !hasPending_ && chunkPos_ < chunkEnd_) {
+      const char* begin = chunk_.data() + chunkPos_;
+      const char* end = chunk_.data() + chunkEnd_;
+      const char* stop = begin;
+      while (stop < end && *stop != '\n' && *stop != '\r' && *stop != END_OF_TEXT) ++stop;
+      if (stop != begin) {
+        any = true;
+        std::size_t run = static_cast<std::size_t>(stop - begin);
+        std::size_t room = bytes_.size() < most ? most - bytes_.size() : 0;
+        if (run > room) overLong = true;  // the rest of the line is read past, not kept
+        bytes_.append(begin, run < room ? run : room);
+        chunkPos_ += run;
+        continue;
+      }
+    }
     int unit = takeUnit();
     if (unit == READ_FAILED) {
       failed_ = true;
@@ -168,9 +185,12 @@ ReadResult LineReader::next(SettingsLine& line) {
   line.number = number_;
   line.overLong = overLong;
   if (utf8) {
-    line.text = decodeUtf8Line(bytes_.data(), bytes_.size());
-    std::size_t nul = bytes_.find('\0');
-    line.malformed = !isValidUtf8(bytes_.data(), nul == std::string::npos ? bytes_.size() : nul);
+    if (decodeUtf8Line(bytes_.data(), bytes_.size(), line.text)) {
+      line.malformed = false;
+    } else {
+      std::size_t nul = bytes_.find('\0');
+      line.malformed = !isValidUtf8(bytes_.data(), nul == std::string::npos ? bytes_.size() : nul);
+    }
   } else {
     // A NUL unit ends the text, as a NUL byte does in a UTF-8 line.
     std::size_t nul = units_.find(u'\0');

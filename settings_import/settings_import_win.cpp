@@ -10,6 +10,7 @@
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
+#include "shared/decimal.h"
 #include "shared/registry_win.h"
 #include "shared/stored_values.h"
 #include "shared/value_names.h"
@@ -136,9 +137,9 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
 
   if (failed) {
     key.reset();
-    char text[64];
-    std::snprintf(text, sizeof(text), "Error reading ini file at line %d", reader.lineNumber());
-    showWarning(text);
+    std::string text = "Error reading ini file at line ";
+    appendDecimal(text, reader.lineNumber());
+    showWarning(text.c_str());
     return false;
   }
 

@@ -1,16 +1,23 @@
-// What a paint and a size query cost in the taskbar's thread for a clock of
-// many rows, of which only the first few fit the client area. Prints;
-// asserts nothing.
+// What a paint and a size query cost in the taskbar's thread: for a clock of
+// many rows, of which only the first few fit the client area, and for a
+// clock of three rows against the stand-in taskbar's own one-line paint of
+// the same client area. Prints (the three-row figures as "paint_vs_standin
+// OURS STANDIN" and "size_query OURS STANDIN", microseconds); asserts
+// nothing.
 //   clock_paint_bench.exe [rows]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
 #include "shared/win_handles_win.h"
+#include "tools/standin_taskbar/standin_paint_win.h"
 
 using namespace kvarnel;
 
@@ -28,6 +35,34 @@ double msSince(const LARGE_INTEGER& start) {
   return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// The median over batches of the time of one call, in microseconds.
+double microsecondsPerCall(const std::function<void()>& call, int perBatch) {
+  constexpr int BATCHES = 9;
+  std::vector<double> each;
+  for (int batch = 0; batch < BATCHES; ++batch) {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < perBatch; ++i) call();
+    each.push_back(1000.0 * msSince(start) / perBatch);
+  }
+  std::sort(each.begin(), each.end());
+  return each[each.size() / 2];
+}
+
+// Rows of one centred text each, cycling through `formats`.
+void setUpClock(int rows, const std::vector<std::u16string>& formats) {
+  ClockSettings& s = clockSettings();
+  FontSpec* font = resolveFont("Tahoma", 9, 700, 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int column = 0; column < 3; ++column) {
+      auto line = std::make_unique<ClockLine>();
+      line->font = font;
+      line->format = formats[static_cast<std::size_t>(r) % formats.size()];
+      s.lines.push_back(column == 1 ? std::move(line) : nullptr);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,21 +77,33 @@ int main(int argc, char** argv) {
                                 wc.hInstance, nullptr);
   HWND clock = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 120, 40, parent, nullptr,
                                wc.hInstance, nullptr);
-  ClockSettings& s = clockSettings();
-  FontSpec* font = resolveFont("Tahoma", 9, 700, 0);
-  const std::u16string format = u"\u0001\u0018:\u0001\u001a:\u0001\u001c";  // HH:mm:ss
-  for (int r = 0; r < rows; ++r) {
-    for (int column = 0; column < 3; ++column) {
-      auto line = std::make_unique<ClockLine>();
-      line->font = font;
-      line->format = format;
-      s.lines.push_back(column == 1 ? std::move(line) : nullptr);
-    }
-  }
+  const std::u16string hhmmss = u"\u0001\u0018:\u0001\u001a:\u0001\u001c";  // HH:mm:ss
   WindowDc screen(nullptr);
   UniqueDc target(CreateCompatibleDC(screen.get()));
   UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 120, 40));
   SelectObject(target.get(), bitmap.get());
+  // Three rows as a clock of time, week day and date shows them, in the
+  // client area the stand-in gives its own clock; measured first, before the
+  // long clock has filled the process with its lines.
+  const std::u16string weekDay = u"\u0001\u0006";             // dddd
+  const std::u16string date = u"\u0001\u0001 \u0001\u000e \u0001\u0012";  // d MMMM yyyy
+  setUpClock(3, {hhmmss, weekDay, date});
+  SetWindowPos(clock, nullptr, 0, 0, 64, 40, SWP_NOZORDER | SWP_NOMOVE);
+  std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now)) clockSettings().clockTime = *local;
+  RECT client;
+  GetClientRect(clock, &client);
+  renderClock(clock, target.get());
+  constexpr int PER_BATCH = 500;
+  const double ours = microsecondsPerCall([&] { renderClock(clock, target.get()); }, PER_BATCH);
+  const double size = microsecondsPerCall([&] { renderClock(clock, nullptr); }, PER_BATCH);
+  const double own = microsecondsPerCall([&] { standin::paintOwnClock(target.get(), client, false); }, PER_BATCH);
+  std::printf("paint_vs_standin %.2f %.2f\n", ours, own);
+  std::printf("size_query %.2f %.2f\n", size, own);
+  releaseBuffers();
+  releaseSettings();
+  SetWindowPos(clock, nullptr, 0, 0, 120, 40, SWP_NOZORDER | SWP_NOMOVE);
+  setUpClock(rows, {hhmmss});
   renderClock(clock, target.get());  // buffers made once
 
   LARGE_INTEGER start;
@@ -69,6 +116,7 @@ int main(int argc, char** argv) {
   std::printf("%d rows, client 120x40: paint %.3f ms, size query %.3f ms\n", rows, paint, measure);
   releaseBuffers();
   releaseSettings();
+
   DestroyWindow(parent);
   return 0;
 }

@@ -1,8 +1,12 @@
 // How close to the true second boundary the clock's shown second turns, and
 // how often it paints per tick of its own timer, measured against the
-// stand-in taskbar with its own refresh off. Prints; asserts nothing.
+// stand-in taskbar with its own refresh off; and how much resident memory the
+// takeover adds to the taskbar's process. Prints (besides the details, the
+// lines "repaints_per_second N", "display_lag_ms MEDIAN WORST" and
+// "takeover_memory_kb BEFORE AFTER"); asserts nothing.
 //   clock_tick_bench.exe [seconds]
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,21 +32,37 @@ unsigned digestOf(const rig::ScreenPixels& shot) {
   return digest;
 }
 
+// The resident memory of a process in KB, or -1.
+long residentKb(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return -1;
+  return static_cast<long>(counters.WorkingSetSize / 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
+  const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
   rig::Spy spy;
   rig::TempDir dir;
   rig::Taskbar bar;
   rig::Process kvarnel;
   dir.writeFile("Kvarnel.ini", "cline HH:mm:ss\n");
-  if (!spy.installed() || !rig::startTaskbar(bar, "--no-refresh") || !rig::startKvarnel(kvarnel, dir.path()) ||
-      !spy.waitFor(kvarnel::MSG_HOOK_ATTACHED, 15000)) {
+  if (!spy.installed() || !rig::startTaskbar(bar, "--no-refresh")) {
+    std::fprintf(stderr, "clock_tick_bench: no taskbar\n");
+    return 1;
+  }
+  // The stand-in's own clock has painted a few times: its fonts and buffers
+  // are in place before the memory is read.
+  Sleep(3000);
+  const long memoryBefore = residentKb(bar.process.handle());
+  if (!rig::startKvarnel(kvarnel, dir.path()) || !spy.waitFor(kvarnel::MSG_HOOK_ATTACHED, 15000)) {
     std::fprintf(stderr, "clock_tick_bench: the clock was not taken over\n");
     return 1;
   }
-  Sleep(2000);  // the takeover's own paints and layout
+  Sleep(3000);  // the takeover's own paints and layout
+  const long memoryAfter = residentKb(bar.process.handle());
 
   // The screen is read as the user sees it, so the lateness includes
   // Wine's way from the window to the screen.
@@ -83,5 +103,8 @@ int main(int argc, char** argv) {
   for (int ms : lateness) std::printf(" %d", ms);
   std::printf("\nclock's own ticks %d, paints %d (%.2f paints per tick, %.2f per second)\n", ticks, paints,
               ticks ? static_cast<double>(paints) / ticks : 0.0, static_cast<double>(paints) / seconds);
+  std::printf("repaints_per_second %.3f\n", static_cast<double>(paints) / seconds);
+  std::printf("display_lag_ms %d %d\n", sorted[sorted.size() / 2], sorted.back());
+  std::printf("takeover_memory_kb %ld %ld\n", memoryBefore, memoryAfter);
   return 0;
 }

@@ -142,6 +142,12 @@ TEST_F(ControllerAndHook, KilledControllerLeavesTheClockToTheNextKvarnel) {
       << "the clock stayed taken over without its controller";
   EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer() == OWN_SIZE; }, WAIT_MS))
       << "the taskbar was not asked to lay out Explorer's clock again";
+  // The taskbar lives on, and its own clock procedure has its ticks and
+  // paints again.
+  const long ownTicks = bar.query(standin::COUNTER_CLOCK_TIMER);
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_TIMER) > ownTicks + 1; }, WAIT_MS));
+  EXPECT_TRUE(bar.exercise(standin::EXERCISE_PAINTS, 100));
+  EXPECT_TRUE(bar.process.running());
 
   spy.clear();
   Process next;

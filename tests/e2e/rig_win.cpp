@@ -113,6 +113,11 @@ DWORD Taskbar::clockSize() const {
   return static_cast<DWORD>(result);
 }
 
+bool Taskbar::exercise(standin::Exercise what, int times) const {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(taskbar, standin::STANDIN_EXERCISE, what, times, SMTO_NORMAL, 120000, &result) != 0;
+}
+
 bool startTaskbar(Taskbar& t, const std::string& arguments) {
   standin::hideWineTray();
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;

@@ -65,6 +65,9 @@ struct Taskbar {
   void command(standin::Command command) const;
   // The clock's answer to the size query, asked by us.
   DWORD clockSize() const;
+  // Has the stand-in paint or resize its clock `times` times; false when it
+  // did not answer in time.
+  bool exercise(standin::Exercise what, int times) const;
 };
 
 // Starts a stand-in taskbar and waits until its three windows exist.

@@ -379,6 +379,31 @@ TEST(FontTable, SameFontSameIndexFaceCaseMatters) {
   EXPECT_EQ(table.size(), 5u);
 }
 
+// Fonts that share three of their four values, or whose numbers trade
+// places, or whose face looks like the numbers of another, are all distinct;
+// many distinct fonts keep their order of first appearance.
+TEST(FontTable, DistinctByAllFourValuesOverManyFonts) {
+  FontTable table;
+  const std::u16string look[] = {
+      u"A; 1; ; 0", u"A; 0; ; 1", u"A; 65536", u"A; 0; ; 65536", u"A; -1", u"A; 1; bold",
+      u"A; 1; normal", u"A\u0001; 1", u"; 1",
+  };
+  for (std::size_t i = 0; i < sizeof(look) / sizeof(look[0]); ++i) {
+    EXPECT_EQ(table.findOrAdd(look[i]), i) << ::testing::PrintToString(look[i]);
+  }
+  const std::size_t before = table.size();
+  for (int i = 0; i < 5000; ++i) {
+    std::u16string face = u"Face " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+    std::u16string text = face + u"; " + std::u16string(1, static_cast<char16_t>(u'0' + i / 26 % 10)) +
+                          u"; ; " + std::u16string(1, static_cast<char16_t>(u'0' + i / 260 % 10)) +
+                          std::u16string(1, static_cast<char16_t>(u'0' + i / 2600));
+    EXPECT_EQ(table.findOrAdd(text), before + static_cast<std::size_t>(i)) << ::testing::PrintToString(text);
+  }
+  EXPECT_EQ(table.findOrAdd(u"Face C; 0; ; 00"), before + 2);
+  EXPECT_EQ(table.findOrAdd(u"  A; +1;NORMAL ; 0"), 6u);
+  EXPECT_EQ(table.size(), before + 5000);
+}
+
 TEST(FontValue, UnitsAreNumbersPlusOneThenFace) {
   FontTable table;
   table.findOrAdd(u"Arial; 12; bold; 1251");

@@ -174,5 +174,9 @@ TEST(Decimal, DigitsSignAndPadding) {
     std::u16string out = u"x";
     appendDecimal(out, c.value, c.minDigits);
     EXPECT_EQ(out, u"x" + c.text) << c.value;
+    // The 8-bit form, for message box texts, writes the same digits.
+    std::string narrow = "x";
+    appendDecimal(narrow, c.value, c.minDigits);
+    EXPECT_EQ(std::u16string(narrow.begin(), narrow.end()), u"x" + c.text) << c.value;
   }
 }

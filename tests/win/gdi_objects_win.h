@@ -1,4 +1,6 @@
-// Counts this process's live GDI objects. GetGuiResources is a stub in Wine,
+// Counts the live GDI objects and kernel handles of a process.
+//
+// GDI objects of this process: GetGuiResources is a stub in Wine,
 // so the count comes from the GDI handle table that the process environment
 // block points to: 24-byte entries, live when the type byte at offset 14 is
 // non-zero, in both bitnesses. A 32-bit process finds the table through the
@@ -40,5 +42,74 @@ inline int liveCount() {
   return live;
 }
 #pragma GCC diagnostic pop
+
+// The same count for another process of the same bitness, read through its
+// memory; -1 when it cannot be read (and always in the 32-bit build, whose
+// table sits behind the 64-bit process block of a WOW64 process).
+inline int liveCountOf(HANDLE process) {
+#ifdef _WIN64
+  struct BasicInformation {
+    LONG_PTR exitStatus;
+    PVOID pebBaseAddress;
+    ULONG_PTR affinityMask;
+    LONG_PTR basePriority;
+    ULONG_PTR uniqueProcessId;
+    ULONG_PTR inheritedFromUniqueProcessId;
+  } info{};
+  using QueryProcess = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<QueryProcess>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  if (!query || query(process, 0, &info, sizeof(info), nullptr) != 0 || !info.pebBaseAddress) return -1;
+  ULONG_PTR table = 0;
+  SIZE_T got = 0;
+  if (!ReadProcessMemory(process, static_cast<const BYTE*>(info.pebBaseAddress) + 0xF8, &table, sizeof(table),
+                         &got) ||
+      !table) {
+    return -1;
+  }
+  constexpr int ENTRIES = 0x10000;
+  constexpr int ENTRY_SIZE = 24;
+  constexpr int TYPE_OFFSET = 14;
+  static BYTE copy[ENTRIES * ENTRY_SIZE];
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), copy, sizeof(copy), &got) ||
+      got != sizeof(copy)) {
+    return -1;
+  }
+  int live = 0;
+  for (int i = 0; i < ENTRIES; ++i) live += copy[i * ENTRY_SIZE + TYPE_OFFSET] != 0;
+  return live;
+#else
+  (void)process;
+  return -1;
+#endif
+}
+
+// Kernel handles, which Wine's GetProcessHandleCount does not count either:
+// the handle values that name a live handle, probed one by one. Handle
+// values are multiples of 4; tests stay far below the probed range.
+constexpr ULONG_PTR HANDLE_PROBE_LIMIT = 0x10000;
+
+inline int liveHandles() {
+  int live = 0;
+  DWORD flags = 0;
+  for (ULONG_PTR value = 4; value < HANDLE_PROBE_LIMIT; value += 4) {
+    live += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
+  }
+  return live;
+}
+
+// The same for another process, by duplicating each of its handle values.
+inline int liveHandlesOf(HANDLE process) {
+  int live = 0;
+  for (ULONG_PTR value = 4; value < HANDLE_PROBE_LIMIT; value += 4) {
+    HANDLE copy = nullptr;
+    if (DuplicateHandle(process, reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS)) {
+      ++live;
+      CloseHandle(copy);
+    }
+  }
+  return live;
+}
 
 }  // namespace gdi_objects

@@ -19,7 +19,17 @@ enum Counter : unsigned {
   COUNTER_LAYOUTS = 5,            // layouts done (each asks the clock for its size)
   COUNTER_CLOCK_LBUTTONUP = 6,    // WM_LBUTTONUP that reached its own clock procedure
   COUNTER_CLOCK_WINDOWPOS = 7,    // WM_WINDOWPOSCHANGED that reached its own clock procedure
+  COUNTER_GDI_OBJECTS = 8,        // live GDI objects of the stand-in's process now (-1 unknown)
+  COUNTER_HANDLES = 9,            // kernel handles of the stand-in's process now (-1 unknown)
   COUNTER_COUNT
+};
+
+// Sent to the taskbar window: the stand-in works its clock window lParam
+// times, on its own thread, and returns when done.
+constexpr unsigned STANDIN_EXERCISE = WM_APP_BASE + 3;
+enum Exercise : unsigned {
+  EXERCISE_PAINTS = 0,   // invalidate the clock and have it paint at once
+  EXERCISE_RESIZES = 1,  // give the clock another size (and paint it), cycling through widths and heights
 };
 
 // Posted to the taskbar window, wParam one of these.

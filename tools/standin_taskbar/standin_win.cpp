@@ -20,6 +20,8 @@
 
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
+#include "tests/win/gdi_objects_win.h"
+#include "tools/standin_taskbar/standin_paint_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -38,11 +40,6 @@ HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
 LONG g_counters[COUNTER_COUNT];
-
-void fillSolid(HDC dc, const RECT& area, COLORREF colour) {
-  kvarnel::UniqueBrush brush(CreateSolidBrush(colour));
-  if (brush) FillRect(dc, &area, brush.get());
-}
 
 void paintGradient(HDC dc, int width, int height) {
   for (int y = 0; y < height; ++y) {
@@ -87,13 +84,7 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       kvarnel::PaintDc paint(window);
       RECT client;
       GetClientRect(window, &client);
-      fillSolid(paint.get(), client, g_light ? RGB(0xE0, 0xE0, 0xE0) : RGB(0x40, 0x40, 0x40));
-      char text[16] = "--:--";
-      std::time_t now = std::time(nullptr);
-      if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof(text), "%H:%M", local);
-      SetBkMode(paint.get(), TRANSPARENT);
-      SetTextColor(paint.get(), g_light ? RGB(0, 0, 0) : RGB(0xFF, 0xFF, 0xFF));
-      DrawTextA(paint.get(), text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      paintOwnClock(paint.get(), client, g_light);
       return 0;
     }
     default:
@@ -153,6 +144,37 @@ void onCommand(WPARAM command) {
   }
 }
 
+LRESULT query(WPARAM counter) {
+  switch (counter) {
+    case COUNTER_GDI_OBJECTS:
+      return gdi_objects::liveCount();
+    case COUNTER_HANDLES:
+      return gdi_objects::liveHandles();
+    default:
+      return counter < COUNTER_COUNT ? g_counters[counter] : -1;
+  }
+}
+
+// Paints and resizes as the real taskbar causes them, only many more.
+void exercise(WPARAM what, LPARAM times) {
+  if (!g_clock) return;
+  RECT original;
+  GetWindowRect(g_clock, &original);
+  MapWindowPoints(nullptr, g_notify, reinterpret_cast<POINT*>(&original), 2);
+  for (LPARAM i = 0; i < times; ++i) {
+    if (what == EXERCISE_RESIZES) {
+      const int width = 20 + static_cast<int>(i * 37 % 300);
+      const int height = 8 + static_cast<int>(i * 11 % TASKBAR_HEIGHT);
+      SetWindowPos(g_clock, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
+    RedrawWindow(g_clock, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+  if (what == EXERCISE_RESIZES) {
+    SetWindowPos(g_clock, nullptr, 0, 0, original.right - original.left, original.bottom - original.top,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
+}
+
 LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
@@ -168,8 +190,10 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     }
     default:
-      if (message == STANDIN_QUERY) {
-        return wParam < COUNTER_COUNT ? g_counters[wParam] : -1;
+      if (message == STANDIN_QUERY) return query(wParam);
+      if (message == STANDIN_EXERCISE) {
+        exercise(wParam, lParam);
+        return 0;
       }
       if (message == STANDIN_COMMAND) {
         onCommand(wParam);
