@@ -2,8 +2,8 @@
 # The documentation shows only what the examples hold: every block that a
 # line "From `examples/NAME`:" introduces in docs/settings.md and README.md
 # consists of lines of that file, in its order; every picture they show
-# exists. (Whether each example imports is the settings import's end-to-end
-# test.)
+# exists, and so does the gallery's picture of every example. (Whether each
+# example imports is the settings import's end-to-end test.)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -42,6 +42,11 @@ for doc in docs/settings.md README.md; do
     fi
   done <"$doc"
   [ $in_block -eq 0 ] || fail "$doc ends inside a block"
+done
+
+for example in examples/*.ini; do
+  picture=docs/gallery/$(basename "$example" .ini).png
+  [ -f "$picture" ] || fail "$example has no picture $picture (bash scripts/gallery.sh makes it)"
 done
 
 if [ $failures -gt 0 ]; then
