@@ -91,7 +91,7 @@ for tree in win64 win32; do
     sed -e 's/\r$//' -e 's/$/\r/' "$source" >"$stage/$name"
   done <<<"$(text_files)"
   settings_note=""
-  [ -f "$stage/settings.md" ] && settings_note="settings.md describes every keyword."
+  [ -f "$stage/settings.md" ] && settings_note="settings.md describes every keyword, field and message."
   sed -i -e "s/@VERSION@/$version/g" -e "s/@SETTINGS_NOTE@/$settings_note/" "$stage/README.txt"
 done
 

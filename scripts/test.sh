@@ -2,7 +2,8 @@
 # Builds the three trees and runs every test: the portable core natively with
 # sanitizers, the Windows programs of both builds under Wine (each test
 # program in its own Wine prefix and on its own Xvfb display), the shipped
-# binaries' import, size and resource checks, the packages, and the fuzzers
+# binaries' import, size and resource checks, the packages, the documentation's
+# quoted examples and pictures, and the fuzzers
 # for a bounded time. Ends with "tests: N passed, M failed" and a non-zero
 # exit code when anything failed; a tree that does not build counts as one
 # failed test, and its tests are not run.
@@ -101,6 +102,9 @@ if is_built win64 && is_built win32; then
   echo "== packages"
   if bash tests/package/check_packages.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
+
+echo "== docs"
+if bash tests/docs/check_docs.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 if [ -x scripts/run-fuzz.sh ]; then
   echo "== fuzz"

@@ -4,3 +4,7 @@ add_executable(settings_import_e2e ${CMAKE_CURRENT_LIST_DIR}/settings_import_tes
 target_link_libraries(settings_import_e2e PRIVATE kvarnel_e2e_rig GTest::gtest_main)
 add_dependencies(settings_import_e2e Kvarnel KvarnelCheck standin_taskbar msg_spy)
 kvarnel_add_test(settings_import_e2e LABELS e2e)
+# Every settings file under examples/ (the ones the documentation shows) is
+# imported through the real program; the test finds them through Wine's Z:
+# drive.
+target_compile_definitions(settings_import_e2e PRIVATE KVARNEL_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")

@@ -1,6 +1,8 @@
 // Kvarnel.exe reading Kvarnel.ini at start, against the stand-in taskbar.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -351,6 +353,68 @@ TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
   EXPECT_EQ(missing.exitCode, 3) << missing.output;
   EXPECT_NE(missing.output.find("Kvarnel.ini: error:"), std::string::npos) << missing.output;
   EXPECT_FALSE(keyExists()) << "the checker touched the registry";
+}
+
+// The folder of the examples as Wine sees it: the build's path on its Z:
+// drive.
+std::string examplesFolder() {
+  std::string path = "Z:" KVARNEL_EXAMPLES_DIR;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::vector<std::string> exampleFiles() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA((examplesFolder() + "\\*.ini").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+// The rows the checker's summary names ("f.ini: 3 rows, 2 fonts"), or -1.
+long summaryRows(const std::string& output, const std::string& fileName) {
+  std::size_t at = output.find(fileName + ": ");
+  if (at == std::string::npos) return -1;
+  return std::strtol(output.c_str() + at + fileName.size() + 2, nullptr, 10);
+}
+
+// The documentation shows these files: each one is clean for the checker,
+// imports through the program without a message box, is taken over by the
+// clock, and stores as many rows as the checker announces.
+TEST_F(SettingsRuns, EveryExampleImportsCleanlyAndTakesTheClockOver) {
+  std::vector<std::string> names = exampleFiles();
+  ASSERT_GE(names.size(), 7u) << "examples found in " << examplesFolder();
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string bytes = readWholeFile(examplesFolder() + "\\" + name);
+    ASSERT_FALSE(bytes.empty());
+    dir.writeFile("example.ini", bytes);
+    CheckerRun check = runChecker(dir.path(), "example.ini");
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    long rows = summaryRows(check.output, "example.ini");
+    EXPECT_GT(rows, 0) << check.output;
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    importThroughTheProgram(bytes);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(readDwordValue(VALUE_CLOCK_LINES), rows);
+    EXPECT_EQ(FindWindowA("#32770", "Error"), nullptr) << "a message box stayed open";
+  }
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// Saves what the screen shows as a 24-bit BMP, for the demo.
+// Saves what the screen shows as a 24-bit BMP, for the demo, the gallery and
+// the preview.
 //
-//   screenshot.exe OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]
+//   screenshot.exe OUT.bmp [taskbar|screen|notify|clock|calendar] [--wait-hooked] [--click-clock]
 //   screenshot.exe --wait-taskbar
+//   screenshot.exe --end
 //
+// The area is the whole taskbar (the default), the whole screen, the
+// taskbar's notification area (the clock and the pretend icons beside it),
+// the clock window alone or the open calendar alone.
 // --wait-taskbar only waits until the stand-in taskbar shows its clock, so
 // that the demo starts Kvarnel when there is a clock to take over.
 // --wait-hooked waits until Kvarnel's controller window exists and the
 // taskbar's clock answers with a size other than the stand-in's own;
-// --click-clock sends the clock a left click first (the calendar opens).
+// --click-clock sends the clock a left click first and waits for the
+// calendar to show.
+// --end ends Kvarnel with a middle click on the clock and then the stand-in
+// taskbar, waiting for each to go, so that the next picture starts afresh.
 #include <windows.h>
 
 #include <cstdio>
@@ -53,6 +61,66 @@ bool waitTaskbar() {
   return false;
 }
 
+// The calendar is the controller process's visible dialog.
+struct CalendarSearch {
+  DWORD process = 0;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findCalendarWindow(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<CalendarSearch*>(param);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof(className));
+  if (process == search->process && IsWindowVisible(window) && !std::strcmp(className, "#32770")) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND findCalendar() {
+  HWND controller = FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE);
+  if (!controller) return nullptr;
+  CalendarSearch search;
+  GetWindowThreadProcessId(controller, &search.process);
+  EnumWindows(findCalendarWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND waitCalendar() {
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    if (HWND calendar = findCalendar()) return calendar;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+bool waitGone(const char* className, const char* title) {
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    if (!FindWindowA(className, title)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// A middle click ends Kvarnel, which gives the clock back; then the stand-in
+// is told to end as Explorer would.
+bool endAll() {
+  HWND taskbar = nullptr;
+  HWND clock = findClock(taskbar);
+  if (clock && FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE)) {
+    PostMessageA(clock, WM_MBUTTONUP, 0, MAKELPARAM(4, 4));
+    if (!waitGone(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE)) return false;
+  }
+  if (taskbar) {
+    PostMessageA(taskbar, standin::STANDIN_COMMAND, standin::COMMAND_DESTROY_AND_EXIT, 0);
+    if (!waitGone(kvarnel::TASKBAR_CLASS, "")) return false;
+  }
+  return true;
+}
+
 bool writeBmp(const char* path, HDC screen, const RECT& area) {
   int width = area.right - area.left;
   int height = area.bottom - area.top;
@@ -95,15 +163,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshot: no taskbar clock appeared\n");
     return 1;
   }
+  if (argc == 2 && !std::strcmp(argv[1], "--end")) {
+    if (endAll()) return 0;
+    std::fprintf(stderr, "screenshot: Kvarnel or the stand-in taskbar did not end\n");
+    return 1;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen] [--wait-hooked] [--click-clock]\n");
+    std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen|notify|clock|calendar] [--wait-hooked] [--click-clock]\n");
     return 2;
   }
-  bool wholeScreen = false;
+  enum class Area { TASKBAR, SCREEN, NOTIFY, CLOCK, CALENDAR } shown = Area::TASKBAR;
   bool wait = false;
   bool click = false;
   for (int i = 2; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "screen")) wholeScreen = true;
+    if (!std::strcmp(argv[i], "screen")) shown = Area::SCREEN;
+    if (!std::strcmp(argv[i], "notify")) shown = Area::NOTIFY;
+    if (!std::strcmp(argv[i], "clock")) shown = Area::CLOCK;
+    if (!std::strcmp(argv[i], "calendar")) shown = Area::CALENDAR;
     if (!std::strcmp(argv[i], "--wait-hooked")) wait = true;
     if (!std::strcmp(argv[i], "--click-clock")) click = true;
   }
@@ -116,10 +192,26 @@ int main(int argc, char** argv) {
   if (click && clock) {
     PostMessageA(clock, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
     PostMessageA(clock, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    if (!waitCalendar()) {
+      std::fprintf(stderr, "screenshot: the calendar did not open\n");
+      return 1;
+    }
   }
   Sleep(1500);  // let the windows paint before the picture is taken
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (!wholeScreen && taskbar) GetWindowRect(taskbar, &area);
+  HWND framed = nullptr;
+  switch (shown) {
+    case Area::TASKBAR: framed = taskbar; break;
+    case Area::NOTIFY: framed = kvarnel::findNotifyArea(taskbar); break;
+    case Area::CLOCK: framed = clock; break;
+    case Area::CALENDAR: framed = findCalendar(); break;
+    case Area::SCREEN: break;
+  }
+  if (shown != Area::SCREEN && !framed) {
+    std::fprintf(stderr, "screenshot: nothing to take a picture of\n");
+    return 1;
+  }
+  if (framed) GetWindowRect(framed, &area);
   kvarnel::WindowDc screen(nullptr);
   if (!writeBmp(argv[1], screen.get(), area)) {
     std::fprintf(stderr, "screenshot: could not write %s\n", argv[1]);
