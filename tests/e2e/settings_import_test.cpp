@@ -10,6 +10,7 @@
 #include "shared/protocol.h"
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/unit/utf16_bytes.h"
 
 using namespace kvarnel;
 
@@ -156,13 +157,7 @@ std::string utf16(const std::string& utf8, bool bigEndian) {
   int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (wchar_t w : wide) {
-    char low = static_cast<char>(w & 0xFF);
-    char high = static_cast<char>((w >> 8) & 0xFF);
-    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
+  return testbytes::utf16WithBom(std::u16string(wide.begin(), wide.end()), bigEndian);
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings_import/line_reader.h"
+#include "tests/unit/utf16_bytes.h"
 
 using namespace kvarnel;
 
@@ -35,15 +36,7 @@ ByteSource trickle(const std::string& bytes) {
   };
 }
 
-std::string utf16(const std::u16string& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t u : text) {
-    char low = static_cast<char>(u & 0xFF);
-    char high = static_cast<char>(u >> 8);
-    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
-}
+using testbytes::utf16WithBom;
 
 }  // namespace
 
@@ -63,13 +56,13 @@ TEST(LineReader, LinesAsAnEditorShowsThem) {
       {"LF CR is two line ends", "a\n\rb", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u""}, {3, u"b"}}},
       {"UTF-8 mark skipped", "\xEF\xBB\xBF" "a\xC3\xA9\n", 16, TextEncoding::Utf8WithBom, {{1, u"a\u00E9"}}},
       {"a mark only at the start", "a\n\xEF\xBB\xBF" "b", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u"\uFEFFb"}}},
-      {"UTF-16 LE", utf16(u"x\u20AC\r\ny\rz\n", false), 16, TextEncoding::Utf16LittleEndian,
+      {"UTF-16 LE", utf16WithBom(u"x\u20AC\r\ny\rz\n", false), 16, TextEncoding::Utf16LittleEndian,
        {{1, u"x\u20AC"}, {2, u"y"}, {3, u"z"}}},
-      {"UTF-16 BE", utf16(u"x\u20AC\r\ny\rz\n", true), 16, TextEncoding::Utf16BigEndian,
+      {"UTF-16 BE", utf16WithBom(u"x\u20AC\r\ny\rz\n", true), 16, TextEncoding::Utf16BigEndian,
        {{1, u"x\u20AC"}, {2, u"y"}, {3, u"z"}}},
-      {"UTF-16 keeps pairs, marks lone surrogates", utf16(u"\U0001F600\xD800x\n\xDC00", false), 16,
+      {"UTF-16 keeps pairs, marks lone surrogates", utf16WithBom(u"\U0001F600\xD800x\n\xDC00", false), 16,
        TextEncoding::Utf16LittleEndian, {{1, u"\U0001F600?x", false, true}, {2, u"?", false, true}}},
-      {"a lone last byte of UTF-16", utf16(u"ab", false) + "c", 16, TextEncoding::Utf16LittleEndian,
+      {"a lone last byte of UTF-16", utf16WithBom(u"ab", false) + "c", 16, TextEncoding::Utf16LittleEndian,
        {{1, u"ab?", false, true}}},
       {"a NUL ends the text of its line", std::string("a\0b\nc", 5), 16, TextEncoding::Utf8, {{1, u"a"}, {2, u"c"}}},
       {"bytes that are no UTF-8", "caf\xE9\n", 16, TextEncoding::Utf8, {{1, u"caf?", false, true}}},
@@ -78,7 +71,7 @@ TEST(LineReader, LinesAsAnEditorShowsThem) {
        {{1, u"abc"}, {2, u"abc", true}, {3, u"ab"}}},
       {"an over-long line is one line, its CR LF too", "abcdefgh\r\nx", 4, TextEncoding::Utf8,
        {{1, u"abc", true}, {2, u"x"}}},
-      {"UTF-16 counts units", utf16(u"abc\nabcd", true), 4, TextEncoding::Utf16BigEndian,
+      {"UTF-16 counts units", utf16WithBom(u"abc\nabcd", true), 4, TextEncoding::Utf16BigEndian,
        {{1, u"abc"}, {2, u"abc", true}}},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/utf16_bytes.h"
+
 namespace {
 
 struct CheckRun {
@@ -53,11 +55,7 @@ class CheckerProgram : public ::testing::Test {
   std::string dir_;
 };
 
-std::string utf16le(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t u : text) bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-  return bytes;
-}
+std::string utf16le(const std::u16string& text) { return testbytes::utf16WithBom(text, false); }
 
 std::string repeat(const std::string& piece, int times) {
   std::string out;

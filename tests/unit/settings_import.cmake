@@ -12,6 +12,7 @@ kvarnel_add_test(line_reader_tests LABELS unit)
 # Windows build of it is started by the end-to-end tests).
 if(NOT KVARNEL_WINDOWS)
   add_executable(settings_check_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_test.cpp)
+  target_include_directories(settings_check_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(settings_check_tests PRIVATE GTest::gtest_main)
   target_compile_definitions(settings_check_tests PRIVATE KVARNEL_CHECK_PATH="$<TARGET_FILE:kvarnel-check>")
   add_dependencies(settings_check_tests kvarnel-check)

@@ -15,6 +15,7 @@
 #include "settings_import/settings_import_win.h"
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
+#include "tests/unit/utf16_bytes.h"
 
 using namespace kvarnel;
 
@@ -461,16 +462,7 @@ TEST_F(SettingsImport, RejectedLineKeepsWhatWasWrittenBeforeIt) {
   expectMissing(u"right");
 }
 
-// The same text as UTF-16 with its byte-order mark, in either byte order.
-std::string utf16(const std::u16string& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t u : text) {
-    char low = static_cast<char>(u & 0xFF);
-    char high = static_cast<char>(u >> 8);
-    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return bytes;
-}
+using testbytes::utf16WithBom;
 
 TEST_F(SettingsImport, RejectedLineNumbers) {
   const std::string longComment = "#" + std::string(20000, 'x');
@@ -485,8 +477,8 @@ TEST_F(SettingsImport, RejectedLineNumbers) {
       // Every line end counts as an editor counts it: LF, CR LF, a lone CR.
       {"# a\r# b\r\r\nbogus\n", 4},
       {"# a\n\r\n\r\rbogus", 5},
-      {utf16(u"# a\r\n\r# c\nbogus\r\n", false), 4},
-      {utf16(u"# a\r\rbogus", true), 3},
+      {utf16WithBom(u"# a\r\n\r# c\nbogus\r\n", false), 4},
+      {utf16WithBom(u"# a\r\rbogus", true), 3},
       // A line of 10239 bytes fits the buffer ...
       {"lline " + std::string(10233, 'a') + "\nbogus\n", 2},
       // ... one byte more, and the statement is rejected at its own line.
