@@ -91,7 +91,12 @@ void takeGridPlaceholder() {
 }
 
 void makeTranslucent() {
-  if (options().calendarTransparency == 0) return;
+  if (options().calendarTransparency == 0) {
+    // Opaque again after an import without transparency.
+    LONG_PTR exStyle = GetWindowLongPtrA(g_window, GWL_EXSTYLE);
+    if (exStyle & WS_EX_LAYERED) SetWindowLongPtrA(g_window, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+    return;
+  }
   if (!g_setLayeredAttributes) {
     UniqueModule user32(LoadLibraryA("user32.dll"));
     FARPROC found = user32 ? GetProcAddress(user32.get(), "SetLayeredWindowAttributes") : nullptr;
@@ -356,10 +361,25 @@ bool handleCalendarMessage(MSG& msg) {
       setFocusCues(UIS_CLEAR);
       if (msg.message == WM_KEYDOWN && onCalendarKey(msg.wParam)) return true;
     }
-    return IsDialogMessageA(g_window, &msg) != FALSE;
+    return IsDialogMessageW(g_window, &msg) != FALSE;
   } catch (...) {
     // Out of memory for a title: the key is dropped, the loop goes on.
     return true;
+  }
+}
+
+void calendarOptionsChanged() {
+  try {
+    if (!g_window || !IsWindow(g_window)) return;
+    makeTranslucent();
+    if (!IsWindowVisible(g_window)) return;
+    moveBy(0, 0);
+    fitToNeededSize();
+    SetWindowPos(g_window, options().topCalendar ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(g_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  } catch (...) {
+    // Out of memory for a title: the calendar keeps what it shows.
   }
 }
 

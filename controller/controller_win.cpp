@@ -7,8 +7,10 @@
 
 #include "calendar/calendar_win.h"
 #include "controller/resource_ids.h"
+#include "controller/settings_watch_win.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
+#include "shared/clock_messages_win.h"
 #include "shared/controller_options.h"
 #include "shared/decimal.h"
 #include "shared/forwarded_messages_win.h"
@@ -38,6 +40,7 @@ UINT g_taskbarCreatedMessage = 0;
 ControllerOptions g_options;
 bool g_closing = false;         // the controller itself has decided to end
 bool g_restartPending = false;  // between "TaskbarCreated" and the restart timer
+bool g_clockTakenOver = false;  // from the library's MSG_HOOK_ATTACHED until the clock is lost
 
 void showWarning(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
@@ -57,6 +60,7 @@ void onTaskbarCreated(HWND window) {
   if (g_clockWindow && IsWindow(g_clockWindow) && findTrayClock() == g_clockWindow) return;
   endHook();
   g_clockWindow = nullptr;
+  g_clockTakenOver = false;
   if (g_options.restart) {
     g_restartPending = true;
     SetTimer(window, RESTART_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
@@ -84,6 +88,7 @@ bool keepRunningOnClose(WPARAM wParam) {
   if (wParam != CLOSE_CLOCK_DESTROYED) return false;
   endHook();
   g_clockWindow = nullptr;
+  g_clockTakenOver = false;
   return true;
 }
 
@@ -145,6 +150,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       onHookFailed(window, lParam);
       return 0;
     case MSG_HOOK_ATTACHED:
+      g_clockTakenOver = true;
       return 0;
     case WM_CLOSE:
       if (keepRunningOnClose(wParam)) return 0;
@@ -155,6 +161,28 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
     default:
       return defaultProcessing(window, message, wParam, lParam);
   }
+}
+
+// Kvarnel.ini was saved anew while we run: read from its defaults like the
+// start's, imported all or nothing, and only a whole import reaches the
+// clock. A rejected file changes nothing and the clock stays as it is; the
+// box is shown from the message loop, never from inside a message that
+// Explorer sent, and holds the loop, so there is never a second one.
+bool reloadSettings(const std::string& bytes) {
+  ControllerOptions options;
+  std::u16string weekDayText;
+  std::u16string monthText;
+  std::string boxText;
+  if (!importSettingsText(bytes, options, weekDayText, monthText, boxText)) {
+    showWarning(boxText.c_str(), ERROR_CAPTION);
+    return true;
+  }
+  g_options = options;
+  buildCalendarLists(g_options, weekDayText, monthText);
+  calendarOptionsChanged();
+  // Before the takeover the library reads the new import by itself.
+  if (g_clockTakenOver && g_clockWindow) PostMessageW(g_clockWindow, msgClockReload(), 0, 0);
+  return false;
 }
 
 bool registerControllerClass() {
@@ -249,6 +277,9 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
+  // Watched from before the import, so that a save during the start is
+  // not missed.
+  startSettingsWatch(SETTINGS_FILE_NAME);
   std::u16string weekDayText;
   std::u16string monthText;
   if (!importSettingsFile(g_options, weekDayText, monthText)) return 1;
@@ -265,12 +296,7 @@ int runController(HINSTANCE instance) {
   allowExplorersMessages(window);
   startHook(window);
 
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (handleCalendarMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  runMessageLoop(reloadSettings);
 
   endHook();
   UnregisterClassA(CONTROLLER_CLASS, instance);

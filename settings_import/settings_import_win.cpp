@@ -20,7 +20,6 @@ namespace kvarnel {
 
 namespace {
 
-constexpr char SETTINGS_FILE_NAME[] = "Kvarnel.ini";
 constexpr char ERROR_CAPTION[] = "Error";
 // Value names are at most 16,383 characters; ours are far shorter, and a
 // longer name cannot be one of ours.
@@ -90,6 +89,34 @@ void writeRows(HKEY key, const ClockRows& rows, int count) {
   writeDword(key, VALUE_CLOCK_LINES, count);
 }
 
+// What an import writes at the end of the file: the rows, and the margins
+// that the file no longer gives deleted.
+void writeRowsAndMargins(HKEY key, ImportState& state) {
+  int count = finishRows(state);
+  deleteLeftovers(key, count, state.fonts.size());
+  writeRows(key, state.rows, count);
+  for (int margin = 0; margin < 4; ++margin) {
+    if (!state.marginGiven[margin]) deleteValue(key, MARGIN_NAMES[margin]);
+  }
+}
+
+UniqueKey openSettingsKey() {
+  UniqueKey key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+    key.reset();
+  }
+  return key;
+}
+
+std::string registryFailureText() { return std::string("Error can't open registry: ") + SETTINGS_KEY_PATH; }
+
+std::string rejectedLineText(int line) {
+  std::string text = "Error reading ini file at line ";
+  appendDecimal(text, line);
+  return text;
+}
+
 }  // namespace
 
 bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
@@ -98,12 +125,10 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
   UniqueFile file(std::fopen(SETTINGS_FILE_NAME, "rb"));
   if (!file) return true;  // no settings file: the key keeps the last import
 
-  UniqueKey key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
+  UniqueKey key = openSettingsKey();
+  if (!key) {
     file.reset();
-    std::string text = std::string("Error can't open registry: ") + SETTINGS_KEY_PATH;
-    showWarning(text.c_str());
+    showWarning(registryFailureText().c_str());
     return false;
   }
 
@@ -137,18 +162,49 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
 
   if (failed) {
     key.reset();
-    std::string text = "Error reading ini file at line ";
-    appendDecimal(text, reader.lineNumber());
-    showWarning(text.c_str());
+    showWarning(rejectedLineText(reader.lineNumber()).c_str());
     return false;
   }
 
-  int count = finishRows(state);
-  deleteLeftovers(key.get(), count, state.fonts.size());
-  writeRows(key.get(), state.rows, count);
-  for (int margin = 0; margin < 4; ++margin) {
-    if (!state.marginGiven[margin]) deleteValue(key.get(), MARGIN_NAMES[margin]);
+  writeRowsAndMargins(key.get(), state);
+  return true;
+}
+
+bool importSettingsText(const std::string& bytes, ControllerOptions& options, std::u16string& weekDayText,
+                        std::u16string& monthText, std::string& boxText) {
+  ImportState state;
+  state.options = options;
+  state.weekDayText = weekDayText;
+  state.monthText = monthText;
+  // Every line first; what the lines write waits until all are accepted.
+  std::vector<ImmediateWrite> writes;
+  LineReader reader(memoryByteSource(bytes.data(), bytes.size()), LINE_BUFFER_BYTES);
+  SettingsLine read;
+  for (;;) {
+    ReadResult result = reader.next(read);
+    if (result == ReadResult::End) break;
+    ImmediateWrite write;
+    if (result == ReadResult::Failed) {
+      boxText = rejectedLineText(reader.lineNumber());
+      return false;
+    }
+    ClassifiedLine line = classifySettingsLine(read);
+    if (!applyLine(state, line, write)) {
+      boxText = rejectedLineText(reader.lineNumber());
+      return false;
+    }
+    if (write.type != ImmediateWrite::Type::None) writes.push_back(std::move(write));
   }
+  UniqueKey key = openSettingsKey();
+  if (!key) {
+    boxText = registryFailureText();
+    return false;
+  }
+  for (const ImmediateWrite& write : writes) performWrite(key.get(), write);
+  writeRowsAndMargins(key.get(), state);
+  options = state.options;
+  weekDayText = state.weekDayText;
+  monthText = state.monthText;
   return true;
 }
 

@@ -1,0 +1,288 @@
+// Kvarnel.ini saved while Kvarnel runs, against the stand-in taskbar: a clean
+// save reaches the clock at once, a faulty one is reported and changes
+// nothing, a deleted file changes nothing, a file made later is imported.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shared/clock_messages_win.h"
+#include "shared/protocol.h"
+#include "shared/value_names.h"
+#include "tests/e2e/hooked_fixture.h"
+
+using namespace kvarnel;
+
+namespace {
+
+using rig::WAIT_MS;
+
+// Longer than the quiet time and a retry together: a reload that is coming
+// has come by then.
+constexpr DWORD SETTLE_MS = 2500;
+
+// Every value of the settings key: name, type and bytes.
+using KeySnapshot = std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>;
+
+KeySnapshot snapshotKey() {
+  KeySnapshot values;
+  HKEY raw = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
+  UniqueKey key(raw);
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(1 << 16);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] = {
+        type, std::vector<BYTE>(data.begin(), data.begin() + size)};
+  }
+  return values;
+}
+
+bool valueExists(const char16_t* name) {
+  KeySnapshot values = snapshotKey();
+  return values.count(name) != 0;
+}
+
+// Boxes of this caption on the screen now.
+int boxesUp(const char* caption) {
+  struct Count {
+    const char* caption;
+    int n;
+  } count{caption, 0};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(parameter);
+        char className[16] = {};
+        char title[64] = {};
+        GetClassNameA(window, className, sizeof(className));
+        GetWindowTextA(window, title, sizeof(title));
+        if (IsWindowVisible(window) && std::string(className) == "#32770" && std::string(title) == c->caption) {
+          ++c->n;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
+class Reload : public rig::HookedTest {
+ protected:
+  void SetUp() override {
+    rig::HookedTest::SetUp();
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  }
+
+  void TearDown() override {
+    if (kvarnel.running()) {
+      PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+      EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+    }
+  }
+
+  std::string iniPath() const { return dir.path() + "\\Kvarnel.ini"; }
+
+  void startWith(const std::string& bytes) {
+    dir.writeFile("Kvarnel.ini", bytes);
+    startHooked();
+    settle();
+  }
+
+  // As an editor that saves in place does: the whole file in one write.
+  void save(const std::string& bytes) { dir.writeFile("Kvarnel.ini", bytes); }
+
+  // As editors that save safely do: a temporary file beside it, renamed
+  // over the old one.
+  void saveThroughRename(const std::string& bytes) {
+    dir.writeFile("Kvarnel.ini.tmp", bytes);
+    Sleep(50);
+    ASSERT_TRUE(MoveFileExA((dir.path() + "\\Kvarnel.ini.tmp").c_str(), iniPath().c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+  }
+
+  // Waits until the clock's answer to the size query is no longer `old`.
+  bool sizeChangesFrom(DWORD old) {
+    return rig::waitUntil([&] { return lastAnswer() != old && bar.clockSize() != old; }, WAIT_MS);
+  }
+
+  // Waits for the paints of a layout to be over: the clock shows the same
+  // pixels twice, 300 ms apart.
+  rig::ScreenPixels settledPixels() {
+    rig::ScreenPixels last = rig::readWindow(bar.clock);
+    for (int k = 0; k < 20; ++k) {
+      Sleep(300);
+      rig::ScreenPixels now = rig::readWindow(bar.clock);
+      if (now.pixels == last.pixels && now.width == last.width) return now;
+      last = now;
+    }
+    return last;
+  }
+
+  void settle() { Sleep(SETTLE_MS); }
+
+  int reloads() { return spy.clockCount(msgClockReload()); }
+
+  // Presses OK on the box and waits until it is gone.
+  void dismiss(HWND box) {
+    rig::pressButton(box, IDOK);
+    ASSERT_TRUE(rig::waitUntil([&] { return !IsWindow(box); }, WAIT_MS));
+  }
+};
+
+// Texts without time fields, so that the pixels change only with the settings.
+const std::string ONE_ROW = "font Tahoma; 9\ncline 'IIII'\n";
+const std::string TWO_ROWS = "font Tahoma; 9\ncline 'WWWWWWWW'\nnline\ncline 'MMMMMMMM'\n";
+
+TEST_F(Reload, ASavedRowChangesTheSizeAndThePixels) {
+  startWith(ONE_ROW);
+  const DWORD before = lastAnswer();
+  const rig::ScreenPixels shown = settledPixels();
+  ASSERT_EQ(reloads(), 0);
+
+  save(TWO_ROWS);
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the saved file never reached the clock";
+  EXPECT_GT(clockSizeHeight(lastAnswer()), clockSizeHeight(before));
+  EXPECT_GT(clockSizeWidth(lastAnswer()), clockSizeWidth(before));
+  const rig::ScreenPixels now = settledPixels();
+  EXPECT_NE(now.pixels, shown.pixels);
+  settle();
+  EXPECT_EQ(reloads(), 1);
+  EXPECT_TRUE(valueExists(u"cline_1"));
+  EXPECT_TRUE(kvarnel.running());
+}
+
+TEST_F(Reload, ASaveThroughATemporaryFileAndARenameReloadsOnce) {
+  startWith(ONE_ROW);
+  const DWORD before = lastAnswer();
+  saveThroughRename(TWO_ROWS);
+  ASSERT_TRUE(sizeChangesFrom(before));
+  settle();
+  EXPECT_EQ(reloads(), 1);
+}
+
+// Editors that write in place in pieces: the first piece alone is a clock
+// of its own, which must never be shown.
+TEST_F(Reload, ASaveInPiecesReloadsOnceWithTheWholeFile) {
+  startWith(ONE_ROW);
+  const DWORD before = lastAnswer();
+  FILE* file = std::fopen(iniPath().c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const std::size_t half = TWO_ROWS.find("nline");
+  std::fwrite(TWO_ROWS.data(), 1, half, file);
+  std::fflush(file);
+  Sleep(60);
+  std::fwrite(TWO_ROWS.data() + half, 1, TWO_ROWS.size() - half, file);
+  std::fclose(file);
+  ASSERT_TRUE(sizeChangesFrom(before));
+  settle();
+  EXPECT_EQ(reloads(), 1);
+  EXPECT_TRUE(valueExists(u"cline_1"));
+}
+
+TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
+  startWith(TWO_ROWS);
+  const DWORD before = lastAnswer();
+  const rig::ScreenPixels shown = settledPixels();
+  const KeySnapshot stored = snapshotKey();
+  ASSERT_FALSE(stored.empty());
+
+  // The lines before the faulty one would change the key, were it written
+  // line by line.
+  save("font Arial; 20; bold\nabove 9\ncline 'IIII'\nnline\nAbove 3\n");
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr) << "no box for the faulty save";
+  EXPECT_EQ(box.text, "Error reading ini file at line 5");
+
+  // Saved again while the box is up: no second box meanwhile.
+  save("cline 'IIII'\nweekDays Su;Mo\n");
+  Sleep(SETTLE_MS);
+  EXPECT_EQ(boxesUp("Error"), 1);
+  EXPECT_TRUE(kvarnel.running());
+  EXPECT_EQ(snapshotKey(), stored) << "a rejected file changed the settings key";
+  EXPECT_EQ(reloads(), 0);
+  EXPECT_EQ(bar.clockSize(), before);
+  EXPECT_EQ(settledPixels().pixels, shown.pixels) << "the old clock is no longer shown";
+
+  // Dismissed: the save made meanwhile is looked at, and it is faulty too.
+  dismiss(box.window);
+  rig::MessageBoxSeen second = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(second.window, nullptr) << "the save made while the box was up was not looked at";
+  EXPECT_EQ(second.text, "Error reading ini file at line 2");
+  dismiss(second.window);
+  settle();
+  EXPECT_EQ(boxesUp("Error"), 0) << "one save, one box";
+  EXPECT_EQ(snapshotKey(), stored);
+  EXPECT_TRUE(kvarnel.running());
+
+  // A good save after the faulty ones brings the new clock.
+  save(ONE_ROW);
+  ASSERT_TRUE(sizeChangesFrom(before));
+  EXPECT_NE(settledPixels().pixels, shown.pixels);
+  EXPECT_EQ(reloads(), 1);
+  EXPECT_FALSE(valueExists(u"cline_1"));
+}
+
+TEST_F(Reload, AGoodSaveWhileTheBoxIsUpIsImportedWhenItIsDismissed) {
+  startWith(ONE_ROW);
+  const DWORD before = lastAnswer();
+  save("cline 'IIII'\nAbove 3\n");
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  save(TWO_ROWS);
+  Sleep(SETTLE_MS);
+  EXPECT_EQ(bar.clockSize(), before) << "imported while the box was still up";
+  dismiss(box.window);
+  ASSERT_TRUE(sizeChangesFrom(before));
+  settle();
+  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(reloads(), 1);
+}
+
+TEST_F(Reload, ADeletedFileChangesNothing) {
+  startWith(TWO_ROWS);
+  const DWORD before = lastAnswer();
+  const rig::ScreenPixels shown = settledPixels();
+  const KeySnapshot stored = snapshotKey();
+  ASSERT_TRUE(DeleteFileA(iniPath().c_str()));
+  settle();
+  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(reloads(), 0);
+  EXPECT_EQ(snapshotKey(), stored);
+  EXPECT_EQ(bar.clockSize(), before);
+  EXPECT_EQ(settledPixels().pixels, shown.pixels);
+  EXPECT_TRUE(kvarnel.running());
+
+  // Made again, it is imported as any save.
+  save(ONE_ROW);
+  ASSERT_TRUE(sizeChangesFrom(before));
+}
+
+TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
+  startHooked();
+  settle();
+  const DWORD before = lastAnswer();
+  EXPECT_FALSE(valueExists(u"cline_0"));
+  save(TWO_ROWS);
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the file made later never reached the clock";
+  EXPECT_TRUE(valueExists(u"cline_1"));
+  settle();
+  EXPECT_EQ(reloads(), 1);
+}
+
+// Another file of the folder changing is no save of ours.
+TEST_F(Reload, AnotherFileOfTheFolderChangesNothing) {
+  startWith(ONE_ROW);
+  dir.writeFile("notes.txt", "x");
+  dir.writeFile("notes.txt", "xy");
+  settle();
+  EXPECT_EQ(reloads(), 0);
+}
+
+}  // namespace
