@@ -377,7 +377,9 @@ void calendarOptionsChanged() {
     fitToNeededSize();
     SetWindowPos(g_window, options().topCalendar ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    RedrawWindow(g_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    // A window that stops being layered has no image of its own until it is
+    // painted whole again, its background and frame included.
+    RedrawWindow(g_window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
   } catch (...) {
     // Out of memory for a title: the calendar keeps what it shows.
   }

@@ -3,6 +3,7 @@
 // nothing, a deleted file changes nothing, a file made later is imported.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,11 +115,12 @@ class Reload : public rig::HookedTest {
 
   // Waits for the paints of a layout to be over: the clock shows the same
   // pixels twice, 300 ms apart.
-  rig::ScreenPixels settledPixels() {
-    rig::ScreenPixels last = rig::readWindow(bar.clock);
+  rig::ScreenPixels settledPixels() { return settledPixelsOf(bar.clock); }
+  static rig::ScreenPixels settledPixelsOf(HWND window) {
+    rig::ScreenPixels last = rig::readWindow(window);
     for (int k = 0; k < 20; ++k) {
       Sleep(300);
-      rig::ScreenPixels now = rig::readWindow(bar.clock);
+      rig::ScreenPixels now = rig::readWindow(window);
       if (now.pixels == last.pixels && now.width == last.width) return now;
       last = now;
     }
@@ -274,6 +276,88 @@ TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
   EXPECT_TRUE(valueExists(u"cline_1"));
   settle();
   EXPECT_EQ(reloads(), 1);
+}
+
+// The calendar of the running program: found by its class among the
+// program's windows.
+HWND calendarOf(DWORD process) {
+  struct Search {
+    DWORD process;
+    HWND found;
+  } search{process, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        char className[16] = {};
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s->process && GetClassNameA(window, className, sizeof(className)) > 0 &&
+            std::string(className) == "#32770") {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// "<month> - <year>" of this month, with the month's name from `names`.
+std::string titleNow(const char* const* names) {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  return std::string(names[local.tm_mon]) + " - " + std::to_string(local.tm_year + 1900);
+}
+
+std::string titleOf(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+bool layered(HWND window) { return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
+bool topMost(HWND window) { return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+const char* const ENGLISH_MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
+const char* const OTHER_MONTHS[] = {"Jan1", "Feb2", "Mar3", "Apr4", "May5", "Jun6",
+                                    "Jul7", "Aug8", "Sep9", "Oct10", "Nov11", "Dec12"};
+
+TEST_F(Reload, AnOpenCalendarFollowsTheNewOptionsInPlace) {
+  startWith(ONE_ROW);
+  PostMessageA(bar.clock, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(bar.clock, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  HWND window = nullptr;
+  ASSERT_TRUE(rig::waitUntil([&] { return (window = calendarOf(kvarnel.id())) && IsWindowVisible(window); },
+                             WAIT_MS));
+  EXPECT_EQ(titleOf(window), titleNow(ENGLISH_MONTHS));
+  EXPECT_FALSE(layered(window));
+  EXPECT_FALSE(topMost(window));
+  const rig::ScreenPixels grid = settledPixelsOf(window);
+
+  std::string months = "months";
+  for (const char* name : OTHER_MONTHS) months += std::string(" ") + name + ";";
+  months.pop_back();
+  save(ONE_ROW + months + "\nweekDaysCal S1;M2;T3;W4;T5;F6;S7\nweekMo\ntopCalendar\ntransparentCalendar 50\n");
+  ASSERT_TRUE(rig::waitUntil([&] { return titleOf(window) == titleNow(OTHER_MONTHS); }, WAIT_MS))
+      << "the open calendar kept its old month names";
+  EXPECT_TRUE(IsWindowVisible(window)) << "repainted in place, not closed";
+  EXPECT_TRUE(topMost(window));
+  ASSERT_TRUE(layered(window));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_TRUE(rig::waitUntil([&] { return rig::readWindow(window).pixels != grid.pixels; }, WAIT_MS))
+      << "the grid still shows the old week days";
+
+  // Without the options again: opaque, not top-most, the runtime's names.
+  save(ONE_ROW);
+  ASSERT_TRUE(rig::waitUntil([&] { return titleOf(window) == titleNow(ENGLISH_MONTHS); }, WAIT_MS));
+  EXPECT_FALSE(layered(window));
+  EXPECT_FALSE(topMost(window));
+  EXPECT_TRUE(rig::waitUntil([&] { return rig::readWindow(window).pixels == grid.pixels; }, WAIT_MS));
 }
 
 // Another file of the folder changing is no save of ours.
