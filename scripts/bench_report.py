@@ -110,6 +110,13 @@ before, after = (float(x) for x in t["takeover_memory_kb"])
 add("takeover_memory_kb", after - before, 512.0, "KB", "<= 512",
     "stand-in's resident memory %d -> %d KB, stripped binaries" % (before, after))
 
+# 7. From a saved settings file to the changed clock on the screen.
+r = keyed("reload_latency.txt")
+median_reload, worst_reload = (float(x) for x in r["reload_latency_ms"])
+add("reload_latency_ms_median", median_reload, 300.0, "ms", "<= 300",
+    "from the file's write to the screen, 20 saves, the 250 ms quiet time included")
+add("reload_latency_ms_worst", worst_reload, 600.0, "ms", "<= 600", "over the 20 saves")
+
 
 def number(x):
     return "%.3g" % x if abs(x) < 100 else "%.0f" % x
