@@ -52,25 +52,25 @@ bool valueExists(const char16_t* name) {
   return values.count(name) != 0;
 }
 
+struct BoxCount {
+  const char* caption;
+  int n;
+};
+
+BOOL CALLBACK countBox(HWND window, LPARAM parameter) {
+  auto* c = reinterpret_cast<BoxCount*>(parameter);
+  char className[16] = {};
+  char title[64] = {};
+  GetClassNameA(window, className, sizeof(className));
+  GetWindowTextA(window, title, sizeof(title));
+  if (IsWindowVisible(window) && std::string(className) == "#32770" && std::string(title) == c->caption) ++c->n;
+  return TRUE;
+}
+
 // Boxes of this caption on the screen now.
 int boxesUp(const char* caption) {
-  struct Count {
-    const char* caption;
-    int n;
-  } count{caption, 0};
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto* c = reinterpret_cast<Count*>(parameter);
-        char className[16] = {};
-        char title[64] = {};
-        GetClassNameA(window, className, sizeof(className));
-        GetWindowTextA(window, title, sizeof(title));
-        if (IsWindowVisible(window) && std::string(className) == "#32770" && std::string(title) == c->caption) {
-          ++c->n;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  BoxCount count{caption, 0};
+  EnumWindows(countBox, reinterpret_cast<LPARAM>(&count));
   return count.n;
 }
 
@@ -278,27 +278,29 @@ TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
   EXPECT_EQ(reloads(), 1);
 }
 
+struct DialogSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
+  auto* s = reinterpret_cast<DialogSearch*>(parameter);
+  char className[16] = {};
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == s->process && GetClassNameA(window, className, sizeof(className)) > 0 &&
+      std::string(className) == "#32770") {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The calendar of the running program: found by its class among the
 // program's windows.
 HWND calendarOf(DWORD process) {
-  struct Search {
-    DWORD process;
-    HWND found;
-  } search{process, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(parameter);
-        char className[16] = {};
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == s->process && GetClassNameA(window, className, sizeof(className)) > 0 &&
-            std::string(className) == "#32770") {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DialogSearch search{process, nullptr};
+  EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
