@@ -332,10 +332,11 @@ TEST_F(Reload, AnOpenCalendarFollowsTheNewOptionsInPlace) {
   HWND window = nullptr;
   ASSERT_TRUE(rig::waitUntil([&] { return (window = calendarOf(kvarnel.id())) && IsWindowVisible(window); },
                              WAIT_MS));
+  // The show raises it above everything once and then lets it down.
+  const rig::ScreenPixels grid = settledPixelsOf(window);
   EXPECT_EQ(titleOf(window), titleNow(ENGLISH_MONTHS));
   EXPECT_FALSE(layered(window));
   EXPECT_FALSE(topMost(window));
-  const rig::ScreenPixels grid = settledPixelsOf(window);
 
   std::string months = "months";
   for (const char* name : OTHER_MONTHS) months += std::string(" ") + name + ";";
@@ -344,7 +345,7 @@ TEST_F(Reload, AnOpenCalendarFollowsTheNewOptionsInPlace) {
   ASSERT_TRUE(rig::waitUntil([&] { return titleOf(window) == titleNow(OTHER_MONTHS); }, WAIT_MS))
       << "the open calendar kept its old month names";
   EXPECT_TRUE(IsWindowVisible(window)) << "repainted in place, not closed";
-  EXPECT_TRUE(topMost(window));
+  EXPECT_TRUE(rig::waitUntil([&] { return topMost(window); }, WAIT_MS));
   ASSERT_TRUE(layered(window));
   COLORREF key = 0;
   BYTE alpha = 0;
@@ -358,8 +359,38 @@ TEST_F(Reload, AnOpenCalendarFollowsTheNewOptionsInPlace) {
   save(ONE_ROW);
   ASSERT_TRUE(rig::waitUntil([&] { return titleOf(window) == titleNow(ENGLISH_MONTHS); }, WAIT_MS));
   EXPECT_FALSE(layered(window));
-  EXPECT_FALSE(topMost(window));
+  EXPECT_TRUE(rig::waitUntil([&] { return !topMost(window); }, WAIT_MS));
   EXPECT_TRUE(rig::waitUntil([&] { return rig::readWindow(window).pixels == grid.pixels; }, WAIT_MS));
+}
+
+// Every reload releases the old fonts and buffers before it makes the new
+// ones: the taskbar's process ends as many reloads later with as many GDI
+// objects and handles.
+TEST_F(Reload, ReloadsLeaveTheTaskbarsObjectsFlat) {
+  const std::string clocks[] = {
+      "font Tahoma; 9; bold\nfx shadow\ncline 'IIII'\n",
+      "font Tahoma; 12\nfx emboss\ncline 'WWWWWW'\nnline\nfont Tahoma; 8\nfx engrave\nrline 'MM'\n"};
+  startWith(clocks[0]);
+  auto reloadTo = [&](const std::string& bytes) {
+    const DWORD before = lastAnswer();
+    save(bytes);
+    return sizeChangesFrom(before);
+  };
+  // The first reloads and paints fill Wine's own caches.
+  ASSERT_TRUE(reloadTo(clocks[1]));
+  ASSERT_TRUE(reloadTo(clocks[0]));
+  ASSERT_TRUE(bar.exercise(standin::EXERCISE_PAINTS, 50));
+  const long gdi = bar.query(standin::COUNTER_GDI_OBJECTS);
+  const long handles = bar.query(standin::COUNTER_HANDLES);
+  ASSERT_GT(gdi, 0) << "the stand-in cannot count its GDI objects";
+  for (int k = 0; k < 10; ++k) {
+    ASSERT_TRUE(reloadTo(clocks[1])) << "reload " << 2 * k;
+    ASSERT_TRUE(reloadTo(clocks[0])) << "reload " << 2 * k + 1;
+  }
+  ASSERT_TRUE(bar.exercise(standin::EXERCISE_PAINTS, 50));
+  EXPECT_EQ(bar.query(standin::COUNTER_GDI_OBJECTS), gdi) << "GDI objects of the taskbar's process grew";
+  EXPECT_EQ(bar.query(standin::COUNTER_HANDLES), handles) << "handles of the taskbar's process grew";
+  EXPECT_EQ(reloads(), 22);
 }
 
 // Another file of the folder changing is no save of ours.
