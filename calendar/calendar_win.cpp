@@ -18,8 +18,6 @@ namespace kvarnel {
 
 namespace {
 
-using SetLayeredWindowAttributesFunction = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
-
 constexpr BYTE OPAQUE_ALPHA = 255;
 
 // The calendar's process-wide state: the controller's thread alone makes,
@@ -40,9 +38,6 @@ struct CalendarState {
   // hide: until then the calendar opens beside the clock.
   bool positionKnown = false;
   c_Resizer resizer;
-  // Found once in user32 at run time: Windows before 2000 has no layered windows.
-  UniqueModule user32;
-  SetLayeredWindowAttributesFunction setLayeredAttributes = nullptr;
 };
 
 CalendarState g_calendar;
@@ -98,20 +93,12 @@ void takeGridPlaceholder(CalendarState& c) {
   ShowWindow(placeholder, SW_HIDE);
 }
 
-void makeTranslucent(CalendarState& c) {
-  const int transparency = options(c).calendarTransparency;
+// Layered windows came with Windows 2000: every Windows we run on has them.
+void makeTranslucent(HWND dialog, int transparency) {
   if (transparency == 0) return;
-  if (!c.setLayeredAttributes) {
-    UniqueModule user32(LoadLibraryA("user32.dll"));
-    FARPROC found = user32 ? GetProcAddress(user32.get(), "SetLayeredWindowAttributes") : nullptr;
-    if (!found) return;  // the library is freed again; the calendar stays opaque
-    c.setLayeredAttributes = reinterpret_cast<SetLayeredWindowAttributesFunction>(
-        reinterpret_cast<void (*)()>(found));
-    c.user32 = std::move(user32);
-  }
-  LONG_PTR exStyle = GetWindowLongPtrA(c.window, GWL_EXSTYLE);
-  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrA(c.window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
-  c.setLayeredAttributes(c.window, 0, static_cast<BYTE>(OPAQUE_ALPHA - transparency), LWA_ALPHA);
+  LONG_PTR exStyle = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
+  if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrA(dialog, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(dialog, 0, static_cast<BYTE>(OPAQUE_ALPHA - transparency), LWA_ALPHA);
 }
 
 INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -123,7 +110,7 @@ bool createCalendar(CalendarState& c, HINSTANCE instance) {
   // A new window has been nowhere yet: it opens beside the clock unless the
   // settings key remembers a place.
   c.positionKnown = false;
-  makeTranslucent(c);
+  makeTranslucent(c.window, options(c).calendarTransparency);
   for (const ControlAnchor& anchor : CALENDAR_ANCHORS) {
     c.resizer.registerControl(anchor.id, anchor.flags, anchor.factors.left, anchor.factors.right,
                               anchor.factors.top, anchor.factors.bottom);
