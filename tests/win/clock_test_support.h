@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 #include <shlwapi.h>
 
 #include <string>
