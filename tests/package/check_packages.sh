@@ -24,7 +24,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/win64/CMakeCache.tx
 expected_files() {
   local hook=$1
   { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.ini; echo LICENSE.txt; echo README.txt
-    if [ -f docs/settings.md ]; then echo settings.md; fi; } | LC_ALL=C sort
+    echo settings.md; } | LC_ALL=C sort
 }
 
 for run in first second; do
