@@ -4,6 +4,7 @@
 // compares it with the height of the taskbar's clock area.
 #include <windows.h>
 
+#include <ctime>
 #include <memory>
 
 #include "clock_render/clock_layout.h"

@@ -81,17 +81,8 @@ int tmHeightOf(const FontSpec* font) {
 class ClockDpi : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA clock{};
-    clock.lpfnWndProc = explorerClockProc;
-    clock.hInstance = instance;
-    clock.lpszClassName = CLOCK_CLASS;
-    RegisterClassA(&clock);
-    WNDCLASSA plain{};
-    plain.lpfnWndProc = DefWindowProcA;
-    plain.hInstance = instance;
-    plain.lpszClassName = "KvarnelTestWindow";
-    RegisterClassA(&plain);
+    registerWindowClass(CLOCK_CLASS, explorerClockProc);
+    registerWindowClass("KvarnelTestWindow", DefWindowProcA);
   }
 
   void SetUp() override {
