@@ -74,6 +74,15 @@ inline bool faceInstalled(const std::string& face, int charset) {
   return false;
 }
 
+// A window class of this program's own.
+inline void registerWindowClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA c{};
+  c.lpfnWndProc = procedure;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = name;
+  RegisterClassA(&c);
+}
+
 inline LOGFONTA logFontOf(HFONT font) {
   LOGFONTA lf{};
   GetObjectA(font, sizeof(lf), &lf);
