@@ -278,32 +278,6 @@ TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
   EXPECT_EQ(reloads(), 1);
 }
 
-struct DialogSearch {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK findDialog(HWND window, LPARAM parameter) {
-  auto* s = reinterpret_cast<DialogSearch*>(parameter);
-  char className[16] = {};
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == s->process && GetClassNameA(window, className, sizeof(className)) > 0 &&
-      std::string(className) == "#32770") {
-    s->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The calendar of the running program: found by its class among the
-// program's windows.
-HWND calendarOf(DWORD process) {
-  DialogSearch search{process, nullptr};
-  EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // "<month> - <year>" of this month, with the month's name from `names`.
 std::string titleNow(const char* const* names) {
   std::time_t now = std::time(nullptr);
@@ -330,7 +304,7 @@ TEST_F(Reload, AnOpenCalendarFollowsTheNewOptionsInPlace) {
   PostMessageA(bar.clock, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   PostMessageA(bar.clock, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   HWND window = nullptr;
-  ASSERT_TRUE(rig::waitUntil([&] { return (window = calendarOf(kvarnel.id())) && IsWindowVisible(window); },
+  ASSERT_TRUE(rig::waitUntil([&] { return (window = rig::findDialogOf(kvarnel.id())) && IsWindowVisible(window); },
                              WAIT_MS));
   // The show raises it above everything once and then lets it down.
   const rig::ScreenPixels grid = settledPixelsOf(window);

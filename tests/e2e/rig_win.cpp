@@ -140,6 +140,34 @@ bool startKvarnel(Process& process, const std::string& workingDir) {
 
 HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }
 
+namespace {
+
+struct DialogSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK takeDialogOf(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<DialogSearch*>(parameter);
+  char name[16] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && GetClassNameA(window, name, sizeof(name)) > 0 &&
+      std::string(name) == "#32770") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND findDialogOf(DWORD process) {
+  DialogSearch search{process, nullptr};
+  EnumWindows(takeDialogOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
   MessageBoxSeen seen;
   waitUntil(
