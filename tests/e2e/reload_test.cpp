@@ -188,6 +188,28 @@ TEST_F(Reload, ASaveInPiecesReloadsOnceWithTheWholeFile) {
   EXPECT_TRUE(valueExists(u"cline_1"));
 }
 
+// A program that keeps the file to itself while it writes (no sharing at
+// all): the read is tried again each second and the save lands once the
+// file is free, without a box for the attempts that found it locked.
+TEST_F(Reload, ALockedFileIsTriedAgainUntilItIsFree) {
+  startWith(ONE_ROW);
+  const DWORD before = lastAnswer();
+  HANDLE file = CreateFileA(iniPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, TWO_ROWS.data(), static_cast<DWORD>(TWO_ROWS.size()), &written, nullptr));
+  FlushFileBuffers(file);
+  Sleep(2500);  // past the quiet time and two retries
+  EXPECT_EQ(bar.clockSize(), before) << "read while it was locked";
+  EXPECT_EQ(boxesUp("Error"), 0);
+  CloseHandle(file);
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the file was not read again once it was free";
+  settle();
+  EXPECT_EQ(reloads(), 1);
+  EXPECT_EQ(boxesUp("Error"), 0);
+}
+
 TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
   startWith(TWO_ROWS);
   const DWORD before = lastAnswer();
