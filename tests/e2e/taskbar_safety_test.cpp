@@ -47,11 +47,19 @@ int errorBoxesOf(const rig::Process& process) {
 class TaskbarSafety : public rig::HookedTest {
  protected:
   // A third program asks the stand-in's thread (the clock's thread) for a
-  // counter, with a limit: true when it answered within it.
+  // counter, with a limit, and has it lay out again by a posted command: a
+  // thread that waits inside a SendMessage of its own still answers sent
+  // messages, but its own queue, input among it, waits. True when both were
+  // done within the limit.
   bool taskbarAnswers(DWORD ms) const {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(bar.taskbar, standin::STANDIN_QUERY, standin::COUNTER_LAYOUTS, 0,
-                               SMTO_NORMAL, ms, &answer) != 0;
+    DWORD_PTR layouts = 0;
+    if (!SendMessageTimeoutA(bar.taskbar, standin::STANDIN_QUERY, standin::COUNTER_LAYOUTS, 0, SMTO_NORMAL, ms,
+                             &layouts)) {
+      return false;
+    }
+    bar.command(standin::COMMAND_RELAYOUT);
+    return rig::waitUntil([&] { return static_cast<DWORD_PTR>(bar.query(standin::COUNTER_LAYOUTS)) > layouts; },
+                          ms);
   }
 
   std::wstring clockText() const {
