@@ -10,6 +10,7 @@
 
 #include "shared/protocol.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/e2e/hostile_clock_file.h"
 
 using namespace kvarnel;
 using rig::OWN_SIZE;
@@ -200,6 +201,38 @@ TEST_F(TaskbarSafety, TheClockWindowStaysUnicode) {
   stopByMiddleClick(kvarnel);
   EXPECT_EQ(clockText(), standin::OWN_CLOCK_TEXT);
   EXPECT_TRUE(IsWindowUnicode(bar.clock));
+}
+
+// A file the import accepts that once made every size query format and keep
+// every text of every row: the clock is still taken over and painted, and
+// the taskbar answers. (How much memory and time it costs is a benchmark's
+// figure.)
+TEST_F(TaskbarSafety, AHostileFileStillGivesAPaintedClock) {
+  dir.writeFile("Kvarnel.ini", rig::hostileClockFile());
+  ASSERT_TRUE(rig::startTaskbar(bar, "--no-refresh"));
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, 6 * WAIT_MS)) << "not imported or not taken over";
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  EXPECT_TRUE(taskbarAnswers(WAIT_MS));
+  // Painted: the clock shows ink of its own, not only the taskbar's gradient.
+  RECT clockRect{}, notifyRect{};
+  GetWindowRect(bar.clock, &clockRect);
+  GetWindowRect(bar.notify, &notifyRect);
+  const int top = clockRect.top - notifyRect.top;
+  EXPECT_TRUE(rig::waitUntil(
+      [&] {
+        rig::ScreenPixels shot = rig::readWindow(bar.clock);
+        int ink = 0;
+        for (int y = 0; y < shot.height; ++y) {
+          const unsigned row = standin::notifyBackground(top + y);
+          const unsigned background = ((row & 0xFF) << 16) | (row & 0xFF00) | ((row >> 16) & 0xFF);
+          for (int x = 0; x < shot.width; ++x) ink += shot.at(x, y) != background;
+        }
+        return ink > 20;
+      },
+      WAIT_MS))
+      << "the clock shows no text";
+  stopByMiddleClick(kvarnel);
 }
 
 }  // namespace
