@@ -11,6 +11,7 @@
 #include "shared/protocol.h"
 #include "tests/e2e/hooked_fixture.h"
 #include "tests/e2e/hostile_clock_file.h"
+#include "tools/msg_spy/msg_spy.h"
 
 using namespace kvarnel;
 using rig::OWN_SIZE;
@@ -233,6 +234,27 @@ TEST_F(TaskbarSafety, AHostileFileStillGivesAPaintedClock) {
       WAIT_MS))
       << "the clock shows no text";
   stopByMiddleClick(kvarnel);
+}
+
+// The controller window cannot be made: a box says so and the program ends
+// with 1, touching nothing of the taskbar's.
+TEST_F(TaskbarSafety, AFailedWindowCreationIsShownAndExitsOne) {
+  ASSERT_TRUE(rig::startTaskbar(bar));
+  kvarnel::UniqueModule module(LoadLibraryA((rig::binDir() + "\\msg_spy.dll").c_str()));
+  ASSERT_TRUE(module);
+  auto refuse = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(module.get(), spy::REFUSE_CONTROLLER_WINDOW_EXPORT)));
+  ASSERT_TRUE(refuse);
+  kvarnel::UniqueHook hook(SetWindowsHookExA(WH_CBT, refuse, module.get(), 0));
+  ASSERT_TRUE(hook);
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr) << "a failed window creation ends without a word";
+  EXPECT_EQ(box.text, "failed to start Kvarnel.");
+  rig::pressButton(box.window, IDOK);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
+  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
+  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
 }
 
 }  // namespace
