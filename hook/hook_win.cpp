@@ -226,6 +226,7 @@ void takeOverClockWindow(HWND clock) {
     }
   }
   s.referenceToDrop = false;
+  useFontDpi(windowDpi(clock));
   loadSettings();
   s.unicodeClock = IsWindowUnicode(clock) != FALSE;
   s.previousWindowProc = windowProcOf(clock, s.unicodeClock);
