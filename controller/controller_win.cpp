@@ -197,7 +197,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return defaultProcessing(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
-    case WM_DWMCOLORIZATIONCOLORCHANGED:
+    case ACCENT_COLOUR_CHANGED:
       passOnAsRefresh();
       return defaultProcessing(window, message, wParam, lParam);
     default:

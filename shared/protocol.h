@@ -58,6 +58,10 @@ constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
 constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
 constexpr char CLOCK_CLASS[] = "TrayClockWClass";
 constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";
+// WM_DWMCOLORIZATIONCOLORCHANGED (a new accent colour), which Windows sends
+// to top-level windows from Vista on; the XP build's headers lack it, and on
+// XP it simply never comes.
+constexpr unsigned ACCENT_COLOUR_CHANGED = 0x0320;
 // The section name of the WM_SETTINGCHANGE that Windows broadcasts when the
 // user switches between light and dark mode.
 constexpr char IMMERSIVE_COLOR_SET[] = "ImmersiveColorSet";

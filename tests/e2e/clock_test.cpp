@@ -324,7 +324,7 @@ TEST_F(Clock, SwitchingTheModeFlipsTheTextAtOnce) {
 TEST_F(Clock, EveryColourNewsIsPassedOnAsARefresh) {
   startWith("cline HH:mm\n");
   int refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
-  for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_SYSCOLORCHANGE}, UINT{WM_DWMCOLORIZATIONCOLORCHANGED}}) {
+  for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_SYSCOLORCHANGE}, UINT{ACCENT_COLOUR_CHANGED}}) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, &result);
     EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS))
@@ -364,7 +364,7 @@ TEST_F(Clock, ANewBackgroundOfTheSameSizeIsShown) {
   } steps[] = {
       {"mode setting", WM_SETTINGCHANGE, true},
       {"system colours", WM_SYSCOLORCHANGE, false},
-      {"accent colour", WM_DWMCOLORIZATIONCOLORCHANGED, true},
+      {"accent colour", ACCENT_COLOUR_CHANGED, true},
       {"theme", 0, false},
   };
   for (const auto& step : steps) {

@@ -157,7 +157,7 @@ TEST(LineFormat, FieldsAndLiterals) {
 // A whole text is cut too: at MAX_TEXT_UNITS, or at the smaller allowance
 // the painter has left, in the middle of a field when it comes to that.
 TEST(LineFormat, TextsAreCutAtTheirLimit) {
-  const std::u16string dd = F(2);  // day of the month, two digits
+  const std::u16string dd = F(FIELD_DAY_2);
   std::u16string format;
   for (int i = 0; i < 3411; ++i) format += dd + u"x";
   const struct {

@@ -107,9 +107,10 @@ TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
   MSG msg;
   GetMessageA(&msg, nullptr, 0, 0);
   DispatchMessageA(&msg);
-  // The first message to the clock brings the takeover.
+  // The first message to the clock brings the takeover; its report is
+  // posted to the controller's thread.
   EXPECT_NE(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
-  ASSERT_EQ(g_attached, 1);
+  ASSERT_TRUE(pumpUntil([] { return g_attached == 1; }, 10000));
 
   // Our own reference goes: the library stays, held by itself.
   FreeLibrary(library);
@@ -152,14 +153,11 @@ WNDPROC procOf(HWND w) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w, G
 // everything to Explorer's procedure, and the library stays for good.
 TEST(LibraryReference, ASubclassAfterOursKeepsTheLibraryAndThePassThrough) {
   standin::hideWineTray();
-  registerClass(CONTROLLER_CLASS, controllerProc);
-  registerClass(TASKBAR_CLASS, DefWindowProcA);
-  registerClass(NOTIFY_CLASS, DefWindowProcA);
-  registerClass(CLOCK_CLASS, clockProc);
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  HWND taskbar = CreateWindowExA(0, TASKBAR_CLASS, "", WS_POPUP, 0, 0, 100, 30, nullptr, nullptr, instance, nullptr);
-  HWND notify = CreateWindowExA(0, NOTIFY_CLASS, "", WS_CHILD, 0, 0, 50, 30, taskbar, nullptr, instance, nullptr);
-  HWND clock = CreateWindowExA(0, CLOCK_CLASS, "", WS_CHILD, 0, 0, 40, 30, notify, nullptr, instance, nullptr);
+  stub_taskbar::registerClass(CONTROLLER_CLASS, controllerProc);
+  stub_taskbar::registerClasses();
+  const stub_taskbar::Windows windows = stub_taskbar::build(3);
+  HWND taskbar = windows.taskbar;
+  HWND clock = windows.clock;
   ASSERT_TRUE(clock);
 
   HMODULE library = LoadLibraryA(KVARNEL_HOOK_FILE);
@@ -182,7 +180,7 @@ TEST(LibraryReference, ASubclassAfterOursKeepsTheLibraryAndThePassThrough) {
   ASSERT_TRUE(pumpUntil([] { return g_attached == 1; }, 10000));
 
   WNDPROC ours = procOf(clock);
-  ASSERT_NE(ours, clockProc);
+  ASSERT_NE(ours, stub_taskbar::clockProc);
   g_savedByOther = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(clock, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(otherSubclass)));
   ASSERT_EQ(g_savedByOther, ours);
