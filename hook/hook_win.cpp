@@ -340,4 +340,6 @@ extern "C" void endHook() {
   if (taskbar) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
 }
 
+// Does nothing for any reason. The library's reference to itself is a plain
+// handle, so nothing calls FreeLibrary from here at process exit.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
