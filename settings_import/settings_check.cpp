@@ -316,6 +316,42 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
   }
 }
 
+// The clock cuts a text at MAX_TEXT_UNITS units and all its texts together
+// at MAX_CLOCK_TEXT_UNITS, so that no file can make the taskbar's process
+// grow or stall: each cut is named once, with its row, as the texts show at
+// `now`. Returns the number of warnings.
+int cutWarnings(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4],
+                const std::tm& now, const std::string& fileName, std::string& report) {
+  NameLists names{lists[1], lists[0], lists[3], lists[2]};
+  int warnings = 0;
+  bool textCut = false;
+  std::size_t total = 0;
+  for (int k = 0; k < rows; ++k) {
+    for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
+      const std::vector<std::u16string>& texts = state.rows.texts[a];
+      std::size_t row = static_cast<std::size_t>(k);
+      if (row >= texts.size() || texts[row].size() < 2) continue;
+      bool seconds = false;
+      const std::size_t units = expandFormat(texts[row].substr(2), now, names, seconds).size();
+      if (units >= MAX_TEXT_UNITS && !textCut) {
+        textCut = true;
+        ++warnings;
+        report += fileName + ": warning: row " + number(k + 1) + ": the " + ALIGNMENT_NAMES[a] + " text is " +
+                  number(static_cast<long long>(MAX_TEXT_UNITS)) +
+                  " characters or longer; the clock shows a text up to there only\n";
+      }
+      total += units;
+      if (total > MAX_CLOCK_TEXT_UNITS) {
+        report += fileName + ": warning: row " + number(k + 1) + ": the clock's texts are longer than " +
+                  number(static_cast<long long>(MAX_CLOCK_TEXT_UNITS)) +
+                  " characters in all; the clock shows nothing past here\n";
+        return warnings + 1;
+      }
+    }
+  }
+  return warnings;
+}
+
 // Row numbers from 1, runs joined: "row 3", "rows 3 and 4", "rows 3 to 5, 8
 // and 10 to 12".
 std::string rowNames(const std::vector<int>& rows) {
@@ -438,6 +474,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   }
   if (checker.errors_ > 0) return CHECK_ERRORS;
   int rows = finishRows(state);
+  checker.warnings_ += cutWarnings(state, rows, lists, now, fileName, report);
   summarize(state, rows, lists, now, fileName, report);
   if (measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
