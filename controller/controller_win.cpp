@@ -9,8 +9,8 @@
 #include "controller/resource_ids.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
+#include "shared/box_texts.h"
 #include "shared/controller_options.h"
-#include "shared/decimal.h"
 #include "shared/forwarded_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -20,8 +20,6 @@ namespace kvarnel {
 
 namespace {
 
-constexpr char ERROR_CAPTION[] = "Error";
-constexpr char FAILURE_SENTENCE[] = "failed to start Kvarnel.";
 // Named per session: two starts at the same moment cannot both pass it, as
 // they can a window lookup alone.
 constexpr char INSTANCE_MUTEX[] = "Local\\Kvarnel.SingleInstance";
@@ -88,11 +86,7 @@ bool keepRunningOnClose(WPARAM wParam) {
 }
 
 void onHookFailed(HWND window, LPARAM stage) {
-  // "%s: %d" of the sentence and the stage.
-  std::string text = FAILURE_SENTENCE;
-  text += ": ";
-  appendDecimal(text, static_cast<int>(stage));
-  showWarning(text.c_str(), ERROR_CAPTION);
+  showWarning(hookFailureText(static_cast<int>(stage)).c_str(), ERROR_CAPTION);
   closeController(window);
 }
 
@@ -230,7 +224,7 @@ int runController(HINSTANCE instance) {
   UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
   const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
   if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) {
-    if (MessageBoxA(nullptr, "Stop Kvarnel?", "Already running!", MB_ICONWARNING | MB_YESNO) == IDYES) {
+    if (MessageBoxA(nullptr, ALREADY_RUNNING_TEXT, ALREADY_RUNNING_CAPTION, MB_ICONWARNING | MB_YESNO) == IDYES) {
       PostMessageA(running, WM_ENDSESSION, 1, 0);
     }
     return 1;
@@ -241,7 +235,7 @@ int runController(HINSTANCE instance) {
 
   g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
-    showWarning("Can't replace Tray Clock", ERROR_CAPTION);
+    showWarning(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
   if (const char* mismatch = bitnessMismatch(g_clockWindow)) {

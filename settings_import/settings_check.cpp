@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "clock_render/line_format.h"
+#include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
 #include "shared/decimal.h"
@@ -112,58 +113,52 @@ class Checker {
   std::string& report_;
 };
 
-void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
+// The reason the import rejects `line`, and where on it.
+std::string rejectionReason(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state,
+                            std::size_t& at) {
   const std::u16string& text = read.text;
   std::u16string keyword = keywordOf(text, line.keywordStart);
   std::string quoted = "\"" + utf8(keyword) + "\"";
+  at = line.faultAt;
   switch (line.reason) {
     case RejectReason::UnknownKeyword: {
       std::string why = "unknown keyword " + quoted;
       if (const char* right = keywordIgnoringCase(keyword)) {
         why += "; keywords are case-sensitive: write \"" + std::string(right) + "\"";
       }
-      error(read, line.faultAt, why);
-      break;
+      return why;
     }
     case RejectReason::NumberExpected:
-      error(read, line.faultAt, "a number is expected after " + quoted);
-      break;
-    case RejectReason::ListTooFew: {
-      int needed = listCountOf(keyword);
-      error(read, line.faultAt,
-            "the list has " + number(line.item) + " names where " + quoted + " needs " + number(needed) +
-                ", separated by \";\"");
-      break;
-    }
+      return "a number is expected after " + quoted;
+    case RejectReason::ListTooFew:
+      return "the list has " + number(line.item) + " names where " + quoted + " needs " +
+             number(listCountOf(keyword)) + ", separated by \";\"";
     case RejectReason::ListItemEmpty:
-      error(read, line.faultAt,
-            "the " + ordinal(line.item) + " name of the list is empty; " + quoted + " needs " +
-                number(listCountOf(keyword)) + " names");
-      break;
+      return "the " + ordinal(line.item) + " name of the list is empty; " + quoted + " needs " +
+             number(listCountOf(keyword)) + " names";
     case RejectReason::ListExtraText:
-      error(read, line.faultAt,
-            "extra text after the " + number(line.item) + " names of " + quoted +
-                " (a comment after the list needs \";\" before it)");
-      break;
+      return "extra text after the " + number(line.item) + " names of " + quoted +
+             " (a comment after the list needs \";\" before it)";
     case RejectReason::RowPastLimit:
-      error(read, line.faultAt,
-            "this would be clock row " + number(state.rows.current + 1) + ", past the limit of " +
-                number(MAX_CLOCK_ROWS) + " rows");
-      break;
+      return "this would be clock row " + number(state.rows.current + 1) + ", past the limit of " +
+             number(MAX_CLOCK_ROWS) + " rows";
     case RejectReason::FontPastLimit:
-      error(read, line.faultAt,
-            "a font past the limit of " + number(MAX_FONT_ENTRIES) + " different fonts (the clock reads font_0 to font_" +
-                number(MAX_FONT_ENTRIES - 1) + ")");
-      break;
+      return "a font past the limit of " + number(MAX_FONT_ENTRIES) +
+             " different fonts (the clock reads font_0 to font_" + number(MAX_FONT_ENTRIES - 1) + ")";
     case RejectReason::LineTooLong:
-      error(read, 0,
-            "the line is longer than " + number(static_cast<long long>(LINE_BUFFER_BYTES - 1)) +
-                " bytes; only a comment may be that long");
-      break;
+      at = 0;
+      return "the line is longer than " + number(static_cast<long long>(LINE_BUFFER_BYTES - 1)) +
+             " bytes; only a comment may be that long";
     case RejectReason::None:
-      error(read, line.keywordStart, "the line is rejected");
       break;
   }
+  at = line.keywordStart;
+  return "the line is rejected";
+}
+
+void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
+  report_ += rejectionLine(fileName_, read, line, state) + "\n";
+  ++errors_;
 }
 
 // "3px" and "3 4" read as 3; a comment after the number is fine.
@@ -318,6 +313,18 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
 
 }  // namespace
 
+std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
+                          const ImportState& state) {
+  std::size_t at = 0;
+  std::string why = rejectionReason(read, line, state, at);
+  return fileName + ":" + number(read.number) + ":" + number(static_cast<long long>(column(read.text, at))) +
+         ": error: " + why;
+}
+
+std::string unreadableLine(const std::string& fileName, int lineNumber) {
+  return fileName + ":" + number(lineNumber) + ":1: error: the file cannot be read past here";
+}
+
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report) {
   Checker checker(fileName, report);
   ImportState state;
@@ -327,11 +334,12 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   std::vector<std::u16string> lists[4];
   bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
   SettingsLine read;
+  bool anyStatement = false;
   for (;;) {
     ReadResult result = reader.next(read);
     if (result == ReadResult::End) break;
     if (result == ReadResult::Failed) {
-      report += fileName + ":" + number(reader.lineNumber() + 1) + ":1: error: the file cannot be read past here\n";
+      report += unreadableLine(fileName, reader.lineNumber() + 1) + "\n";
       ++checker.errors_;
       break;
     }
@@ -342,6 +350,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                                : "a broken UTF-16 character reads as \"?\"");
     }
     ClassifiedLine line = classifySettingsLine(read);
+    if (line.kind != LineKind::Blank) anyStatement = true;
     int transparencyBefore = state.options.calendarTransparency;
     ImmediateWrite write;
     if (!applyLine(state, line, write)) {
@@ -357,7 +366,15 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     }
   }
   if (checker.errors_ > 0) return CHECK_ERRORS;
+  if (!anyStatement) {
+    report += fileName + ": warning: " + NOTHING_TO_IMPORT + "\n";
+    return CHECK_WARNINGS;
+  }
   int rows = finishRows(state);
+  if (rows == 0) {
+    report += fileName + ": warning: no clock rows; the clock shows its default row (H:mm)\n";
+    ++checker.warnings_;
+  }
   summarize(state, rows, lists, now, fileName, report);
   return checker.warnings_ > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
 }

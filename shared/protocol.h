@@ -38,6 +38,7 @@ enum HookFailure : int {
   HOOK_FAILED_NO_CLOCK = 3,
   HOOK_FAILED_NO_THREAD = 4,
   HOOK_FAILED_SET_HOOK = 5,
+  HOOK_FAILED_CLOCK_SUBCLASSED = 6,
 };
 
 constexpr char CONTROLLER_CLASS[] = "KvarnelClass";
