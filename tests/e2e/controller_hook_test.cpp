@@ -71,7 +71,9 @@ TEST_F(ControllerAndHook, NoTaskbarIsReported) {
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Can't replace Tray Clock");
+  EXPECT_EQ(box.text,
+            "Can't replace Tray Clock\nKvarnel needs the classic taskbar clock of Windows XP to 10; the taskbar of "
+            "Windows 11 has none.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
 }

@@ -81,7 +81,9 @@ TEST_F(Restart, RestartTimerBeforeTheNewTaskbarReportsStageOne) {
   PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE), 0, 0);
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "failed to start Kvarnel.: 1");
+  EXPECT_EQ(box.text,
+            "failed to start Kvarnel: 1\nStage 1: Explorer's taskbar was not found. Start Kvarnel again once the "
+            "taskbar shows.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
