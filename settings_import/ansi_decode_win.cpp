@@ -13,9 +13,12 @@ bool decodeAnsi(unsigned codePage, const std::string& bytes, std::u16string& tex
   int size = static_cast<int>(bytes.size());
   int units = MultiByteToWideChar(page, 0, bytes.data(), size, nullptr, 0);
   if (units <= 0) return false;
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  if (MultiByteToWideChar(page, 0, bytes.data(), size, wide.data(), units) != units) return false;
-  text.assign(wide.begin(), wide.end());
+  text.resize(static_cast<std::size_t>(units));
+  // wchar_t and char16_t are both UTF-16 units on Windows.
+  if (MultiByteToWideChar(page, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(&text[0]), units) != units) {
+    text.clear();
+    return false;
+  }
   return true;
 }
 

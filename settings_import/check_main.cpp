@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "settings_import/file_text.h"
+#include "settings_import/rejection_message.h"
 #include "settings_import/settings_check.h"
 
 int main(int argc, char** argv) {

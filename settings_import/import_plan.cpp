@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "settings_import/settings_check.h"
+#include "settings_import/rejection_message.h"
 
 namespace kvarnel {
 

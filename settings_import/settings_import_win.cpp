@@ -3,12 +3,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "settings_import/file_text.h"
-#include "settings_import/settings_check.h"
+#include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
 #include "shared/names.h"
 #include "shared/registry_win.h"
@@ -30,34 +31,34 @@ constexpr DWORD READ_CHUNK_BYTES = 65536;
 // longer name cannot be one of ours.
 constexpr DWORD VALUE_NAME_UNITS = 16384;
 
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
+// UTF-8 to a NUL-terminated wide text (std::wstring would add its own copy
+// of the string code to the program).
+std::vector<wchar_t> widen(const std::string& utf8) {
   int size = static_cast<int>(utf8.size());
-  int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+  int units = size == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
   if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
   return wide;
 }
 
-std::string narrowUtf8(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  int size = static_cast<int>(wide.size());
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+std::string narrowUtf8(const wchar_t* wide, int units) {
+  int bytes = units <= 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
-  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), bytes, nullptr, nullptr);
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide, units, out.data(), bytes, nullptr, nullptr);
   return out;
 }
 
 // Wide, as the path may hold any character.
 void showBox(const std::string& text, const char* caption) {
-  MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(), MB_ICONWARNING);
+  MessageBoxW(nullptr, widen(text).data(), widen(caption).data(), MB_ICONWARNING);
 }
 
 std::string fullPathOf(const wchar_t* name) {
   wchar_t buffer[MAX_PATH * 4] = {};
-  DWORD length = GetFullPathNameW(name, static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0])), buffer, nullptr);
-  if (length == 0 || length >= sizeof(buffer) / sizeof(buffer[0])) return narrowUtf8(name);
-  return narrowUtf8(std::wstring(buffer, length));
+  const DWORD room = static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0]));
+  DWORD length = GetFullPathNameW(name, room, buffer, nullptr);
+  if (length == 0 || length >= room) return narrowUtf8(name, static_cast<int>(std::wcslen(name)));
+  return narrowUtf8(buffer, static_cast<int>(length));
 }
 
 enum class Opened { Yes, Locked, No };

@@ -10,12 +10,16 @@
 #include "shared/protocol.h"
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/win/key_snapshot_win.h"
 #include "tests/unit/utf16_bytes.h"
 
 using namespace kvarnel;
 
 namespace {
 
+using keysnapshot::KeySnapshot;
+using keysnapshot::show;
+using keysnapshot::snapshotKey;
 using rig::OWN_SIZE;
 using rig::WAIT_MS;
 
@@ -100,44 +104,6 @@ TEST_F(SettingsFile, FileIsImportedAtStart) {
   EXPECT_EQ(readDwordValue(VALUE_ABOVE), 2);
   PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
-}
-
-// Every value of the settings key: name, type and bytes.
-struct StoredValue {
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  bool operator==(const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
-};
-using KeySnapshot = std::map<std::u16string, StoredValue>;
-
-KeySnapshot snapshotKey() {
-  KeySnapshot values;
-  HKEY raw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
-  UniqueKey key(raw);
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameLength = static_cast<DWORD>(name.size());
-    DWORD size = static_cast<DWORD>(data.size());
-    DWORD type = 0;
-    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] =
-        StoredValue{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
-  }
-  return values;
-}
-
-std::string show(const KeySnapshot& values) {
-  std::string out;
-  for (const auto& [name, value] : values) {
-    out += std::string(name.begin(), name.end()) + "(" + std::to_string(value.type) + "," +
-           std::to_string(value.bytes.size()) + ") ";
-  }
-  return out;
 }
 
 std::vector<BYTE> stringBytes(const std::u16string& units) {

@@ -18,6 +18,7 @@
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
 #include "tests/unit/utf16_bytes.h"
+#include "tests/win/key_snapshot_win.h"
 
 using namespace kvarnel;
 using testbytes::utf16WithBom;
@@ -94,48 +95,8 @@ void expectMissing(const std::u16string& name) { EXPECT_FALSE(readRaw(name).exis
 
 std::u16string row(char16_t letter, int k) { return rowValueName(letter, k); }
 
-// Every value of the settings key: name, type and bytes.
-using KeySnapshot = std::map<std::u16string, Stored>;
-
-KeySnapshot snapshotKey() {
-  KeySnapshot values;
-  HKEY raw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
-  UniqueKey key(raw);
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameLength = static_cast<DWORD>(name.size());
-    DWORD size = static_cast<DWORD>(data.size());
-    Stored value;
-    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &value.type, data.data(), &size) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    value.exists = true;
-    value.bytes.assign(data.begin(), data.begin() + size);
-    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] = value;
-  }
-  return values;
-}
-
-bool sameKey(const KeySnapshot& a, const KeySnapshot& b) {
-  if (a.size() != b.size()) return false;
-  for (const auto& [name, value] : a) {
-    auto other = b.find(name);
-    if (other == b.end() || other->second.type != value.type || other->second.bytes != value.bytes) return false;
-  }
-  return true;
-}
-
-std::string showKey(const KeySnapshot& values) {
-  std::string out;
-  for (const auto& [name, value] : values) {
-    out += std::string(name.begin(), name.end()) + "(" + std::to_string(value.type) + "," +
-           std::to_string(value.bytes.size()) + ") ";
-  }
-  return out;
-}
+using keysnapshot::KeySnapshot;
+using keysnapshot::snapshotKey;
 
 // The first line of a box.
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -571,7 +532,7 @@ TEST_F(SettingsImport, AFileWithNothingToImportLeavesTheKeyAlone) {
     ImportRun run = importFile(file);
     ASSERT_TRUE(run.result);
     EXPECT_TRUE(run.boxes.empty());
-    EXPECT_TRUE(sameKey(snapshotKey(), good)) << showKey(snapshotKey());
+    EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
     EXPECT_TRUE(run.options.restart);
     EXPECT_EQ(run.options.weekStart, 1);
     EXPECT_EQ(run.weekDayText, ABBR_JOINED);
@@ -647,7 +608,7 @@ TEST_F(SettingsImport, ARejectedFileChangesNothingInTheKey) {
 
   ASSERT_TRUE(importFile(GOOD_FILE).result);
   const KeySnapshot good = snapshotKey();
-  ASSERT_EQ(good.size(), 21u) << showKey(good);
+  ASSERT_EQ(good.size(), 21u) << keysnapshot::show(good);
   for (const std::string& before : files) {
     SCOPED_TRACE(before);
     int faulty = 1;
@@ -657,7 +618,7 @@ TEST_F(SettingsImport, ARejectedFileChangesNothingInTheKey) {
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(firstLine(run.boxes[0]), "Error reading ini file at line " + std::to_string(faulty));
     KeySnapshot after = snapshotKey();
-    EXPECT_TRUE(sameKey(after, good)) << "after: " << showKey(after) << "\nbefore: " << showKey(good);
+    EXPECT_TRUE(after == good) << "after: " << keysnapshot::show(after) << "\nbefore: " << keysnapshot::show(good);
   }
 }
 
@@ -939,7 +900,7 @@ TEST_F(SettingsImport, AFileAWriterHoldsIsTriedAgainThenReportedAsLocked) {
                               "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported; the "
                               "clock keeps its last settings. To import the file once it is saved, stop Kvarnel "
                               "and start it again.");
-  EXPECT_TRUE(sameKey(snapshotKey(), good)) << showKey(snapshotKey());
+  EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
   EXPECT_TRUE(run.options.restart) << "the options come from the key";
 
   // A writer that lets go within the retry: the file is imported, no box.
