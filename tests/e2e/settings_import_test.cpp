@@ -321,13 +321,30 @@ TEST_F(SettingsRuns, AFileAWriterHoldsIsReportedAndTheClockKeepsItsSettings) {
   EXPECT_EQ(program.waitExit(WAIT_MS), 0);
 }
 
-// Notepad's "ANSI" (code page 1252 here) through the program.
+// Notepad's "ANSI" through the program, in the code page Wine gives it: 1252
+// by default, 1251 when the test runs under a Russian locale.
 TEST_F(SettingsRuns, AnAnsiFileIsStoredAsItsCharacters) {
-  importThroughTheProgram("cline 'M\xE4rz' HH:mm\n");
-  KeySnapshot got = snapshotKey();
-  EXPECT_EQ(got[u"cline_0"].bytes,
-            stringBytes(std::u16string{0xFFFF, 1} + u"M\u00E4rz " + std::u16string{FIELD_MARKER, 24} + u":" +
-                        std::u16string{FIELD_MARKER, 26}));
+  if (const char* expected = std::getenv("KVARNEL_EXPECT_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  }
+  const std::u16string hhmm = std::u16string{FIELD_MARKER, 24} + u":" + std::u16string{FIELD_MARKER, 26};
+  struct Case {
+    UINT codePage;
+    std::string file;
+    std::u16string text;
+  } cases[] = {
+      {1252, "cline 'M\xE4rz' HH:mm\n", u"M\u00E4rz "},
+      {1251, "cline '\xCC\xE0\xE9' HH:mm\n", u"\u041C\u0430\u0439 "},
+  };
+  bool ran = false;
+  for (const Case& c : cases) {
+    if (c.codePage != GetACP()) continue;
+    ran = true;
+    importThroughTheProgram(c.file);
+    KeySnapshot got = snapshotKey();
+    EXPECT_EQ(got[u"cline_0"].bytes, stringBytes(std::u16string{0xFFFF, 1} + c.text + hhmm));
+  }
+  EXPECT_TRUE(ran) << "no case for code page " << GetACP();
 }
 
 struct CheckerRun {
