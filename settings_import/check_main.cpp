@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   std::tm local{};
   if (const std::tm* t = std::localtime(&now)) local = *t;
   kvarnel::CheckResult result =
-      kvarnel::checkSettings(kvarnel::memoryByteSource(bytes.data(), bytes.size()), name, local, report);
+      kvarnel::checkSettings(kvarnel::memoryByteSource(bytes.data(), bytes.size()), name, local, report,
+                             kvarnel::platformClockMeasurer());
   std::fwrite(report.data(), 1, report.size(), stdout);
   return result;
 }
