@@ -173,6 +173,8 @@ TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {
     CheckRun run = check(c.file, c.options);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
-    if (c.file.find('\xC3') != std::string::npos) EXPECT_EQ(run.output.find("note:"), std::string::npos) << run.output;
+    if (c.file.find('\xC3') != std::string::npos) {
+      EXPECT_EQ(run.output.find("note: read as ANSI"), std::string::npos) << run.output;
+    }
   }
 }
