@@ -13,7 +13,9 @@ constexpr char ERROR_CAPTION[] = "Error";
 // at logon from the Startup folder says who is speaking.
 constexpr char KVARNEL_CAPTION[] = "Kvarnel";
 
-constexpr char ALREADY_RUNNING_TEXT[] = "Stop Kvarnel?";
+constexpr char ALREADY_RUNNING_TEXT[] =
+    "Stop Kvarnel?\nKvarnel is already running. Yes ends it, and Windows shows its own clock again; No leaves it "
+    "running.";
 constexpr char ALREADY_RUNNING_CAPTION[] = "Already running!";
 
 // Explorer's clock window was not found.
