@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "calendar/calendar_win.h"
 #include "controller/settings_watch.h"
@@ -129,7 +128,7 @@ void lookAtFile(WatchRuntime& w, SettingsReload reload) {
   const FileRead read = readSettingsFile(w.path, stamp, bytes);
   if (takeRead(w.watch, now(), read, stamp, bytes) != WatchAction::Import) return;
   // A box was up: what was saved meanwhile is looked at after the quiet time.
-  if (reload(bytes)) noteFolderChange(w.watch, now());
+  if (reload(bytes, w.path)) noteFolderChange(w.watch, now());
 }
 
 // False on WM_QUIT. The calendar is a Unicode dialog: its messages are
@@ -148,22 +147,17 @@ bool drainMessages() {
 
 }  // namespace
 
-void startSettingsWatch(const char* fileName) {
+void startSettingsWatch(const wchar_t* fileName) {
   WatchRuntime& w = g_watch;
-  const std::u16string name(fileName, fileName + std::char_traits<char>::length(fileName));
-  std::vector<wchar_t> full(MAX_PATH);
-  for (;;) {
-    wchar_t* namePart = nullptr;
-    const DWORD length = GetFullPathNameW(wide(name), static_cast<DWORD>(full.size()), full.data(), &namePart);
-    if (length == 0) return;  // no path: nothing is watched, the start goes on
-    if (length < full.size()) {
-      const auto* units = reinterpret_cast<const char16_t*>(full.data());
-      w.path.assign(units, length);
-      w.folder.assign(units, namePart ? static_cast<std::size_t>(namePart - full.data()) : length);
-      break;
-    }
-    full.resize(length + 1);
-  }
+  // Room for long paths too; a longer one is not watched, the start goes on.
+  wchar_t full[MAX_PATH * 4] = {};
+  wchar_t* namePart = nullptr;
+  const DWORD room = static_cast<DWORD>(sizeof(full) / sizeof(full[0]));
+  const DWORD length = GetFullPathNameW(fileName, room, full, &namePart);
+  if (length == 0 || length >= room) return;
+  const auto* units = reinterpret_cast<const char16_t*>(full);
+  w.path.assign(units, length);
+  w.folder.assign(units, namePart ? static_cast<std::size_t>(namePart - full) : length);
   armFolderWatch(w);
   w.lastPoll = now();
   FileStamp stamp;

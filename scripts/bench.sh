@@ -46,12 +46,25 @@ echo "   clock ticks for $seconds s"
 bash scripts/wine-run.sh --prefix build/win64/wine/clock_tick_bench \
   "$stripped/clock_tick_bench.exe" "$seconds" >"$out/clock_tick.txt" 2>&1 || exit 1
 
+# The taskbar's cost of a hostile but accepted settings file: memory growth
+# and size-query time (its own block: hostile_clock_bench).
+hostile_clock() {
+  cmake --build build/win64 -j "$jobs" --target hostile_clock_bench >/dev/null || return 1
+  echo "   a hostile settings file"
+  bash scripts/wine-run.sh --prefix build/win64/wine/hostile_clock_bench \
+    build/win64/bin/hostile_clock_bench.exe 200 >"$out/hostile_clock.txt" 2>&1
+}
+hostile_clock || exit 1
+
 # Edit, save, see: from a saved Kvarnel.ini to the changed clock on the
-# screen, over 20 saves (a block of its own, built and run here).
-echo "   reloads of 20 saves"
-cmake --build build/win64 -j "$jobs" --target reload_latency_bench >/dev/null || exit 1
-bash scripts/wine-run.sh --prefix build/win64/wine/reload_latency_bench \
-  build/win64/bin/reload_latency_bench.exe 20 >"$out/reload_latency.txt" 2>&1 || exit 1
+# screen, over 20 saves (its own block: reload_latency_bench).
+reload_latency() {
+  cmake --build build/win64 -j "$jobs" --target reload_latency_bench >/dev/null || return 1
+  echo "   reloads of 20 saves"
+  bash scripts/wine-run.sh --prefix build/win64/wine/reload_latency_bench \
+    build/win64/bin/reload_latency_bench.exe 20 >"$out/reload_latency.txt" 2>&1
+}
+reload_latency || exit 1
 
 python3 scripts/bench_report.py "$out" bench || exit 1
 cat bench/results.md

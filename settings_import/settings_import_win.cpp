@@ -2,15 +2,16 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "settings_import/import_rules.h"
-#include "settings_import/line_parser.h"
-#include "settings_import/line_reader.h"
-#include "shared/decimal.h"
+#include "settings_import/file_text.h"
+#include "settings_import/rejection_message.h"
+#include "shared/box_texts.h"
+#include "shared/names.h"
 #include "shared/registry_win.h"
 #include "shared/stored_values.h"
 #include "shared/value_names.h"
@@ -20,17 +21,72 @@ namespace kvarnel {
 
 namespace {
 
-constexpr char ERROR_CAPTION[] = "Error";
+// The name the checker prints the file by when run in its folder, so that
+// the box quotes KvarnelCheck.exe's own line.
+constexpr char SETTINGS_FILE_SHOWN[] = "Kvarnel.ini";
+constexpr DWORD LOCK_RETRY_STEP_MS = 100;
+constexpr DWORD READ_CHUNK_BYTES = 65536;
 // Value names are at most 16,383 characters; ours are far shorter, and a
 // longer name cannot be one of ours.
 constexpr DWORD VALUE_NAME_UNITS = 16384;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+// UTF-8 to a NUL-terminated wide text (std::wstring would add its own copy
+// of the string code to the program).
+std::vector<wchar_t> widen(const std::string& utf8) {
+  int size = static_cast<int>(utf8.size());
+  int units = size == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
+  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
+  return wide;
+}
 
-void showWarning(const char* text) { MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONWARNING); }
+std::string narrowUtf8(const wchar_t* wide, int units) {
+  int bytes = units <= 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide, units, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+// Wide, as the path may hold any character. `style` adds to the warning
+// icon.
+void showBox(const std::string& text, const char* caption, UINT style = 0) {
+  MessageBoxW(nullptr, widen(text).data(), widen(caption).data(), MB_ICONWARNING | style);
+}
+
+std::string fullPathOf(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH * 4] = {};
+  const DWORD room = static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0]));
+  DWORD length = GetFullPathNameW(name, room, buffer, nullptr);
+  if (length == 0 || length >= room) return narrowUtf8(name, static_cast<int>(std::wcslen(name)));
+  return narrowUtf8(buffer, static_cast<int>(length));
+}
+
+enum class Opened { Yes, Locked, No };
+
+// Without write sharing: a writer cannot change the file under the read,
+// and a file a writer still holds cannot be opened so.
+Opened openShuttingOutWriters(UniqueKernelHandle& file) {
+  HANDLE handle = CreateFileW(SETTINGS_FILE_NAME, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    file.reset(handle);
+    return Opened::Yes;
+  }
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Opened::Locked : Opened::No;
+}
+
+// False when a read fails or the file is past MAX_SETTINGS_FILE_BYTES.
+bool readWhole(HANDLE file, std::string& bytes) {
+  std::vector<char> chunk(READ_CHUNK_BYTES);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk.data(), READ_CHUNK_BYTES, &got, nullptr)) return false;
+    if (got == 0) return true;
+    if (bytes.size() + got > MAX_SETTINGS_FILE_BYTES) return false;
+    bytes.append(chunk.data(), got);
+  }
+}
 
 void performWrite(HKEY key, const ImmediateWrite& write) {
   switch (write.type) {
@@ -41,6 +97,9 @@ void performWrite(HKEY key, const ImmediateWrite& write) {
       break;
     case ImmediateWrite::Type::String:
       writeString(key, write.name.c_str(), write.text.c_str(), write.text.size());
+      break;
+    case ImmediateWrite::Type::Delete:
+      deleteValue(key, write.name.c_str());
       break;
   }
 }
@@ -89,123 +148,163 @@ void writeRows(HKEY key, const ClockRows& rows, int count) {
   writeDword(key, VALUE_CLOCK_LINES, count);
 }
 
-// What an import writes at the end of the file: the rows, and the margins
-// that the file no longer gives deleted.
-void writeRowsAndMargins(HKEY key, ImportState& state) {
-  int count = finishRows(state);
-  deleteLeftovers(key, count, state.fonts.size());
-  writeRows(key, state.rows, count);
-  for (int margin = 0; margin < 4; ++margin) {
-    if (!state.marginGiven[margin]) deleteValue(key, MARGIN_NAMES[margin]);
+// A stored name list as the import writes it: `count` names, none empty.
+bool isNameList(const std::u16string& joined, std::size_t count) {
+  std::vector<std::u16string> names = splitNames(joined);
+  if (names.size() != count) return false;
+  for (const std::u16string& name : names) {
+    if (name.empty()) return false;
+  }
+  return true;
+}
+
+// The file's bytes, read whole, decoded and checked line by line into
+// `read`'s plan and state.
+void checkBytes(std::string bytes, SettingsFileRead& read) {
+  bool readAsAnsi = false;
+  AnsiDecoder decode = [](const std::string& in, std::u16string& out) {
+    return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
+  };
+  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
+  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), SETTINGS_FILE_SHOWN);
+  switch (read.plan.result) {
+    case PlanResult::Ready:
+      read.state = SettingsFileState::Clean;
+      break;
+    case PlanResult::NothingToImport:
+      read.state = SettingsFileState::NothingToImport;
+      break;
+    case PlanResult::Rejected:
+      read.state = SettingsFileState::Rejected;
+      break;
   }
 }
 
-UniqueKey openSettingsKey() {
+}  // namespace
+
+SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
+  SettingsFileRead read;
+  read.fullPath = fullPathOf(SETTINGS_FILE_NAME);
+  UniqueKernelHandle file;
+  DWORD started = GetTickCount();
+  for (;;) {
+    Opened opened = openShuttingOutWriters(file);
+    if (opened == Opened::Yes) break;
+    if (opened == Opened::No) {
+      read.state = SettingsFileState::NoFile;
+      return read;
+    }
+    if (GetTickCount() - started >= lockedRetryMs) {
+      read.state = SettingsFileState::Locked;
+      return read;
+    }
+    Sleep(LOCK_RETRY_STEP_MS);
+  }
+  std::string bytes;
+  bool whole = readWhole(file.get(), bytes);
+  file.reset();  // the file is the writers' again before any line is parsed
+  if (!whole) {
+    read.state = SettingsFileState::Rejected;
+    read.plan.result = PlanResult::Rejected;
+    read.plan.rejectedLine = 1;
+    read.plan.message = unreadableLine(SETTINGS_FILE_SHOWN, 1);
+    return read;
+  }
+  checkBytes(std::move(bytes), read);
+  return read;
+}
+
+// The one place an import writes the key.
+bool storeSettings(const ImportPlan& plan) {
   UniqueKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
-    key.reset();
+    key.release();
+    return false;
   }
-  return key;
+  for (const ImmediateWrite& write : plan.writes) performWrite(key.get(), write);
+  deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
+  writeRows(key.get(), plan.state.rows, plan.rowCount);
+  return true;
 }
 
-std::string registryFailureText() { return std::string("Error can't open registry: ") + SETTINGS_KEY_PATH; }
+void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText) {
+  UniqueKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+    key.release();
+    return;
+  }
+  int number = 0;
+  if (readDword(key.get(), VALUE_RESTART, number)) options.restart = number != 0;
+  if (readDword(key.get(), VALUE_WEEK_START, number)) options.weekStart = number == 1 ? 1 : 0;
+  if (readDword(key.get(), VALUE_TOP_CALENDAR, number)) options.topCalendar = number != 0;
+  // Outside 1 to 255 it is no transparency the import stores: opaque.
+  if (readDword(key.get(), VALUE_CALENDAR_TRANSPARENCY, number)) {
+    options.calendarTransparency = number >= 1 && number <= 255 ? static_cast<std::uint8_t>(number) : 0;
+  }
+  std::u16string text;
+  if (readString(key.get(), VALUE_CALENDAR_WEEK_DAYS, text) && isNameList(text, 7)) weekDayText = text;
+  if (readString(key.get(), VALUE_CALENDAR_MONTHS, text) && isNameList(text, 12)) monthText = text;
+}
 
-std::string rejectedLineText(int line) {
-  std::string text = "Error reading ini file at line ";
-  appendDecimal(text, line);
-  return text;
+namespace {
+
+// A checked read stored, or its box shown: true when it was stored, and
+// then the outputs hold its options and names.
+bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions& options,
+                 std::u16string& weekDayText, std::u16string& monthText) {
+  if (read.state == SettingsFileState::Rejected) {
+    showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath), ERROR_CAPTION, boxStyle);
+    return false;
+  }
+  if (!storeSettings(read.plan)) {
+    showBox(registryFailureText(SETTINGS_KEY_PATH), ERROR_CAPTION, boxStyle);
+    return false;
+  }
+  options = read.plan.state.options;
+  weekDayText = read.plan.state.weekDayText;
+  monthText = read.plan.state.monthText;
+  return true;
 }
 
 }  // namespace
 
 bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText) {
-  // Binary: the reader itself knows UTF-16 and every kind of line end.
-  UniqueFile file(std::fopen(SETTINGS_FILE_NAME, "rb"));
-  if (!file) return true;  // no settings file: the key keeps the last import
-
-  UniqueKey key = openSettingsKey();
-  if (!key) {
-    file.reset();
-    showWarning(registryFailureText().c_str());
-    return false;
+  SettingsFileRead read = readSettingsFile(START_LOCK_RETRY_MS);
+  switch (read.state) {
+    case SettingsFileState::Clean:
+    case SettingsFileState::Rejected:
+      return storeOrTell(read, 0, options, weekDayText, monthText);
+    case SettingsFileState::Locked:
+      showBox(lockedFileText(read.fullPath), KVARNEL_CAPTION);
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
+    case SettingsFileState::NothingToImport:
+    case SettingsFileState::NoFile:
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
   }
-
-  ImportState state;
-  state.options = options;
-  state.weekDayText = weekDayText;
-  state.monthText = monthText;
-
-  LineReader reader(fileByteSource(file.get()), LINE_BUFFER_BYTES);
-  SettingsLine read;
-  bool failed = false;
-  for (;;) {
-    ReadResult result = reader.next(read);
-    if (result == ReadResult::End) break;
-    if (result == ReadResult::Failed) {
-      failed = true;
-      break;
-    }
-    ClassifiedLine line = classifySettingsLine(read);
-    ImmediateWrite write;
-    if (!applyLine(state, line, write)) {
-      failed = true;
-      break;
-    }
-    performWrite(key.get(), write);
-  }
-
-  options = state.options;
-  weekDayText = state.weekDayText;
-  monthText = state.monthText;
-
-  if (failed) {
-    key.reset();
-    showWarning(rejectedLineText(reader.lineNumber()).c_str());
-    return false;
-  }
-
-  writeRowsAndMargins(key.get(), state);
   return true;
 }
 
-bool importSettingsText(const std::string& bytes, ControllerOptions& options, std::u16string& weekDayText,
-                        std::u16string& monthText, std::string& boxText) {
-  ImportState state;
-  state.options = options;
-  state.weekDayText = weekDayText;
-  state.monthText = monthText;
-  // Every line first; what the lines write waits until all are accepted.
-  std::vector<ImmediateWrite> writes;
-  LineReader reader(memoryByteSource(bytes.data(), bytes.size()), LINE_BUFFER_BYTES);
-  SettingsLine read;
-  for (;;) {
-    ReadResult result = reader.next(read);
-    if (result == ReadResult::End) break;
-    ImmediateWrite write;
-    if (result == ReadResult::Failed) {
-      boxText = rejectedLineText(reader.lineNumber());
-      return false;
-    }
-    ClassifiedLine line = classifySettingsLine(read);
-    if (!applyLine(state, line, write)) {
-      boxText = rejectedLineText(reader.lineNumber());
-      return false;
-    }
-    if (write.type != ImmediateWrite::Type::None) writes.push_back(std::move(write));
+// A save while the program runs: the same check and the same boxes as at
+// start, but a rejected file (or a key that cannot be opened) leaves the
+// program running with what it had. Its box is the start's; it comes
+// forward, as the user is in the editor that saved the file.
+SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
+                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      std::u16string& monthText) {
+  SettingsFileRead read;
+  read.fullPath = narrowUtf8(reinterpret_cast<const wchar_t*>(fullPath.c_str()), static_cast<int>(fullPath.size()));
+  checkBytes(bytes, read);
+  // Nothing to import: the key keeps the last import, as at start.
+  if (read.state != SettingsFileState::Clean && read.state != SettingsFileState::Rejected) {
+    return SettingsReimport::Unchanged;
   }
-  UniqueKey key = openSettingsKey();
-  if (!key) {
-    boxText = registryFailureText();
-    return false;
-  }
-  for (const ImmediateWrite& write : writes) performWrite(key.get(), write);
-  writeRowsAndMargins(key.get(), state);
-  options = state.options;
-  weekDayText = state.weekDayText;
-  monthText = state.monthText;
-  return true;
+  return storeOrTell(read, MB_SETFOREGROUND | MB_TOPMOST, options, weekDayText, monthText)
+             ? SettingsReimport::Imported
+             : SettingsReimport::Told;
 }
 
 }  // namespace kvarnel

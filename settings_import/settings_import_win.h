@@ -1,27 +1,68 @@
-// Imports Kvarnel.ini from the current directory into the settings key.
+// Imports Kvarnel.ini from the current directory into the settings key: the
+// whole file is read and checked first, and only a clean file is stored.
 #pragma once
 
 #include <string>
 
+#include "settings_import/import_plan.h"
 #include "shared/controller_options.h"
 
 namespace kvarnel {
 
-// In the working folder; ASCII.
-constexpr char SETTINGS_FILE_NAME[] = "Kvarnel.ini";
+// In the working folder of the start.
+constexpr wchar_t SETTINGS_FILE_NAME[] = L"Kvarnel.ini";
 
-// True when the file was imported or there is none; false after a message
-// box has told the user why (the program then ends with exit code 1). Fills
-// the options the file gives and hands over the calendar's week-day and
-// month names as joined lists.
+enum class SettingsFileState {
+  Clean,            // read and checked: `plan` is ready to store
+  NothingToImport,  // no statement in it: the key keeps the last import
+  Rejected,         // `plan` names the line and the checker's message
+  Locked,           // a writer held it for the whole retry
+  NoFile,           // absent, or not ours to read
+};
+
+struct SettingsFileRead {
+  SettingsFileState state = SettingsFileState::NoFile;
+  ImportPlan plan;
+  std::string fullPath;  // UTF-8
+};
+
+// How long a start waits for a writer to let go of the file.
+constexpr unsigned START_LOCK_RETRY_MS = 2000;
+
+// Reads Kvarnel.ini whole, with writers shut out, and checks every line;
+// stores nothing. A file a writer holds is tried again for `lockedRetryMs`.
+// Callable any number of times.
+SettingsFileRead readSettingsFile(unsigned lockedRetryMs);
+
+// Stores a Clean read in the settings key: all its values, and the
+// deletion of every value of earlier imports that it does not give. False
+// when the key cannot be created or opened (then nothing is stored).
+bool storeSettings(const ImportPlan& plan);
+
+// The options and the calendar's names that the last import stored; what
+// the key does not hold stays as it is.
+void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText);
+
+// The import at start: true when the start goes on (imported, or the key
+// keeps the last import: no file, nothing to import, a locked file after a
+// box that says so); false after a box has told the user why (a rejected
+// file, a key that cannot be opened), and the program then ends with exit
+// code 1. Fills the options and hands over the calendar's week-day and month
+// names as joined lists, from the file or from the key.
 bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText);
 
-// The whole settings file, already read, imported all or nothing: every line
-// is checked before the first value is written. False, with nothing written
-// and the three outputs untouched, when a line is rejected or the key cannot
-// be opened; `boxText` then says why, in the words the start's box uses.
-bool importSettingsText(const std::string& bytes, ControllerOptions& options, std::u16string& weekDayText,
-                        std::u16string& monthText, std::string& boxText);
+enum class SettingsReimport {
+  Imported,   // stored whole; the outputs are filled from the file
+  Unchanged,  // nothing to import: nothing stored, nothing said
+  Told,       // rejected (or the key cannot be opened): nothing stored, a box said why
+};
+
+// The settings file saved while the program runs, `bytes` as read whole from
+// `fullPath`: checked as the start checks it and stored all or nothing. The
+// outputs change only when it is Imported.
+SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
+                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      std::u16string& monthText);
 
 }  // namespace kvarnel

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "shared/protocol.h"
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/win/key_snapshot_win.h"
 
 using namespace kvarnel;
 
@@ -23,29 +23,8 @@ using rig::WAIT_MS;
 // has come by then.
 constexpr DWORD SETTLE_MS = 2500;
 
-// Every value of the settings key: name, type and bytes.
-using KeySnapshot = std::map<std::u16string, std::pair<DWORD, std::vector<BYTE>>>;
-
-KeySnapshot snapshotKey() {
-  KeySnapshot values;
-  HKEY raw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
-  UniqueKey key(raw);
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameLength = static_cast<DWORD>(name.size());
-    DWORD size = static_cast<DWORD>(data.size());
-    DWORD type = 0;
-    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] = {
-        type, std::vector<BYTE>(data.begin(), data.begin() + size)};
-  }
-  return values;
-}
+using keysnapshot::KeySnapshot;
+using keysnapshot::snapshotKey;
 
 bool valueExists(const char16_t* name) {
   KeySnapshot values = snapshotKey();
@@ -130,6 +109,16 @@ class Reload : public rig::HookedTest {
   void settle() { Sleep(SETTLE_MS); }
 
   int reloads() { return spy.clockCount(msgClockReload()); }
+
+  // The box of a rejected file, as at start: the line, the checker's
+  // message for it, the file.
+  std::string rejectionText(int line, const std::string& message) const {
+    const std::string at = std::to_string(line);
+    return "Error reading ini file at line " + at + "\nKvarnel.ini:" + at + ":1: error: " + message + "\n" +
+           iniPath() +
+           "\nNothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every problem of "
+           "the file.";
+  }
 
   // Presses OK on the box and waits until it is gone.
   void dismiss(HWND box) {
@@ -222,7 +211,7 @@ TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
   save("font Arial; 20; bold\nabove 9\ncline 'IIII'\nnline\nAbove 3\n");
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr) << "no box for the faulty save";
-  EXPECT_EQ(box.text, "Error reading ini file at line 5");
+  EXPECT_EQ(box.text, rejectionText(5, "unknown keyword \"Above\"; keywords are case-sensitive: write \"above\""));
 
   // Saved again while the box is up: no second box meanwhile.
   save("cline 'IIII'\nweekDays Su;Mo\n");
@@ -238,7 +227,7 @@ TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
   dismiss(box.window);
   rig::MessageBoxSeen second = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(second.window, nullptr) << "the save made while the box was up was not looked at";
-  EXPECT_EQ(second.text, "Error reading ini file at line 2");
+  EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "Error reading ini file at line 2");
   dismiss(second.window);
   settle();
   EXPECT_EQ(boxesUp("Error"), 0) << "one save, one box";
@@ -387,6 +376,31 @@ TEST_F(Reload, ReloadsLeaveTheTaskbarsObjectsFlat) {
   EXPECT_EQ(bar.query(standin::COUNTER_GDI_OBJECTS), gdi) << "GDI objects of the taskbar's process grew";
   EXPECT_EQ(bar.query(standin::COUNTER_HANDLES), handles) << "handles of the taskbar's process grew";
   EXPECT_EQ(reloads(), 22);
+}
+
+// Stopped and started again against the same taskbar, where the library
+// stays loaded with the state of the first run: the second run's saves reach
+// the clock as the first run's did.
+TEST_F(Reload, AStartAfterAStopFollowsTheFileOnTheSameTaskbar) {
+  startWith(ONE_ROW);
+  DWORD before = lastAnswer();
+  save(TWO_ROWS);
+  ASSERT_TRUE(sizeChangesFrom(before));
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() == rig::OWN_SIZE; }, WAIT_MS));
+
+  spy.clear();
+  save(ONE_ROW);
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the second start did not take the clock over";
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != rig::OWN_SIZE; }, WAIT_MS));
+  settle();
+  before = lastAnswer();
+  save(TWO_ROWS);
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the second run's save never reached the clock";
+  settle();
+  EXPECT_EQ(reloads(), 1);
 }
 
 // Another file of the folder changing is no save of ours.

@@ -17,7 +17,7 @@ namespace {
 // What the loop handed to the reload; the loop ends at the first one.
 std::vector<std::string> g_reloads;
 
-bool recordReload(const std::string& bytes) {
+bool recordReload(const std::string& bytes, const std::u16string&) {
   g_reloads.push_back(bytes);
   PostQuitMessage(0);
   return false;
@@ -86,7 +86,7 @@ class SettingsWatchLoop : public ::testing::Test {
 TEST_F(SettingsWatchLoop, ASaveInTheWatchedFolderIsReloaded) {
   writeFile(folder_ + "\\Kvarnel.ini", "cline HH\n");
   created_.push_back(folder_ + "\\Kvarnel.ini");
-  startSettingsWatch("Kvarnel.ini");
+  startSettingsWatch(L"Kvarnel.ini");
   runUntilReload("Kvarnel.ini", "cline HH:mm\n", 300);
   ASSERT_EQ(g_reloads.size(), 1u) << "the loop ended without a reload";
   EXPECT_EQ(g_reloads[0], "cline HH:mm\n");
@@ -95,7 +95,7 @@ TEST_F(SettingsWatchLoop, ASaveInTheWatchedFolderIsReloaded) {
 // A folder that does not exist yet cannot be watched: the file is polled,
 // and once the folder and the file are there the file is reloaded as well.
 TEST_F(SettingsWatchLoop, WithoutAFolderWatchTheFileIsPolled) {
-  startSettingsWatch("later\\Kvarnel.ini");
+  startSettingsWatch(L"later\\Kvarnel.ini");
   runUntilReload("later\\Kvarnel.ini", "cline ss\n", 500);
   ASSERT_EQ(g_reloads.size(), 1u) << "the poll never found the file";
   EXPECT_EQ(g_reloads[0], "cline ss\n");
@@ -104,7 +104,7 @@ TEST_F(SettingsWatchLoop, WithoutAFolderWatchTheFileIsPolled) {
 // The working folder changes after the start (a file dialog may change it):
 // the file watched is still the one of the start.
 TEST_F(SettingsWatchLoop, TheFileOfTheStartIsWatchedWhereverTheWorkingFolderGoes) {
-  startSettingsWatch("Kvarnel.ini");
+  startSettingsWatch(L"Kvarnel.ini");
   char base[MAX_PATH];
   GetTempPathA(MAX_PATH, base);
   ASSERT_TRUE(SetCurrentDirectoryA(base));
