@@ -16,9 +16,11 @@ namespace {
 
 // What the loop handed to the reload; the loop ends at the first one.
 std::vector<std::string> g_reloads;
+std::u16string g_reloadPath;
 
-bool recordReload(const std::string& bytes, const std::u16string&) {
+bool recordReload(const std::string& bytes, const std::u16string& fullPath) {
   g_reloads.push_back(bytes);
+  g_reloadPath = fullPath;
   PostQuitMessage(0);
   return false;
 }
@@ -111,6 +113,8 @@ TEST_F(SettingsWatchLoop, TheFileOfTheStartIsWatchedWhereverTheWorkingFolderGoes
   runUntilReload("Kvarnel.ini", "cline mm\n", 300);
   ASSERT_EQ(g_reloads.size(), 1u);
   EXPECT_EQ(g_reloads[0], "cline mm\n");
+  const std::string expected = folder_ + "\\Kvarnel.ini";
+  EXPECT_EQ(std::string(g_reloadPath.begin(), g_reloadPath.end()), expected) << "the box would name another file";
 }
 
 }  // namespace
