@@ -31,28 +31,6 @@ bool valueExists(const char16_t* name) {
   return values.count(name) != 0;
 }
 
-struct BoxCount {
-  const char* caption;
-  int n;
-};
-
-BOOL CALLBACK countBox(HWND window, LPARAM parameter) {
-  auto* c = reinterpret_cast<BoxCount*>(parameter);
-  char className[16] = {};
-  char title[64] = {};
-  GetClassNameA(window, className, sizeof(className));
-  GetWindowTextA(window, title, sizeof(title));
-  if (IsWindowVisible(window) && std::string(className) == "#32770" && std::string(title) == c->caption) ++c->n;
-  return TRUE;
-}
-
-// Boxes of this caption on the screen now.
-int boxesUp(const char* caption) {
-  BoxCount count{caption, 0};
-  EnumWindows(countBox, reinterpret_cast<LPARAM>(&count));
-  return count.n;
-}
-
 class Reload : public rig::HookedTest {
  protected:
   void SetUp() override {
@@ -109,6 +87,7 @@ class Reload : public rig::HookedTest {
   void settle() { Sleep(SETTLE_MS); }
 
   int reloads() { return spy.clockCount(msgClockReload()); }
+  int errorBoxes() { return rig::boxesOf(kvarnel.id(), "Error"); }
 
   // The box of a rejected file, as at start: the line, the checker's
   // message for it, the file.
@@ -191,12 +170,12 @@ TEST_F(Reload, ALockedFileIsTriedAgainUntilItIsFree) {
   FlushFileBuffers(file);
   Sleep(2500);  // past the quiet time and two retries
   EXPECT_EQ(bar.clockSize(), before) << "read while it was locked";
-  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(errorBoxes(), 0);
   CloseHandle(file);
   ASSERT_TRUE(sizeChangesFrom(before)) << "the file was not read again once it was free";
   settle();
   EXPECT_EQ(reloads(), 1);
-  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(errorBoxes(), 0);
 }
 
 TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
@@ -216,7 +195,7 @@ TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
   // Saved again while the box is up: no second box meanwhile.
   save("cline 'IIII'\nweekDays Su;Mo\n");
   Sleep(SETTLE_MS);
-  EXPECT_EQ(boxesUp("Error"), 1);
+  EXPECT_EQ(errorBoxes(), 1);
   EXPECT_TRUE(kvarnel.running());
   EXPECT_EQ(snapshotKey(), stored) << "a rejected file changed the settings key";
   EXPECT_EQ(reloads(), 0);
@@ -230,7 +209,7 @@ TEST_F(Reload, AFaultySaveIsReportedOnceAndChangesNothing) {
   EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "Error reading ini file at line 2");
   dismiss(second.window);
   settle();
-  EXPECT_EQ(boxesUp("Error"), 0) << "one save, one box";
+  EXPECT_EQ(errorBoxes(), 0) << "one save, one box";
   EXPECT_EQ(snapshotKey(), stored);
   EXPECT_TRUE(kvarnel.running());
 
@@ -254,7 +233,7 @@ TEST_F(Reload, AGoodSaveWhileTheBoxIsUpIsImportedWhenItIsDismissed) {
   dismiss(box.window);
   ASSERT_TRUE(sizeChangesFrom(before));
   settle();
-  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(errorBoxes(), 0);
   EXPECT_EQ(reloads(), 1);
 }
 
@@ -265,7 +244,7 @@ TEST_F(Reload, ADeletedFileChangesNothing) {
   const KeySnapshot stored = snapshotKey();
   ASSERT_TRUE(DeleteFileA(iniPath().c_str()));
   settle();
-  EXPECT_EQ(boxesUp("Error"), 0);
+  EXPECT_EQ(errorBoxes(), 0);
   EXPECT_EQ(reloads(), 0);
   EXPECT_EQ(snapshotKey(), stored);
   EXPECT_EQ(bar.clockSize(), before);

@@ -80,6 +80,8 @@ HWND findControllerWindow();
 // The first top-level dialog (class "#32770") of a process: the calendar, or
 // a message box; null when it has none.
 HWND findDialogOf(DWORD process);
+// Visible message boxes of a process with this caption, now.
+int boxesOf(DWORD process, const char* caption);
 
 struct MessageBoxSeen {
   HWND window = nullptr;
