@@ -49,6 +49,8 @@ extern const char16_t* const MARGIN_NAMES[4];
 // The parser's verdict on a line as read; a line too long for the buffer is
 // a comment skipped whole when it starts as one, and rejected otherwise.
 ClassifiedLine classifySettingsLine(const SettingsLine& line);
+// The same into a line the caller reuses from line to line.
+void classifySettingsLine(const SettingsLine& read, ClassifiedLine& line);
 
 // Applies one classified line. False for a rejected line: the parser's
 // Invalid, a row past MAX_CLOCK_ROWS or a font past MAX_FONT_ENTRIES (whose

@@ -114,6 +114,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
 
   LineReader reader(fileByteSource(file.get()), LINE_BUFFER_BYTES);
   SettingsLine read;
+  ClassifiedLine line;  // kept from line to line, with its value's storage
   bool failed = false;
   for (;;) {
     ReadResult result = reader.next(read);
@@ -122,7 +123,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
       failed = true;
       break;
     }
-    ClassifiedLine line = classifySettingsLine(read);
+    classifySettingsLine(read, line);
     ImmediateWrite write;
     if (!applyLine(state, line, write)) {
       failed = true;
