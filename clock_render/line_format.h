@@ -12,18 +12,38 @@ namespace kvarnel {
 // included: a field never yields more than FIELD_BUFFER_UNITS - 1 units.
 constexpr std::size_t FIELD_BUFFER_UNITS = 100;
 
+// The runtime's own texts for the name fields, made once with wcsftime in
+// its default locale. The program never sets a locale, so they are what
+// every call would give while the settings are loaded; and another library
+// in the process that calls setlocale cannot change them under the clock.
+struct RuntimeNames {
+  std::u16string weekDaysShort[7];   // %a, Sunday first
+  std::u16string weekDaysLong[7];    // %A
+  std::u16string monthsShort[12];    // %b, January first
+  std::u16string monthsLong[12];     // %B
+  std::u16string hours12[24];        // %I, by the hour of the day
+  std::u16string designators[24];    // %p
+  std::u16string designatorLetters[24];  // the first character of %p
+};
+
+void makeRuntimeNames(RuntimeNames& names);
+
 // The user's name lists, Sunday and January first; any of them may be empty
-// or short.
+// or short. Without `runtime` the runtime's names are asked for each time.
 struct NameLists {
   const std::vector<std::u16string>& weekDaysAbbr;
   const std::vector<std::u16string>& weekDays;
   const std::vector<std::u16string>& monthsAbbr;
   const std::vector<std::u16string>& months;
+  const RuntimeNames* runtime = nullptr;
 };
 
 // The display text of `format` at `time`. Raises `redrawEveryTick` when the
 // format shows seconds; never clears it.
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                             const NameLists& names, bool& redrawEveryTick);
+// The same into `text`, whose storage is reused from paint to paint.
+void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
+                  bool& redrawEveryTick, std::u16string& text);
 
 }  // namespace kvarnel

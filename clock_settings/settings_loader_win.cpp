@@ -182,6 +182,7 @@ void loadSettings() {
   readMargins(key.get());
   try {
     readLists(key.get());
+    makeRuntimeNames(s.runtimeNames);
   } catch (...) {
   }
   s.redrawEveryTick = true;
@@ -192,6 +193,7 @@ void loadSettings() {
 
 void releaseSettings() {
   ClockSettings& s = g_settings;
+  if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (auto slot = s.lines.rbegin(); slot != s.lines.rend(); ++slot) {
     if (!*slot) continue;
     // Off the line first, so that only the last line using a font deletes it.
