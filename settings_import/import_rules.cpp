@@ -9,6 +9,8 @@
 namespace kvarnel {
 
 const char16_t* const MARGIN_NAMES[4] = {VALUE_ABOVE, VALUE_BELOW, VALUE_LEFT, VALUE_RIGHT};
+const char16_t* const KEPT_VALUE_NAMES[6] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS,
+                                             VALUE_MONTHS_ABBR, VALUE_CALENDAR_X, VALUE_CALENDAR_Y};
 
 namespace {
 

@@ -60,6 +60,10 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write);
 // At the end of the file: the number of clock rows.
 int finishRows(ImportState& state);
 
+// Values that stay in the key when an import does not write them: the name
+// lists of earlier imports and the calendar's position.
+extern const char16_t* const KEPT_VALUE_NAMES[6];
+
 // A row or font value of an earlier import that this one, with `rowCount`
 // rows and `fontCount` fonts, does not write again.
 bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount);

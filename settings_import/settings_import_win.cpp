@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,27 +34,64 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void showWarning(const char* text) { MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONWARNING); }
 
-void performWrite(HKEY key, const ImmediateWrite& write) {
+// Every value this import writes goes through here, so that the names it
+// wrote are known without a list of them kept by hand: with them the key's
+// value count tells whether anything else is there to look for.
+struct KeyWriter {
+  HKEY key;
+  std::vector<std::u16string> written;
+
+  void dword(const std::u16string& name, int value) {
+    if (writeDword(key, name.c_str(), value)) written.push_back(name);
+  }
+  void string(const std::u16string& name, const std::u16string& text) {
+    if (writeString(key, name.c_str(), text.c_str(), text.size())) written.push_back(name);
+  }
+};
+
+void performWrite(KeyWriter& writer, const ImmediateWrite& write) {
   switch (write.type) {
     case ImmediateWrite::Type::None:
       break;
     case ImmediateWrite::Type::Dword:
-      writeDword(key, write.name.c_str(), write.number);
+      writer.dword(write.name, write.number);
       break;
     case ImmediateWrite::Type::String:
-      writeString(key, write.name.c_str(), write.text.c_str(), write.text.size());
+      writer.string(write.name, write.text);
       break;
   }
 }
 
-void writeRowText(HKEY key, char16_t letter, int row, const std::vector<std::u16string>& list) {
+void writeRowText(KeyWriter& writer, char16_t letter, int row, const std::vector<std::u16string>& list) {
   std::u16string name = rowValueName(letter, row);
   std::size_t k = static_cast<std::size_t>(row);
   if (k < list.size() && !list[k].empty()) {
-    writeString(key, name.c_str(), list[k].c_str(), list[k].size());
+    writer.string(name, list[k]);
   } else {
-    deleteValue(key, name.c_str());
+    deleteValue(writer.key, name.c_str());
   }
+}
+
+// Whether the key may hold a value besides those this import wrote and
+// those earlier imports or the calendar left that stay. Listing a key of
+// thousands of rows after every import cost more than the import; its
+// value count, against the names written and the kept ones present, says
+// when there is nothing to find. Any doubt lists.
+bool mayHoldLeftovers(KeyWriter& writer) {
+  DWORD values = 0;
+  if (RegQueryInfoKeyW(writer.key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                       nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return true;
+  }
+  std::vector<std::u16string>& names = writer.written;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::size_t expected = names.size();
+  for (const char16_t* kept : KEPT_VALUE_NAMES) {
+    if (std::binary_search(names.begin(), names.end(), std::u16string(kept))) continue;
+    if (RegQueryValueExW(writer.key, wide(kept), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) ++expected;
+  }
+  return values != expected;
 }
 
 // Row and font values that earlier imports wrote and this one does not write
@@ -74,20 +112,20 @@ void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount) {
   for (const std::u16string& value : leftovers) deleteValue(key, value.c_str());
 }
 
-void writeRows(HKEY key, const ClockRows& rows, int count) {
+void writeRows(KeyWriter& writer, const ClockRows& rows, int count) {
   for (int k = count - 1; k >= 0; --k) {
-    writeRowText(key, u'l', k, rows.texts[ALIGN_LEFT]);
-    writeRowText(key, u'r', k, rows.texts[ALIGN_RIGHT]);
-    writeRowText(key, u'c', k, rows.texts[ALIGN_CENTRE]);
+    writeRowText(writer, u'l', k, rows.texts[ALIGN_LEFT]);
+    writeRowText(writer, u'r', k, rows.texts[ALIGN_RIGHT]);
+    writeRowText(writer, u'c', k, rows.texts[ALIGN_CENTRE]);
     std::u16string name = rowValueName(u'v', k);
     std::size_t row = static_cast<std::size_t>(k);
     if (row < rows.spacing.size() && rows.spacing[row] != 0) {
-      writeDword(key, name.c_str(), rows.spacing[row]);
+      writer.dword(name, rows.spacing[row]);
     } else {
-      deleteValue(key, name.c_str());
+      deleteValue(writer.key, name.c_str());
     }
   }
-  writeDword(key, VALUE_CLOCK_LINES, count);
+  writer.dword(VALUE_CLOCK_LINES, count);
 }
 
 }  // namespace
@@ -115,6 +153,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
   LineReader reader(fileByteSource(file.get()), LINE_BUFFER_BYTES);
   SettingsLine read;
   ClassifiedLine line;  // kept from line to line, with its value's storage
+  KeyWriter writer{key.get(), {}};
   bool failed = false;
   for (;;) {
     ReadResult result = reader.next(read);
@@ -129,7 +168,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
       failed = true;
       break;
     }
-    performWrite(key.get(), write);
+    performWrite(writer, write);
   }
 
   options = state.options;
@@ -145,11 +184,12 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
   }
 
   int count = finishRows(state);
-  deleteLeftovers(key.get(), count, state.fonts.size());
-  writeRows(key.get(), state.rows, count);
+  writeRows(writer, state.rows, count);
   for (int margin = 0; margin < 4; ++margin) {
     if (!state.marginGiven[margin]) deleteValue(key.get(), MARGIN_NAMES[margin]);
   }
+  // Last, once everything this import writes is written.
+  if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), count, state.fonts.size());
   return true;
 }
 

@@ -1,14 +1,11 @@
 // The whole import, registry included, of settings files of 10, 100 and
 // 1,000 clock rows, as the program runs it at start. Prints one line per
-// size ("import_rows ROWS MICROSECONDS", the fastest of several imports:
-// the wineserver is shared with whatever else runs, and the slowest runs
-// measure that); bench.sh takes the slope over the rows. Asserts nothing.
+// run and size ("import_rows RUN ROWS MICROSECONDS"); bench.sh takes the
+// slope over the rows in each run, and their median. Asserts nothing.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
@@ -37,24 +34,29 @@ int main() {
   std::string dir = std::string(folder) + "kvarnel-import-bench";
   CreateDirectoryA(dir.c_str(), nullptr);
   if (!SetCurrentDirectoryA(dir.c_str())) return 1;
-  constexpr int RUNS = 7;
-  for (int rows : {10, 100, 1000}) {
-    if (!writeSettings(bench_files::settingsRows(rows))) return 1;
-    std::vector<double> times;
-    for (int run = 0; run <= RUNS; ++run) {
+  constexpr int RUNS = 9;
+  const int sizes[] = {10, 100, 1000};
+  // The sizes one after the other in every run, so that a burst of load
+  // from elsewhere lands on one run's sizes alike; the first run warms up
+  // and is not printed.
+  for (int run = 0; run <= RUNS; ++run) {
+    for (int rows : sizes) {
+      if (!writeSettings(bench_files::settingsRows(rows))) return 1;
       kvarnel::ControllerOptions options;
       std::u16string weekDays, months;
+      // Once untimed, so that the timed import finds the key as its own
+      // last import left it, not with the leftovers of another size.
+      bool imported = kvarnel::importSettingsFile(options, weekDays, months);
       LARGE_INTEGER start, end;
       QueryPerformanceCounter(&start);
-      const bool imported = kvarnel::importSettingsFile(options, weekDays, months);
+      imported = imported && kvarnel::importSettingsFile(options, weekDays, months);
       QueryPerformanceCounter(&end);
       if (!imported) {
         std::fprintf(stderr, "import_rows_bench: the import of %d rows failed\n", rows);
         return 1;
       }
-      if (run > 0) times.push_back(microsecondsOf(start, end));  // the first one warms the key up
+      if (run > 0) std::printf("import_rows %d %d %.1f\n", run, rows, microsecondsOf(start, end));
     }
-    std::printf("import_rows %d %.1f\n", rows, *std::min_element(times.begin(), times.end()));
   }
   DeleteFileA("Kvarnel.ini");
   SetCurrentDirectoryA(folder);
