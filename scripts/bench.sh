@@ -64,5 +64,8 @@ echo "   clock ticks for $seconds s"
 "${pin[@]}" bash scripts/wine-run.sh --prefix build/win64/wine/clock_tick_bench \
   "$stripped/clock_tick_bench.exe" "$seconds" >"$out/clock_tick.txt" 2>&1 || exit 1
 
-python3 scripts/bench_report.py "$out" bench || exit 1
+echo "   CPU time with seconds shown, $seconds s a side"
+"${pin[@]}" bash scripts/bench_cpu.sh "$seconds" $((seconds / 3)) >"$out/taskbar_cpu.txt" 2>&1 || exit 1
+
+python3 scripts/bench_report.py "$out" bench "$seconds" || exit 1
 cat bench/results.md

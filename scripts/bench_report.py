@@ -5,7 +5,7 @@ against (another program's time, or the goal where there is no program to
 compare with), their ratio, its spread and the unit. Where the two sides
 were taken in pairs, ours and anchor are the medians of each side, the
 ratio the median of the paired ratios and the spread their min-max.
-    bench_report.py RAW_DIR RESULT_DIR
+    bench_report.py RAW_DIR RESULT_DIR [SECONDS of the CPU figure]
 """
 import json
 import os
@@ -13,6 +13,7 @@ import subprocess
 import sys
 
 raw, result = sys.argv[1], sys.argv[2]
+seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
 rows = []  # (figure, ours, anchor, ratio, spread, unit, goal, note)
 
 
@@ -117,6 +118,23 @@ for figure, rounds, note in [
     add_pairs(figure, pairs, "us/row", "spread <= 1.2",
               note + "; ours: the larger slope (100 to 1,000 rows or 10 to 100), anchor: the smaller")
 
+# Our import against Wine's `reg import` of the same values, per row: in each
+# run the slope from 10 to 1,000 rows of each (a process's start drops out).
+reg_rounds = {}
+for w in lines_of("import_rows_wine.txt"):
+    if w[0] == "reg_import":
+        reg_rounds.setdefault(int(w[1]), {})[int(w[2])] = float(w[3])
+
+
+def per_row(times):
+    return (times[1000] - times[10]) / 990
+
+
+add_pairs("import_vs_reg_import",
+          [(per_row(wine_rounds[r]), per_row(reg_rounds[r])) for r in sorted(wine_rounds)
+           if r in reg_rounds and len(wine_rounds[r]) == 3 and len(reg_rounds[r]) == 3],
+          "us/row", "<= 1.2", "10 to 1,000 rows into Wine's registry; anchor: reg import of the values ours wrote")
+
 # 4. A 3-row paint and the size query against the stand-in's own paint, batch
 # by batch.
 batches = [w for w in lines_of("clock_paint.txt") if w[0] == "paint_batch"]
@@ -135,6 +153,21 @@ add("repaints_per_second", float(t["repaints_per_second"][0]), 1.0, "1/s", "exac
 median_lag, worst_lag = (float(x) for x in t["display_lag_ms"])
 add("display_lag_ms_median", median_lag, 20.0, "ms", "<= 20", "from the true second to the screen")
 add("display_lag_ms_worst", worst_lag, 50.0, "ms", "<= 50", "over the run")
+
+# The CPU time a minute with seconds shown: the taskbar, the wineserver and
+# the X server with our clock against the stand-in's own; the spread from
+# the windows of the run, window n of each side paired.
+cpu = {}
+for w in lines_of("taskbar_cpu.txt"):
+    if w[0] == "cpu_window":
+        cpu.setdefault(w[1], []).append(float(w[3]))
+per_minute = 60.0 / seconds
+pairs = [(a, b) for a, b in zip(cpu["ours"], cpu["own"]) if b]
+ratios = [a / b for a, b in pairs]
+add("taskbar_cpu_ms_per_minute", sum(cpu["ours"]) * per_minute, sum(cpu["own"]) * per_minute, "ms", "<= 1.0",
+    "HH:mm:ss taken over against the stand-in's own clock, each second; taskbar + wineserver + Xvfb; "
+    "%d windows a side, counted in 10 ms ticks" % len(cpu["ours"]),
+    spread="%.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "")
 
 # 6. Sizes and the memory the takeover adds.
 for tree, name, strip in [
