@@ -1,5 +1,6 @@
 #include "clock_render/line_format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -220,16 +221,17 @@ void makeRuntimeNames(RuntimeNames& names) {
 }
 
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
-                            const NameLists& names, bool& redrawEveryTick) {
+                            const NameLists& names, bool& redrawEveryTick, std::size_t limit) {
   std::u16string text;
-  expandFormat(format, time, names, redrawEveryTick, text);
+  expandFormat(format, time, names, redrawEveryTick, text, limit);
   return text;
 }
 
 // Built front to back rather than by inserting into a copy: the inserted
 // fields never hold a marker, so the result is the same.
 void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
-                  bool& redrawEveryTick, std::u16string& text) {
+                  bool& redrawEveryTick, std::u16string& text, std::size_t limit) {
+  limit = std::min(limit, MAX_TEXT_UNITS);
   // Room for what the line usually becomes, so that the text is allocated
   // at most once, and not at all when it is as short as HH:mm.
   std::size_t expected = 0;
@@ -245,8 +247,10 @@ void expandFormat(const std::u16string& format, const std::tm& time, const NameL
                                                                                      : 2;
   }
   text.clear();
-  text.reserve(expected);
-  for (std::size_t i = 0; i < format.size(); ++i) {
+  // A field adds at most FIELD_BUFFER_UNITS - 1 units past the limit before
+  // the cut.
+  text.reserve(std::min(expected, limit + FIELD_BUFFER_UNITS));
+  for (std::size_t i = 0; i < format.size() && text.size() < limit; ++i) {
     if (format[i] != FIELD_MARKER) {
       text.push_back(format[i]);
       continue;
@@ -254,6 +258,7 @@ void expandFormat(const std::u16string& format, const std::tm& time, const NameL
     if (i + 1 == format.size()) break;  // a lone trailing marker is dropped
     appendField(text, format[++i], time, names, redrawEveryTick);
   }
+  if (text.size() > limit) text.resize(limit);
 }
 
 }  // namespace kvarnel
