@@ -7,15 +7,13 @@
 
 #include "calendar/calendar_win.h"
 #include "controller/settings_watch.h"
+#include "settings_import/file_text.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
 
 namespace {
 
-// A settings file is a few kilobytes; a larger one than this is not read at
-// all, so that a wrong file in its place cannot take the program's memory.
-constexpr std::uint64_t LARGEST_SETTINGS_FILE = 64u << 20;
 constexpr DWORD FOLDER_CHANGES =
     FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE;
 
@@ -73,7 +71,9 @@ FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::str
   BY_HANDLE_FILE_INFORMATION before{};
   if (!GetFileInformationByHandle(file.get(), &before)) return FileRead::Unsettled;
   stamp = stampOf(before);
-  if (stamp.size > LARGEST_SETTINGS_FILE) return FileRead::Unsettled;
+  // A larger file than the import takes is not read at all, so that a wrong
+  // file in its place cannot take the program's memory.
+  if (stamp.size > MAX_SETTINGS_FILE_BYTES) return FileRead::Unsettled;
   bytes.resize(static_cast<std::size_t>(stamp.size));
   std::size_t done = 0;
   while (done < bytes.size()) {
