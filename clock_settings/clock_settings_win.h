@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/geometry.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -38,10 +39,7 @@ struct ClockSettings {
   std::vector<std::u16string> weekDays;
   std::vector<std::u16string> monthsAbbr;
   std::vector<std::u16string> months;
-  int above = 4;
-  int below = 4;
-  int left = 4;
-  int right = 4;
+  ClockMargins margins;
   std::tm clockTime{};
   bool redrawEveryTick = false;
   bool themeActive = true;

@@ -83,10 +83,10 @@ void readRows(HKEY key) {
 
 void readMargins(HKEY key) {
   ClockSettings& s = g_settings;
-  readDword(key, VALUE_ABOVE, s.above);
-  readDword(key, VALUE_BELOW, s.below);
-  readDword(key, VALUE_LEFT, s.left);
-  readDword(key, VALUE_RIGHT, s.right);
+  readDword(key, VALUE_ABOVE, s.margins.above);
+  readDword(key, VALUE_BELOW, s.margins.below);
+  readDword(key, VALUE_LEFT, s.margins.left);
+  readDword(key, VALUE_RIGHT, s.margins.right);
 }
 
 void readList(HKEY key, const char16_t* name, std::vector<std::u16string>& list) {
