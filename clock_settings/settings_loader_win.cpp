@@ -6,11 +6,12 @@
 
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
-#include "shared/names.h"
+#include "clock_settings/font_request.h"
+#include "clock_settings/row_spacing.h"
+#include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 

@@ -10,7 +10,7 @@
 #include "clock_render/clock_layout.h"
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 #include "settings_import/settings_check.h"
 #include "shared/protocol.h"
 #include "shared/stored_values.h"

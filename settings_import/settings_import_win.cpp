@@ -11,10 +11,10 @@
 #include "settings_import/file_text.h"
 #include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
-#include "shared/names.h"
+#include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {

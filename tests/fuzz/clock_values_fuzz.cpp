@@ -11,7 +11,10 @@
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
+#include "clock_settings/row_spacing.h"
+#include "shared/settings_key.h"
+#include "shared/stored_values.h"
 
 using namespace kvarnel;
 

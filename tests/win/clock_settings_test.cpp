@@ -8,10 +8,10 @@
 #include <ctime>
 #include <string>
 
-#include "clock_render/painter_win.h"
 #include "clock_render/line_format.h"
+#include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 #include "tests/win/clock_test_support.h"
 
 using namespace kvarnel;
