@@ -203,6 +203,10 @@ void loadSettings() {
     } catch (...) {
     }
   }
+  try {
+    makeRuntimeNames(s.runtimeNames);
+  } catch (...) {
+  }
   s.redrawEveryTick = true;
   takeLocalTime();
   key.reset();
@@ -211,6 +215,7 @@ void loadSettings() {
 
 void releaseSettings() {
   ClockSettings& s = g_settings;
+  if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (auto slot = s.lines.rbegin(); slot != s.lines.rend(); ++slot) {
     if (!*slot) continue;
     // Off the line first, so that only the last line using a font deletes it.
