@@ -280,7 +280,7 @@ int runController(HINSTANCE instance) {
 
   g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
-    showBox(clockNotFoundText(), ERROR_CAPTION);
+    showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
   if (const char* mismatch = bitnessMismatch(g_clockWindow)) {
@@ -301,7 +301,7 @@ int runController(HINSTANCE instance) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   }
   if (!window) {
-    showBox(controllerWindowFailureText(), ERROR_CAPTION);
+    showBox(controllerWindowFailureText().c_str(), ERROR_CAPTION);
     return EXIT_FAILED;
   }
   g_controllerWindow = window;

@@ -273,7 +273,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
   switch (read.state) {
     case SettingsFileState::Clean:
       if (!storeSettings(read.plan)) {
-        showBox(registryFailureText(SETTINGS_KEY_PATH), ERROR_CAPTION);
+        showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION);
         return false;
       }
       options = read.plan.state.options;
@@ -281,10 +281,10 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
       monthText = read.plan.state.monthText;
       return true;
     case SettingsFileState::Rejected:
-      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath), ERROR_CAPTION);
+      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath).c_str(), ERROR_CAPTION);
       return false;
     case SettingsFileState::Locked:
-      showBox(lockedFileText(read.fullPath), KVARNEL_CAPTION);
+      showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
       return true;
     case SettingsFileState::NothingToImport:

@@ -4,11 +4,9 @@
 
 #include <windows.h>
 
-#include <string>
-
 namespace kvarnel {
 
 // A box with no owner window; returns the button pressed, as MessageBoxW does.
-int showBox(const std::string& text, const char* caption, UINT flags = MB_ICONWARNING);
+int showBox(const char* text, const char* caption, UINT flags = MB_ICONWARNING);
 
 }  // namespace kvarnel
