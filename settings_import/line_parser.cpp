@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 

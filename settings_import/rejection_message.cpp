@@ -2,7 +2,7 @@
 
 #include "settings_import/check_text.h"
 #include "settings_import/line_parser.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 namespace kvarnel {
 

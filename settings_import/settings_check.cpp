@@ -9,8 +9,8 @@
 #include "settings_import/line_parser.h"
 #include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
-#include "shared/names.h"
-#include "shared/value_names.h"
+#include "shared/name_lists.h"
+#include "shared/settings_key.h"
 
 namespace kvarnel {
 

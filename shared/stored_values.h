@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 namespace kvarnel {
 

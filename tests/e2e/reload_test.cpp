@@ -9,7 +9,7 @@
 
 #include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
 #include "tests/win/key_snapshot_win.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "shared/protocol.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
-#include "tests/win/key_snapshot_win.h"
 #include "tests/unit/utf16_bytes.h"
+#include "tests/win/key_snapshot_win.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;

@@ -16,7 +16,7 @@
 #include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
 #include "settings_import/settings_check.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 using namespace kvarnel;
 
