@@ -158,6 +158,8 @@ bool writeBmp(const char* path, HDC screen, const RECT& area) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Screen coordinates as they are, also on a display scaled above 100 %.
+  SetProcessDPIAware();
   if (argc == 2 && !std::strcmp(argv[1], "--wait-taskbar")) {
     if (waitTaskbar()) return 0;
     std::fprintf(stderr, "screenshot: no taskbar clock appeared\n");
