@@ -96,7 +96,9 @@ kvarnel_stage_look() {
 #    where a font's own table asks for it) on XP and Classic; where Wine
 #    smooths no subpixels, ClearType comes out gray;
 #  - the system colours of the look's scheme, which the calendar and the
-#    Classic clock use.
+#    Classic clock use;
+#  - captions drawn by Wine itself, as there is no window manager to draw
+#    them on the stage's display (a message box without one looks broken).
 kvarnel_stage_settings() {
   local look=$KVARNEL_STAGE_LOOK theme=1 light=0 smoothing=2 colours
   local dpi=$(( 96 * KVARNEL_STAGE_SCALE / 100 ))
@@ -130,7 +132,8 @@ kvarnel_stage_settings() {
     '[HKEY_CURRENT_USER\Control Panel\Colors]' \
     "\"ButtonFace\"=\"$face\"" "\"Menu\"=\"$face\"" "\"ButtonShadow\"=\"$shadow\"" \
     "\"ButtonHilight\"=\"$highlight\"" "\"ButtonLight\"=\"$lit\"" \
-    "\"ButtonDkShadow\"=\"$dark\"" "\"ButtonText\"=\"$text\"" ''
+    "\"ButtonDkShadow\"=\"$dark\"" "\"ButtonText\"=\"$text\"" '' \
+    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Decorated"="N"' ''
 }
 
 # 2026-09-30T23:59:59: a moment libfaketime can hold.
