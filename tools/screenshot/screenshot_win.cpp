@@ -4,6 +4,7 @@
 //   screenshot.exe OUT.bmp [taskbar|screen|notify|clock|calendar|box] [--wait-hooked] [--click-clock]
 //   screenshot.exe --wait-taskbar
 //   screenshot.exe --answer-box
+//   screenshot.exe --print-time
 //   screenshot.exe --end
 //
 // The area is the whole taskbar (the default), the whole screen, the
@@ -11,6 +12,9 @@
 // the clock window alone, the open calendar alone or a message box (waited
 // for until it shows its text).
 // --answer-box presses the message box's OK button and waits for it to go.
+// --print-time prints the local time, waits 1.1 s and prints it again
+// (YYYY-MM-DDTHH:MM:SS.mmm), so that a script sees the moment its stage
+// holds and that waits still end.
 // --wait-taskbar only waits until the stand-in taskbar shows its clock, so
 // that the demo starts Kvarnel when there is a clock to take over.
 // --wait-hooked waits until Kvarnel's controller window exists and the
@@ -136,6 +140,14 @@ bool answerBox() {
   return false;
 }
 
+void printLocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::printf("%04u-%02u-%02uT%02u:%02u:%02u.%03u\n", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+              now.wSecond, now.wMilliseconds);
+  std::fflush(stdout);
+}
+
 bool waitGone(const char* className, const char* title) {
   for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
     if (!FindWindowA(className, title)) return true;
@@ -208,6 +220,12 @@ int main(int argc, char** argv) {
     if (endAll()) return 0;
     std::fprintf(stderr, "screenshot: Kvarnel or the stand-in taskbar did not end\n");
     return 1;
+  }
+  if (argc == 2 && !std::strcmp(argv[1], "--print-time")) {
+    printLocalTime();
+    Sleep(1100);
+    printLocalTime();
+    return 0;
   }
   if (argc == 2 && !std::strcmp(argv[1], "--answer-box")) {
     if (answerBox()) return 0;
