@@ -183,26 +183,12 @@ run_job() {
 # Runs the jobs KVARNEL_GALLERY_JOBS at a time; each job's log is kept, and
 # a failed one printed.
 parallel=${KVARNEL_GALLERY_JOBS:-4}
+[[ $parallel =~ ^[1-9][0-9]*$ ]] || fail "KVARNEL_GALLERY_JOBS must be a number of jobs, not $parallel"
 failed=0
 running=0
 declare -A pid_job
-while read -r name command; do
-  # shellcheck disable=SC2086
-  (run_job "$name" $command) >"$work/logs/$name.log" 2>&1 </dev/null &
-  pid_job[$!]=$name
-  running=$((running + 1))
-  while [ $running -ge "$parallel" ]; do
-    wait -n -p done_pid
-    status=$?
-    running=$((running - 1))
-    if [ $status -ne 0 ]; then
-      failed=1
-      echo "gallery: ${pid_job[$done_pid]} failed:" >&2
-      cat "$work/logs/${pid_job[$done_pid]}.log" >&2
-    fi
-  done
-done < <(jobs_list)
-while [ $running -gt 0 ]; do
+reap_one() {
+  local done_pid status
   wait -n -p done_pid
   status=$?
   running=$((running - 1))
@@ -211,7 +197,17 @@ while [ $running -gt 0 ]; do
     echo "gallery: ${pid_job[$done_pid]} failed:" >&2
     cat "$work/logs/${pid_job[$done_pid]}.log" >&2
   fi
+}
+mapfile -t job_lines < <(jobs_list)
+for line in "${job_lines[@]}"; do
+  read -r name command <<<"$line"
+  # shellcheck disable=SC2086
+  (run_job "$name" $command) >"$work/logs/$name.log" 2>&1 </dev/null &
+  pid_job[$!]=$name
+  running=$((running + 1))
+  while [ $running -ge "$parallel" ]; do reap_one; done
 done
+while [ $running -gt 0 ]; do reap_one; done
 [ $failed -eq 0 ] || fail "pictures failed (their logs are above and in $work/logs); docs/gallery is unchanged"
 
 # The margins example's clock window, four times as large, with its margins
