@@ -32,6 +32,7 @@
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
 #include "shared/win_handles_win.h"
+#include "tools/standin_taskbar/dpi_aware_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 
 namespace {
@@ -209,8 +210,7 @@ bool writeBmp(const char* path, HDC screen, const RECT& area) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Screen coordinates as they are, also on a display scaled above 100 %.
-  SetProcessDPIAware();
+  standin::becomeDpiAware();
   if (argc == 2 && !std::strcmp(argv[1], "--wait-taskbar")) {
     if (waitTaskbar()) return 0;
     std::fprintf(stderr, "screenshot: no taskbar clock appeared\n");

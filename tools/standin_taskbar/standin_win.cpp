@@ -25,6 +25,7 @@
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
 #include "tests/win/gdi_objects_win.h"
+#include "tools/standin_taskbar/dpi_aware_win.h"
 #include "tools/standin_taskbar/standin_looks_win.h"
 #include "tools/standin_taskbar/standin_paint_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
@@ -306,9 +307,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     std::fprintf(stderr, "standin_taskbar: unknown look (xp, classic, win7, win10-dark, win10-light, test, test-light)\n");
     return 2;
   }
-  // Explorer is DPI-aware: with a look, so is the stand-in, and its bar and
-  // the clock inside it are drawn at the screen's DPI.
-  if (g_look) SetProcessDPIAware();
+  // With a look its bar and the clock inside it are drawn at the screen's
+  // DPI; the tests' gradient stays as it always was.
+  if (g_look) becomeDpiAware();
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
