@@ -8,6 +8,7 @@
 #include "clock_settings/clock_values.h"
 #include "shared/names.h"
 #include "shared/registry_win.h"
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 
 namespace kvarnel {
@@ -21,7 +22,7 @@ constexpr char DEFAULT_FACE[] = "Modern";
 constexpr int DEFAULT_SIZE = 14;
 constexpr int DEFAULT_WEIGHT = 700;
 constexpr int DEFAULT_CODE_PAGE = 0;
-const std::u16string DEFAULT_FORMAT = u"\u0001\u0017:\u0001\u001a";
+const std::u16string DEFAULT_FORMAT = storedField(FIELD_HOUR) + u":" + storedField(FIELD_MINUTE_2);
 
 UniqueKey openForReading(const char* path) {
   UniqueKey key;

@@ -44,7 +44,15 @@ void onPaint(HWND window) {
   if (paint.get()) renderClock(window, paint.get());
 }
 
+// Windows 10 changes a display's scale without signing out, and each
+// monitor may have its own: the taskbar's DPI is then its own, and the fonts
+// are made again for it. WM_DPICHANGED reaches only top-level windows, and
+// the clock is a child; a change of scale moves or resizes it, and the
+// taskbar asks for its size again.
+void followClockDpi(HWND window) { useFontDpi(windowDpi(window)); }
+
 LRESULT onGetSize(HWND window) {
+  followClockDpi(window);
   unsigned size = clockSizeReply(renderClock(window, nullptr));
   invalidate(window);
   return static_cast<LRESULT>(size);
@@ -142,9 +150,12 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       refreshColours();
       invalidate(window);
       return 0;
+    case WM_WINDOWPOSCHANGED:
+      followClockDpi(window);
+      onThemeMayHaveChanged(window);
+      return 0;
     case WM_SETTINGCHANGE:
     case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
       onThemeMayHaveChanged(window);
       return 0;
     case WM_TIMECHANGE:

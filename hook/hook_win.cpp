@@ -172,6 +172,7 @@ void takeOverClockWindow(HWND clock) {
     }
   }
   s.referenceToDrop = false;
+  useFontDpi(windowDpi(clock));
   loadSettings();
   s.previousWindowProc = getWindowProc(clock);
   setWindowProc(clock, clockWindowProc);

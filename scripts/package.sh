@@ -77,16 +77,14 @@ for tree in win64 win32; do
 
   bin=build/$tree/bin
   read -r program hook checker <<<"$(binaries_of "$tree")"
-  # The budgets are the ones tests/binaries/CMakeLists.txt holds the trees to.
   if [ "$tree" = win64 ]; then
-    objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1 budgets="131072 180224"
+    objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1
   else
-    objdump=i686-w64-mingw32-objdump reviewed=xp-sp3 budgets="196608 245760"
+    objdump=i686-w64-mingw32-objdump reviewed=xp-sp3
   fi
-  read -r hook_budget program_budget <<<"$budgets"
   bash tests/binaries/check_binaries.sh "$objdump" "tests/binaries/reviewed/$reviewed" "$bin/$hook" "$bin/$program" \
     "$bin/$checker" || fail "the $tree binaries fail the import check"
-  bash tests/binaries/check_sizes.sh "$bin/$hook" "$hook_budget" "$bin/$program" "$program_budget" ||
+  bash tests/binaries/check_sizes.sh tests/binaries/size_budgets.txt "$tree" "$bin/$hook" "$bin/$program" ||
     fail "the $tree binaries are over their size budgets"
 
   stage=$stage_root/$tree

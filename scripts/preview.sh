@@ -9,7 +9,8 @@
 # runs with FILE against the stand-in taskbar under Wine on a private Xvfb
 # display and OUT.png (default preview.png) shows the taskbar's notification
 # area with the clock. --calendar also writes the open calendar into
-# OUT-calendar.png.
+# OUT-calendar.png. A clock taller than the taskbar's clock area gets the
+# Windows checker's warning, measured under Wine with the real fonts.
 #   --look NAME   the taskbar of xp, classic, win7, win10-dark (the default)
 #                 or win10-light, with that Windows' theme, light mode and
 #                 font smoothing; --light is --look win10-light
@@ -48,8 +49,10 @@ calendar_out=${out%.png}-calendar.png
 rm -f "$out" "$calendar_out"
 
 kvarnel_checker_build || exit 1
-kvarnel_checker "$file"
-case $? in
+# The clock's height is measured below, under Wine: the native checker's
+# note that it cannot is left out.
+kvarnel_checker "$file" | grep -v ": note: the clock's height is checked on Windows"
+case ${PIPESTATUS[0]} in
   0|1) ;;
   *) echo "preview: $file is rejected (the reasons are above); no picture written" >&2; exit 2 ;;
 esac
@@ -57,6 +60,7 @@ esac
 kvarnel_stage_build || exit 1
 kvarnel_stage_open preview || exit 1
 kvarnel_stage_run "$file" || exit 1
+kvarnel_stage_height "$file"
 kvarnel_stage_shoot "$out" notify || exit 1
 echo "preview: $out"
 if [ $calendar -eq 1 ]; then

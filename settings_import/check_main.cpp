@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   std::tm local{};
   if (const std::tm* t = std::localtime(&now)) local = *t;
   std::string report;
-  kvarnel::CheckResult result = kvarnel::checkSettings(kvarnel::fileByteSource(file), name, local, report);
+  kvarnel::CheckResult result = kvarnel::checkSettings(kvarnel::fileByteSource(file), name, local, report,
+                                                       kvarnel::platformClockMeasurer());
   std::fclose(file);
   std::fwrite(report.data(), 1, report.size(), stdout);
   return result;

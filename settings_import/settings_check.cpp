@@ -316,15 +316,85 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
   }
 }
 
+// Row numbers from 1, runs joined: "row 3", "rows 3 and 4", "rows 3 to 5, 8
+// and 10 to 12".
+std::string rowNames(const std::vector<int>& rows) {
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t end = i;
+    while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+    std::string run = number(rows[i] + 1);
+    if (end == i + 1) {
+      runs.push_back(run);
+      run = number(rows[end] + 1);
+    } else if (end > i) {
+      run += " to " + number(rows[end] + 1);
+    }
+    runs.push_back(run);
+    i = end + 1;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) names += i + 1 == runs.size() ? " and " : ", ";
+    names += runs[i];
+  }
+  const bool several = rows.size() > 1;
+  return (several ? "rows " : "row ") + names + (several ? " are" : " is");
+}
+
+// A clock taller than the taskbar's clock area is cut at the bottom; the
+// warning names the rows whose text reaches past it, at the line where the
+// first of them begins.
+void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, const std::string& fileName,
+                  Checker& checker, std::string& report) {
+  switch (h.outcome) {
+    case ClockHeight::Outcome::NotMeasuredHere:
+      report += fileName + ": note: the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh\n";
+      return;
+    case ClockHeight::Outcome::Failed:
+      report += fileName + ": note: the clock's height could not be measured\n";
+      return;
+    case ClockHeight::Outcome::Measured:
+      break;
+  }
+  if (h.areaHeight <= 0 || h.height <= h.areaHeight) return;
+  std::vector<int> cut;
+  for (std::size_t row = 0; row < h.rowBottoms.size(); ++row) {
+    if (h.rowBottoms[row] > h.areaHeight) cut.push_back(static_cast<int>(row));
+  }
+  std::string text = "the clock is " + number(h.height) + " pixels tall at " + number(h.dpi) + " dpi, " +
+                     number(h.height - h.areaHeight) + " more than the " + number(h.areaHeight) +
+                     " pixels of the taskbar's clock area" + (h.taskbarFound ? "" : " (no taskbar found)") + ": " +
+                     (cut.empty() ? std::string("only the bottom margin is cut off")
+                                  : rowNames(cut) + " cut off; use smaller fonts, fewer rows or smaller margins");
+  const std::size_t first = cut.empty() ? 0 : static_cast<std::size_t>(cut[0]);
+  const int line = cut.empty() || first >= rowLines.size() ? 0 : rowLines[first];
+  if (line > 0) {
+    report += fileName + ":" + number(line) + ":1: warning: " + text + "\n";
+  } else {
+    report += fileName + ": warning: " + text + "\n";
+  }
+  ++checker.warnings_;
+}
+
+bool isTextLine(LineKind kind) {
+  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
+}
+
 }  // namespace
 
-CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report) {
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report,
+                          ClockMeasurer measurer) {
   Checker checker(fileName, report);
   ImportState state;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   // The lists this file gives, as the clock would read them: weekDays,
   // weekDaysAbbr, months, monthsAbbr.
   std::vector<std::u16string> lists[4];
+  // The margins as the clock would read them, and the line where each row's
+  // first text is.
+  int margins[4] = {4, 4, 4, 4};
+  std::vector<int> rowLines;
   bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
   SettingsLine read;
   for (;;) {
@@ -349,6 +419,16 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
       continue;  // the import stops here; the checker looks at the rest too
     }
     checker.accepted(read, line, transparencyBefore);
+    if (isTextLine(line.kind)) {
+      const std::size_t row = static_cast<std::size_t>(state.rows.current);
+      if (rowLines.size() <= row) rowLines.resize(row + 1, 0);
+      if (rowLines[row] == 0) rowLines[row] = read.number;
+    }
+    if (write.type == ImmediateWrite::Type::Dword) {
+      for (int i = 0; i < 4; ++i) {
+        if (write.name == MARGIN_NAMES[i]) margins[i] = write.number;
+      }
+    }
     if (write.type == ImmediateWrite::Type::String) {
       const char16_t* const LIST_VALUES[4] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS, VALUE_MONTHS_ABBR};
       for (int i = 0; i < 4; ++i) {
@@ -359,6 +439,10 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   if (checker.errors_ > 0) return CHECK_ERRORS;
   int rows = finishRows(state);
   summarize(state, rows, lists, now, fileName, report);
+  if (measurer) {
+    const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
+    reportHeight(measurer(plan), rowLines, fileName, checker, report);
+  }
   return checker.warnings_ > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
 }
 

@@ -18,3 +18,9 @@ if(NOT KVARNEL_WINDOWS)
   add_dependencies(settings_check_tests kvarnel-check)
   kvarnel_add_test(settings_check_tests LABELS unit)
 endif()
+
+# The checker's height warning, with a measurer that answers as told.
+add_executable(settings_check_height_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_height_test.cpp)
+target_include_directories(settings_check_height_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(settings_check_height_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
+kvarnel_add_test(settings_check_height_tests LABELS unit)

@@ -70,21 +70,9 @@ class ClockWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA clock{};
-    clock.lpfnWndProc = explorerClockProc;
-    clock.hInstance = instance;
-    clock.lpszClassName = CLOCK_CLASS;
-    RegisterClassA(&clock);
-    WNDCLASSA plain{};
-    plain.lpfnWndProc = DefWindowProcA;
-    plain.hInstance = instance;
-    plain.lpszClassName = "KvarnelTestWindow";
-    RegisterClassA(&plain);
-    WNDCLASSA controller{};
-    controller.lpfnWndProc = controllerProc;
-    controller.hInstance = instance;
-    controller.lpszClassName = "KvarnelTestController";
-    RegisterClassA(&controller);
+    registerWindowClass(CLOCK_CLASS, explorerClockProc);
+    registerWindowClass("KvarnelTestWindow", DefWindowProcA);
+    registerWindowClass("KvarnelTestController", controllerProc);
     // Made once: visible windows, so that invalidation leaves an update region.
     notify_ = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP | WS_VISIBLE, 50, 50, 200, 40, nullptr,
                               nullptr, instance, nullptr);

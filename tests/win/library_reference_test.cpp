@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "shared/protocol.h"
+#include "tests/win/stub_taskbar_win.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;
@@ -22,19 +23,7 @@ LRESULT CALLBACK controllerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, m, wp, lp);
 }
 
-constexpr LRESULT OWN_SIZE = packClockSize(10, 10);
-LRESULT CALLBACK clockProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == MSG_CLOCK_GET_SIZE) return OWN_SIZE;
-  return DefWindowProcA(w, m, wp, lp);
-}
-
-void registerClass(const char* name, WNDPROC proc) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = name;
-  RegisterClassA(&wc);
-}
+constexpr LRESULT OWN_SIZE = stub_taskbar::OWN_CLOCK_SIZE;
 
 bool pumpUntil(bool (*done)(), DWORD ms) {
   DWORD start = GetTickCount();
@@ -68,14 +57,11 @@ DWORD WINAPI controllerThread(LPVOID) {
 
 TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
   standin::hideWineTray();
-  registerClass(CONTROLLER_CLASS, controllerProc);
-  registerClass(TASKBAR_CLASS, DefWindowProcA);
-  registerClass(NOTIFY_CLASS, DefWindowProcA);
-  registerClass(CLOCK_CLASS, clockProc);
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  HWND taskbar = CreateWindowExA(0, TASKBAR_CLASS, "", WS_POPUP, 0, 0, 100, 30, nullptr, nullptr, instance, nullptr);
-  HWND notify = CreateWindowExA(0, NOTIFY_CLASS, "", WS_CHILD, 0, 0, 50, 30, taskbar, nullptr, instance, nullptr);
-  HWND clock = CreateWindowExA(0, CLOCK_CLASS, "", WS_CHILD, 0, 0, 40, 30, notify, nullptr, instance, nullptr);
+  stub_taskbar::registerClass(CONTROLLER_CLASS, controllerProc);
+  stub_taskbar::registerClasses();
+  const stub_taskbar::Windows windows = stub_taskbar::build(3);
+  HWND taskbar = windows.taskbar;
+  HWND clock = windows.clock;
   ASSERT_TRUE(clock);
 
   ASSERT_FALSE(libraryLoaded());
@@ -117,7 +103,7 @@ TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
   SendMessageA(clock, WM_TIMER, CLOCK_TIMER_ID, 0);
   EXPECT_EQ(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
   EXPECT_TRUE(pumpUntil([] { return !libraryLoaded(); }, 10000)) << "the library's reference was never dropped";
-  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(clock, GWLP_WNDPROC)), clockProc);
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(clock, GWLP_WNDPROC)), stub_taskbar::clockProc);
   EXPECT_EQ(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
   DestroyWindow(taskbar);
   CloseHandle(g_controllerReady);

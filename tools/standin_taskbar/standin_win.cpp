@@ -24,7 +24,7 @@
 
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 #include "tools/standin_taskbar/dpi_aware_win.h"
 #include "tools/standin_taskbar/standin_looks_win.h"
 #include "tools/standin_taskbar/standin_paint_win.h"
