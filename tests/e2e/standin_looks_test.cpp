@@ -33,6 +33,13 @@ RECT windowRect(HWND window) {
   return r;
 }
 
+// The windows exist before their first layout: a query is answered only
+// after it, when the stand-in's thread reads its messages.
+bool startLaidOut(rig::Taskbar& bar, const std::string& arguments) {
+  return rig::startTaskbar(bar, "--no-refresh " + arguments) &&
+         rig::waitUntil([&] { return bar.query(standin::COUNTER_LAYOUTS) > 0; }, rig::WAIT_MS);
+}
+
 void endTaskbar(rig::Taskbar& bar) {
   bar.command(standin::COMMAND_DESTROY_AND_EXIT);
   EXPECT_EQ(bar.process.waitExit(rig::WAIT_MS), 0);
@@ -42,7 +49,7 @@ TEST(StandinLooks, EachLookHasItsHeightAndItsStripAtTheRight) {
   for (const LookCase& look : LOOK_CASES) {
     SCOPED_TRACE(std::string("arguments \"") + look.arguments + "\"");
     rig::Taskbar bar;
-    ASSERT_TRUE(rig::startTaskbar(bar, std::string("--no-refresh ") + look.arguments));
+    ASSERT_TRUE(startLaidOut(bar, look.arguments));
     const RECT taskbar = windowRect(bar.taskbar);
     const RECT notify = windowRect(bar.notify);
     const RECT clock = windowRect(bar.clock);
@@ -63,7 +70,7 @@ TEST(StandinLooks, TheOwnClockContinuesItsNotificationArea) {
   for (const char* look : {"xp", "classic", "win7", "win10-dark", "win10-light"}) {
     SCOPED_TRACE(look);
     rig::Taskbar bar;
-    ASSERT_TRUE(rig::startTaskbar(bar, std::string("--no-refresh --look ") + look));
+    ASSERT_TRUE(startLaidOut(bar, std::string("--look ") + look));
     const RECT clock = windowRect(bar.clock);
     const RECT strip{clock.left - 1, clock.top, clock.left + 1, clock.bottom};
     rig::ScreenPixels shot;
@@ -88,11 +95,19 @@ TEST(StandinLooks, TheOwnClockContinuesItsNotificationArea) {
 // moves on), of --light and of the light Windows 10 look.
 rig::ScreenPixels lightArea(const char* arguments) {
   rig::Taskbar bar;
-  if (!rig::startTaskbar(bar, std::string("--no-refresh ") + arguments)) return {};
+  if (!startLaidOut(bar, arguments)) return {};
   RECT area = windowRect(bar.notify);
   area.right = windowRect(bar.clock).left;
-  Sleep(500);  // painted
-  rig::ScreenPixels shot = rig::readScreen(area);
+  // Painted: two reads alike, and no longer the black of an unpainted window.
+  rig::ScreenPixels shot;
+  rig::waitUntil(
+      [&] {
+        rig::ScreenPixels before = rig::readScreen(area);
+        Sleep(100);
+        shot = rig::readScreen(area);
+        return shot.width > 0 && shot.pixels == before.pixels && shot.at(shot.width - 1, 0) != 0;
+      },
+      rig::WAIT_MS);
   endTaskbar(bar);
   return shot;
 }
