@@ -59,8 +59,10 @@ kvarnel_checker() { "$KVARNEL_ROOT/build/native/bin/kvarnel-check" "$@"; }
 kvarnel_stage_open() {
   local name=$1 own=${2:-}
   trap kvarnel_stage_close EXIT
+  KVARNEL_STAGE_DECORATED=N
   if [ "$own" = own ]; then
     [ -n "${DISPLAY:-}" ] || { kvarnel_stage_fail "your own display needs DISPLAY"; return 1; }
+    KVARNEL_STAGE_DECORATED=Y  # your window manager draws the captions
   else
     kvarnel_start_xvfb || { kvarnel_stage_fail "no Xvfb display"; return 1; }
   fi
@@ -98,8 +100,8 @@ kvarnel_stage_look() {
 #    smooths no subpixels, ClearType comes out gray;
 #  - the system colours of the look's scheme, which the calendar and the
 #    Classic clock use;
-#  - captions drawn by Wine itself, as there is no window manager to draw
-#    them on the stage's display (a message box without one looks broken).
+#  - captions drawn by Wine itself on Xvfb, which has no window manager to
+#    draw them (a message box without one looks broken).
 kvarnel_stage_settings() {
   local look=$KVARNEL_STAGE_LOOK theme=1 light=0 smoothing=2 colours
   local dpi=$(( 96 * KVARNEL_STAGE_SCALE / 100 ))
@@ -134,7 +136,7 @@ kvarnel_stage_settings() {
     "\"ButtonFace\"=\"$face\"" "\"Menu\"=\"$face\"" "\"ButtonShadow\"=\"$shadow\"" \
     "\"ButtonHilight\"=\"$highlight\"" "\"ButtonLight\"=\"$lit\"" \
     "\"ButtonDkShadow\"=\"$dark\"" "\"ButtonText\"=\"$text\"" '' \
-    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Decorated"="N"' ''
+    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Decorated\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" ''
 }
 
 # 2026-09-30T23:59:59: a moment libfaketime can hold.
