@@ -9,7 +9,8 @@
 #    (margins-labelled.png);
 #  - the main example, examples/Kvarnel.ini, on the other looks
 #    (look-xp.png, look-classic.png, look-win7.png, look-win10-light.png) and
-#    at 150 % (scale-150.png);
+#    at 150 % (scale-150.png), and the one-row compact.ini on the lower
+#    taskbars of XP and Classic (compact-xp.png, compact-classic.png);
 #  - the whole taskbar with Windows' own clock and then with Kvarnel's
 #    (taskbar-before.png, taskbar-after.png);
 #  - the calendar after a click on the clock (calendar.png);
@@ -29,6 +30,7 @@ cd "$root"
 
 examples=(examples/*.ini)
 looks=(xp classic win7 win10-light)
+low_looks=(xp classic)  # the 30- and 28-pixel taskbars
 # The faulty file of the box and the checker: one warning, two errors.
 faulty_lines=("cline Time" "Above 3" "weekDays Su;Mo;Tu")
 
@@ -38,6 +40,7 @@ pictures() {
   echo effects-light.png
   echo margins-labelled.png
   for look in "${looks[@]}"; do echo "look-$look.png"; done
+  for look in "${low_looks[@]}"; do echo "compact-$look.png"; done
   echo scale-150.png
   echo taskbar-before.png
   echo taskbar-after.png
@@ -109,10 +112,13 @@ shoot_first_row() {
   kvarnel_stage_end
 }
 
+# shoot_look LOOK [EXAMPLE]: the main example, or another, on LOOK.
 shoot_look() {
+  local example=${2:-Kvarnel} prefix=look
+  [ "$example" = Kvarnel ] || prefix=$example
   kvarnel_stage_look "$1" || return 1
-  kvarnel_stage_run examples/Kvarnel.ini || return 1
-  kvarnel_stage_shoot "$new/look-$1.png" notify || return 1
+  kvarnel_stage_run "examples/$example.ini" || return 1
+  kvarnel_stage_shoot "$new/$prefix-$1.png" notify || return 1
   kvarnel_stage_end
 }
 
@@ -167,6 +173,7 @@ jobs_list() {
   local ini look
   for ini in "${examples[@]}"; do echo "example-$(basename "$ini" .ini) shoot_example $ini"; done
   for look in "${looks[@]}"; do echo "look-$look shoot_look $look"; done
+  for look in "${low_looks[@]}"; do echo "compact-$look shoot_look $look compact"; done
   echo "effects-light shoot_effects_light"
   echo "scale shoot_scale"
   echo "taskbar shoot_taskbar"

@@ -126,6 +126,9 @@ void layout() {
   int notifyWidth = NOTIFY_ICONS_WIDTH + clockWidth + 2 * NOTIFY_PADDING;
   int notifyHeight = bar.bottom;
   MoveWindow(g_notify, bar.right - rightReserve() - notifyWidth, 0, notifyWidth, notifyHeight, TRUE);
+  // A look's notification area has edges at its right: grown, all of it is
+  // painted anew, not only the part that came into view.
+  if (g_look) InvalidateRect(g_notify, nullptr, FALSE);
   // Right-aligned, vertically centred; a clock taller than the bar is cut.
   int y = clockHeight < notifyHeight ? (notifyHeight - clockHeight) / 2 : 0;
   MoveWindow(g_clock, notifyWidth - NOTIFY_PADDING - clockWidth, y, clockWidth,
