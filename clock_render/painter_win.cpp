@@ -235,12 +235,12 @@ int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang
 
 HDC workContext() { return g_painter.work.dc.get(); }
 
-void expand(ClockLine& line) {
+void expand(ClockLine& line, std::size_t limit) {
   ClockSettings& s = clockSettings();
   try {
     line.text = expandFormat(line.format, s.clockTime,
                              NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months},
-                             s.redrawEveryTick);
+                             s.redrawEveryTick, limit);
   } catch (...) {
     line.text.clear();  // out of memory: the line shows nothing this time
   }
@@ -345,8 +345,12 @@ unsigned renderClock(HWND clock, HDC dc) {
   {
     LineFonts fonts(work);
     bool rowShown = true;
+    // The units all texts of this call may still take: once they are spent,
+    // the rest of the row shows nothing and the rows after it are cut.
+    std::size_t unitsLeft = MAX_CLOCK_TEXT_UNITS;
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
       const std::size_t column = i % 3;
+      if (column == 0 && unitsLeft == 0) break;
       if (column == 0) {
         const long long top = beginRow(layout, static_cast<int>(i / 3));
         rect.top = clampToInt(top);
@@ -361,7 +365,8 @@ unsigned renderClock(HWND clock, HDC dc) {
         addItem(layout, metrics.tmHeight, 0, line->effect);
         continue;
       }
-      expand(*line);
+      expand(*line, unitsLeft);
+      unitsLeft -= line->text.size();
       const InkOverhang overhang = overhangOf(work, metrics, line->text);
       int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
       addItem(layout, metrics.tmHeight, itemWidth, line->effect);

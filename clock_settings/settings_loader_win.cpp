@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/clock_values.h"
 #include "shared/names.h"
@@ -56,19 +57,25 @@ void readLine(HKEY key, char16_t letter, int row) {
 void readRows(HKEY key) {
   ClockSettings& s = g_settings;
   int count = 0;
-  if (!readDword(key, VALUE_CLOCK_LINES, count)) {
+  // No rows, or a count no import writes: the default row, never an empty
+  // clock that the user cannot even find to click.
+  if (!readDword(key, VALUE_CLOCK_LINES, count) || count <= 0) {
     addDefaultRow();
     return;
   }
   // A hostile count must not exhaust memory inside Explorer: the clock reads
   // at most MAX_CLOCK_ROWS rows, as many as an import ever deletes.
   count = std::min(count, MAX_CLOCK_ROWS);
-  if (count <= 0) return;
   s.lines.reserve(3 * static_cast<std::size_t>(count));
-  for (int row = 0; row < count; ++row) {
+  // Formats are kept up to a total: the rows after it could show nothing.
+  std::size_t formatUnits = 0;
+  for (int row = 0; row < count && formatUnits < MAX_CLOCK_FORMAT_UNITS; ++row) {
     readLine(key, u'l', row);
     readLine(key, u'c', row);
     readLine(key, u'r', row);
+    for (std::size_t i = s.lines.size() - 3; i < s.lines.size(); ++i) {
+      if (s.lines[i]) formatUnits += s.lines[i]->format.size();
+    }
     int space = 0;
     if (readDword(key, rowValueName(u'v', row).c_str(), space)) setRowSpacing(s.rowSpacing, row, space);
   }
@@ -158,6 +165,11 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
     std::unique_ptr<ClockLine> line(new ClockLine);
     line->font = font;
     line->effect = value.effect;
+    // The rest could never be shown: a text is cut anyway.
+    if (value.format.size() > MAX_FORMAT_UNITS) {
+      value.format.resize(MAX_FORMAT_UNITS);
+      value.format.shrink_to_fit();
+    }
     line->format = std::move(value.format);
     return line;
   } catch (...) {
@@ -170,20 +182,25 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
 
 void loadSettings() {
   UniqueKey key = openForReading(SETTINGS_KEY_PATH);
-  if (!key) return;
   ClockSettings& s = g_settings;
   releaseSettings();
   s.lines.clear();
   s.rowSpacing.clear();
   // Out of memory part way: the clock keeps what was read so far.
   try {
-    readRows(key.get());
+    if (key) {
+      readRows(key.get());
+    } else {
+      addDefaultRow();  // nothing imported yet: a first start shows a clock
+    }
   } catch (...) {
   }
-  readMargins(key.get());
-  try {
-    readLists(key.get());
-  } catch (...) {
+  if (key) {
+    readMargins(key.get());
+    try {
+      readLists(key.get());
+    } catch (...) {
+    }
   }
   s.redrawEveryTick = true;
   takeLocalTime();

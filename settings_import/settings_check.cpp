@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "clock_render/line_format.h"
+#include "settings_import/check_text.h"
+#include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
+#include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
 #include "shared/names.h"
 #include "shared/value_names.h"
@@ -16,70 +19,13 @@ namespace {
 bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-void appendUtf8(std::string& out, const std::u16string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = u'?';
-    }
-    if (c < 0x20) {
-      out += '?';  // control units (field markers among them) stay out of the terminal
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-}
-
-std::string utf8(const std::u16string& text) {
-  std::string out;
-  appendUtf8(out, text);
-  return out;
-}
-
-std::string number(long long value) { return std::to_string(value); }
-
-// A surrogate pair is one character to the user.
-std::size_t column(const std::u16string& text, std::size_t at) {
-  std::size_t characters = 1;
-  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-    if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
-      ++characters;
-    }
-  }
-  return characters;
-}
-
-std::string ordinal(int n) {
-  int tens = n % 100;
-  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
-  return number(n) + suffix;
-}
+using check_text::column;
+using check_text::number;
+using check_text::ordinal;
+using check_text::utf8;
 
 int listCount(LineKind kind) {
   return kind == LineKind::Months || kind == LineKind::MonthsAbbr ? 12 : 7;
-}
-
-// The name-list keyword at the start of a rejected line decides 7 or 12.
-int listCountOf(const std::u16string& keyword) { return keyword.rfind(u"months", 0) == 0 ? 12 : 7; }
-
-std::u16string keywordOf(const std::u16string& text, std::size_t start) {
-  std::size_t end = start;
-  while (end < text.size() && isLetter(text[end])) ++end;
-  return text.substr(start, end - start);
 }
 
 class Checker {
@@ -87,8 +33,7 @@ class Checker {
   Checker(const std::string& fileName, std::string& report) : fileName_(fileName), report_(report) {}
 
   void message(const SettingsLine& read, std::size_t at, const char* level, const std::string& text) {
-    report_ += fileName_ + ":" + number(read.number) + ":" + number(static_cast<long long>(column(read.text, at))) +
-               ": " + level + ": " + text + "\n";
+    report_ += check_text::located(fileName_, read.number, column(read.text, at), level, text) + "\n";
     if (level[0] == 'e') {
       ++errors_;
     } else {
@@ -113,57 +58,8 @@ class Checker {
 };
 
 void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
-  const std::u16string& text = read.text;
-  std::u16string keyword = keywordOf(text, line.keywordStart);
-  std::string quoted = "\"" + utf8(keyword) + "\"";
-  switch (line.reason) {
-    case RejectReason::UnknownKeyword: {
-      std::string why = "unknown keyword " + quoted;
-      if (const char* right = keywordIgnoringCase(keyword)) {
-        why += "; keywords are case-sensitive: write \"" + std::string(right) + "\"";
-      }
-      error(read, line.faultAt, why);
-      break;
-    }
-    case RejectReason::NumberExpected:
-      error(read, line.faultAt, "a number is expected after " + quoted);
-      break;
-    case RejectReason::ListTooFew: {
-      int needed = listCountOf(keyword);
-      error(read, line.faultAt,
-            "the list has " + number(line.item) + " names where " + quoted + " needs " + number(needed) +
-                ", separated by \";\"");
-      break;
-    }
-    case RejectReason::ListItemEmpty:
-      error(read, line.faultAt,
-            "the " + ordinal(line.item) + " name of the list is empty; " + quoted + " needs " +
-                number(listCountOf(keyword)) + " names");
-      break;
-    case RejectReason::ListExtraText:
-      error(read, line.faultAt,
-            "extra text after the " + number(line.item) + " names of " + quoted +
-                " (a comment after the list needs \";\" before it)");
-      break;
-    case RejectReason::RowPastLimit:
-      error(read, line.faultAt,
-            "this would be clock row " + number(state.rows.current + 1) + ", past the limit of " +
-                number(MAX_CLOCK_ROWS) + " rows");
-      break;
-    case RejectReason::FontPastLimit:
-      error(read, line.faultAt,
-            "a font past the limit of " + number(MAX_FONT_ENTRIES) + " different fonts (the clock reads font_0 to font_" +
-                number(MAX_FONT_ENTRIES - 1) + ")");
-      break;
-    case RejectReason::LineTooLong:
-      error(read, 0,
-            "the line is longer than " + number(static_cast<long long>(LINE_BUFFER_BYTES - 1)) +
-                " bytes; only a comment may be that long");
-      break;
-    case RejectReason::None:
-      error(read, line.keywordStart, "the line is rejected");
-      break;
-  }
+  report_ += rejectionLine(fileName_, read, line, state) + "\n";
+  ++errors_;
 }
 
 // "3px" and "3 4" read as 3; a comment after the number is fine.
@@ -316,6 +212,42 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
   }
 }
 
+// The clock cuts a text at MAX_TEXT_UNITS units and all its texts together
+// at MAX_CLOCK_TEXT_UNITS, so that no file can make the taskbar's process
+// grow or stall: each cut is named once, with its row, as the texts show at
+// `now`. Returns the number of warnings.
+int cutWarnings(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4],
+                const std::tm& now, const std::string& fileName, std::string& report) {
+  NameLists names{lists[1], lists[0], lists[3], lists[2]};
+  int warnings = 0;
+  bool textCut = false;
+  std::size_t total = 0;
+  for (int k = 0; k < rows; ++k) {
+    for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
+      const std::vector<std::u16string>& texts = state.rows.texts[a];
+      std::size_t row = static_cast<std::size_t>(k);
+      if (row >= texts.size() || texts[row].size() < 2) continue;
+      bool seconds = false;
+      const std::size_t units = expandFormat(texts[row].substr(2), now, names, seconds).size();
+      if (units >= MAX_TEXT_UNITS && !textCut) {
+        textCut = true;
+        ++warnings;
+        report += fileName + ": warning: row " + number(k + 1) + ": the " + ALIGNMENT_NAMES[a] + " text is " +
+                  number(static_cast<long long>(MAX_TEXT_UNITS)) +
+                  " characters or longer; the clock shows a text up to there only\n";
+      }
+      total += units;
+      if (total > MAX_CLOCK_TEXT_UNITS) {
+        report += fileName + ": warning: row " + number(k + 1) + ": the clock's texts are longer than " +
+                  number(static_cast<long long>(MAX_CLOCK_TEXT_UNITS)) +
+                  " characters in all; the clock shows nothing past here\n";
+        return warnings + 1;
+      }
+    }
+  }
+  return warnings;
+}
+
 // Row numbers from 1, runs joined: "row 3", "rows 3 and 4", "rows 3 to 5, 8
 // and 10 to 12".
 std::string rowNames(const std::vector<int>& rows) {
@@ -397,11 +329,12 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   std::vector<int> rowLines;
   bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
   SettingsLine read;
+  bool anyStatement = false;
   for (;;) {
     ReadResult result = reader.next(read);
     if (result == ReadResult::End) break;
     if (result == ReadResult::Failed) {
-      report += fileName + ":" + number(reader.lineNumber() + 1) + ":1: error: the file cannot be read past here\n";
+      report += unreadableLine(fileName, reader.lineNumber() + 1) + "\n";
       ++checker.errors_;
       break;
     }
@@ -412,6 +345,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                                : "a broken UTF-16 character reads as \"?\"");
     }
     ClassifiedLine line = classifySettingsLine(read);
+    if (line.kind != LineKind::Blank) anyStatement = true;
     int transparencyBefore = state.options.calendarTransparency;
     ImmediateWrite write;
     if (!applyLine(state, line, write)) {
@@ -437,7 +371,16 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     }
   }
   if (checker.errors_ > 0) return CHECK_ERRORS;
+  if (!anyStatement) {
+    report += fileName + ": warning: " + NOTHING_TO_IMPORT + "\n";
+    return CHECK_WARNINGS;
+  }
   int rows = finishRows(state);
+  checker.warnings_ += cutWarnings(state, rows, lists, now, fileName, report);
+  if (rows == 0) {
+    report += fileName + ": warning: no clock rows; the clock shows its default row (H:mm)\n";
+    ++checker.warnings_;
+  }
   summarize(state, rows, lists, now, fileName, report);
   if (measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};

@@ -66,13 +66,13 @@ class Calendar : public rig::HookedTest {
  protected:
   void SetUp() override {
     rig::HookedTest::SetUp();
-    // The settings key as an earlier import left it, without a position.
+    // An empty settings key: no position, and none of the calendar options
+    // an earlier test's import stored.
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
-    RegDeleteValueW(key, L"calendarX");
-    RegDeleteValueW(key, L"calendarY");
     RegCloseKey(key);
   }
 
@@ -137,6 +137,9 @@ TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
   startHooked();
   HWND window = clickAndWaitShown();
   ASSERT_NE(window, nullptr) << "a left click on the clock shows no calendar";
+  // Only ours: Explorer's own procedure, which would open Windows' date
+  // flyout, never sees the left button.
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_LBUTTONUP), 0);
   // No stored position: just above the taskbar at the bottom of the screen,
   // its right side flush with the clock's, which is nearer the screen's
   // right edge.

@@ -39,7 +39,9 @@ TEST_F(ControllerAndHook, SecondStartAnsweredNoLeavesTheFirstRunning) {
   ASSERT_TRUE(rig::startKvarnel(second, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Already running!", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Stop Kvarnel?");
+  EXPECT_EQ(box.text,
+            "Stop Kvarnel?\nKvarnel is already running. Yes ends it, and Windows shows its own clock again; No leaves "
+            "it running.");
   rig::pressButton(box.window, IDNO);
   EXPECT_EQ(second.waitExit(WAIT_MS), 1);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "the second instance must not hook";
@@ -71,7 +73,9 @@ TEST_F(ControllerAndHook, NoTaskbarIsReported) {
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Can't replace Tray Clock");
+  EXPECT_EQ(box.text,
+            "Can't replace Tray Clock\nKvarnel needs the classic taskbar clock of Windows XP to 10; the taskbar of "
+            "Windows 11 has none.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
 }
@@ -86,7 +90,8 @@ TEST_F(ControllerAndHook, MiddleButtonReleaseEndsTheProgram) {
 
 TEST_F(ControllerAndHook, ClicksReachTheControllerAndOnlyTheMiddleOneEndsIt) {
   startHooked();
-  long ownLeftUps = bar.query(standin::COUNTER_CLOCK_LBUTTONUP);
+  const long ownLeftUps = bar.query(standin::COUNTER_CLOCK_LBUTTONUP);
+  const long ownMenus = bar.query(standin::COUNTER_CLOCK_CONTEXTMENU);
   struct Forwarded {
     UINT message;
     WPARAM wParam;
@@ -99,8 +104,12 @@ TEST_F(ControllerAndHook, ClicksReachTheControllerAndOnlyTheMiddleOneEndsIt) {
   for (const Forwarded& c : clicks) {
     EXPECT_TRUE(spy.waitFor(c.message, WAIT_MS)) << "message 0x" << std::hex << c.message;
   }
-  // Button messages go on to Explorer's procedure too.
-  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_LBUTTONUP) > ownLeftUps; }, WAIT_MS));
+  // The context menu goes on to Explorer's procedure too, for the taskbar's
+  // own menu: the one posted and the one its default handling makes of the
+  // right button's release. The left button is the calendar's alone, or
+  // Windows would open its own date flyout beside it.
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_CONTEXTMENU) >= ownMenus + 2; }, WAIT_MS));
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_LBUTTONUP), ownLeftUps);
 
   // A session that does not end changes nothing.
   PostMessageA(rig::findControllerWindow(), WM_ENDSESSION, 0, 0);

@@ -154,6 +154,26 @@ TEST(LineFormat, FieldsAndLiterals) {
   }
 }
 
+// A whole text is cut too: at MAX_TEXT_UNITS, or at the smaller allowance
+// the painter has left, in the middle of a field when it comes to that.
+TEST(LineFormat, TextsAreCutAtTheirLimit) {
+  const std::u16string dd = F(FIELD_DAY_2);
+  std::u16string format;
+  for (int i = 0; i < 3411; ++i) format += dd + u"x";
+  const struct {
+    std::size_t limit;
+    std::size_t length;
+  } cases[] = {{MAX_TEXT_UNITS, MAX_TEXT_UNITS}, {100000, MAX_TEXT_UNITS}, {10, 10}, {4, 4}, {1, 1}, {0, 0}};
+  const std::tm t = at(2026, 3, 17);
+  for (const auto& c : cases) {
+    bool redraw = false;
+    const std::u16string text = expandFormat(format, t, NAMES, redraw, c.limit);
+    EXPECT_EQ(text.size(), c.length) << c.limit;
+    EXPECT_EQ(text.substr(0, 4).substr(0, c.length), std::u16string(u"17x1").substr(0, c.length)) << c.limit;
+  }
+  EXPECT_EQ(expand(u"short", t), u"short");
+}
+
 TEST(LineFormat, ConfiguredNamesAreCutToTheFieldBuffer) {
   const std::vector<std::u16string> longMonths(12, std::u16string(150, u'x'));
   const std::vector<std::u16string> exact(7, std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));

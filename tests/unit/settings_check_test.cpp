@@ -30,12 +30,12 @@ class CheckerProgram : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  CheckRun check(const std::string& bytes) {
+  CheckRun check(const std::string& bytes, const std::string& options = "") {
     std::string path = dir_ + "/f.ini";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    return runIn("f.ini");
+    return runIn(options.empty() ? "f.ini" : options + " f.ini");
   }
 
   // CheckRun from the folder, so that messages name the file as given.
@@ -100,7 +100,9 @@ TEST_F(CheckerProgram, NamesLineColumnAndReasonOfEveryFault) {
       {"comment after a face", "font Arial # big; 9\n", 1, "f.ini:1:12: warning: ", "face name"},
       {"text after a number", "above 3px\n", 1, "f.ini:1:8: warning: ", "\"px\""},
       {"transparency out of range", "transparentCalendar 100\n", 1, "f.ini:1:21: warning: ", "1 to 99"},
-      {"ANSI bytes", "weekDays s\xF6n;m\xE5n;tis;ons;tor;fre;l\xF6r\n", 1, "f.ini:1:11: warning: ", "not valid UTF-8"},
+      {"bytes that are no UTF-8 in a file marked UTF-8",
+       "\xEF\xBB\xBFweekDays s\xF6n;m\xE5n;tis;ons;tor;fre;l\xF6r\ncline H\n", 1, "f.ini:1:11: warning: ",
+       "not valid UTF-8"},
       {"no keyword", "3 above\n", 1, "f.ini:1:1: warning: ", "ignored"},
   };
   for (const Case& c : cases) {
@@ -133,6 +135,40 @@ TEST_F(CheckerProgram, CleanFileGetsASummary) {
   EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
 }
 
+// The clock cuts a text at 4096 characters and all its texts at 16384: the
+// checker names the first cut text and where the whole clock is cut.
+TEST_F(CheckerProgram, TextsTheClockWouldCutAreNamed) {
+  auto quoted = [](std::size_t length) { return "'" + std::string(length, 'x') + "'"; };
+  const std::string longText = quoted(4095);
+  struct Case {
+    const char* what;
+    std::string file;
+    int exitCode;
+    std::vector<std::string> found;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"just short of the cut", "cline " + longText + "\n", 0, {}, {"warning"}},
+      {"a text at the cut", "cline " + quoted(4096) + "\n", 1,
+       {"f.ini: warning: row 1: the centre text is 4096 characters or longer"}, {"in all"}},
+      {"fields reaching the cut", "rline " + repeat("dd'x'", 1366) + "\n", 1,
+       {"f.ini: warning: row 1: the right text is 4096 characters or longer"}, {}},
+      {"four whole texts fit", repeat("cline " + longText + "\nnline\n", 4), 0, {}, {"warning"}},
+      {"the whole clock cut in row 3", repeat("lline " + longText + "\nrline " + longText + "\nnline\n", 3), 1,
+       {"f.ini: warning: row 3: the clock's texts are longer than 16384 characters in all"},
+       {"4096 characters or longer"}},
+  };
+  for (const Case& c : cases) {
+    CheckRun run = check(c.file);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output.substr(0, 400);
+    for (const std::string& text : c.found) {
+      EXPECT_NE(run.output.find(text), std::string::npos) << c.what << "\n" << run.output.substr(0, 400);
+    }
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(run.output.find(text), std::string::npos) << c.what << "\n" << run.output.substr(0, 400);
+    }
+  }
+}
+
 TEST_F(CheckerProgram, MissingFile) {
   CheckRun run = runIn("none.ini");
   EXPECT_EQ(run.exitCode, 3);
@@ -141,4 +177,38 @@ TEST_F(CheckerProgram, MissingFile) {
   run = runIn("");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.output.find("Kvarnel.ini: error:"), std::string::npos) << run.output;
+}
+
+// Files the import leaves alone or stores without rows, and files Notepad
+// saved as "ANSI": what the checker says of each.
+TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {
+  struct Case {
+    const char* note;
+    std::string file;
+    std::string options;
+    int exitCode;
+    std::vector<std::string> lines;  // each must be in the output
+  } cases[] = {
+      {"0 bytes", "", "", 1, {"f.ini: warning: nothing to import; Kvarnel keeps its last settings\n"}},
+      {"only a UTF-8 byte-order mark", "\xEF\xBB\xBF", "", 1, {"f.ini: warning: nothing to import"}},
+      {"only a UTF-16 byte-order mark", "\xFF\xFE", "", 1, {"f.ini: warning: nothing to import"}},
+      {"blanks and comments", "\n  \n# a\r\n ; b\n", "", 1, {"f.ini: warning: nothing to import"}},
+      {"settings but no rows", "above 3\nweekMo\n", "", 1,
+       {"f.ini: warning: no clock rows; the clock shows its default row (H:mm)\n", "f.ini: 0 rows, 0 fonts\n"}},
+      {"ANSI in code page 1252 by default", "cline 'M\xE4rz'\n", "", 0,
+       {"f.ini: note: read as ANSI, code page 1252\n", "row 1: centre \"M\xC3\xA4rz\"\n"}},
+      {"ANSI in a code page given", "cline '\xCC\xE0\xE9'\n", "--ansi-codepage 1251", 0,
+       {"f.ini: note: read as ANSI, code page 1251\n", "row 1: centre \"\xD0\x9C\xD0\xB0\xD0\xB9\"\n"}},
+      {"valid UTF-8 is no ANSI", "cline 'M\xC3\xA4rz'\n", "--ansi-codepage 1251", 0,
+       {"row 1: centre \"M\xC3\xA4rz\"\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    CheckRun run = check(c.file, c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    if (c.file.find('\xC3') != std::string::npos) {
+      EXPECT_EQ(run.output.find("note: read as ANSI"), std::string::npos) << run.output;
+    }
+  }
 }

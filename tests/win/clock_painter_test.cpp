@@ -329,6 +329,36 @@ TEST_F(Painter, LinesAreExpandedForTheClockTime) {
   EXPECT_FALSE(s().redrawEveryTick);  // a paint clears it too
 }
 
+// Hostile settings the import accepts (1000 rows of texts of 10,000 units)
+// cost the taskbar a bounded paint and size query: each text is cut at
+// MAX_TEXT_UNITS, all texts together at MAX_CLOCK_TEXT_UNITS, and the rows
+// after the cut are not even laid out.
+TEST_F(Painter, TextsAreCutAndTheRowsAfterTheAllowanceAreNotLaidOut) {
+  clearRows();
+  const std::u16string huge(10000, u'x');
+  for (int row = 0; row < 1000; ++row) {
+    add(small_, huge);
+    add(small_, huge);
+    add(small_, huge);
+  }
+  const unsigned size = measure();
+  std::size_t kept = 0;
+  std::size_t cut = 0;
+  for (const auto& line : s().lines) {
+    ASSERT_LE(line->text.size(), MAX_TEXT_UNITS);
+    kept += line->text.size();
+    cut += line->text.empty();
+  }
+  EXPECT_EQ(s().lines[0]->text.size(), MAX_TEXT_UNITS);
+  EXPECT_EQ(kept, MAX_CLOCK_TEXT_UNITS);
+  EXPECT_GT(cut, 2900u);
+  paint();
+  // Two rows are laid out: the allowance is spent in the second.
+  clearRows();
+  for (int i = 0; i < 6; ++i) add(small_, u"x");
+  EXPECT_EQ(clockSizeHeight(size), clockSizeHeight(measure()));
+}
+
 TEST_F(Painter, BackgroundIsTheParentsImageWithItsRightmostColumnRepeated) {
   Target t = paint();
   ASSERT_NE(background(CLOCK_WIDTH - 1, 0), background(CLOCK_WIDTH - 2, 0));

@@ -102,6 +102,8 @@ TEST_F(Exports, EachMissingWindowHasItsStage) {
     buildTaskbar(c.depth);
     g_failures.clear();
     EXPECT_FALSE(startHook(controller)) << "depth " << c.depth;
+    EXPECT_TRUE(g_failures.empty()) << "a report is posted, never sent";
+    pump();
     ASSERT_EQ(g_failures.size(), 1u) << "depth " << c.depth;
     EXPECT_EQ(g_failures[0], c.stage);
     for (HWND* w : {&notify, &taskbar}) {
@@ -122,9 +124,12 @@ TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
 
   // The first message sent to the clock brings the takeover.
   DWORD size = static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0));
+  EXPECT_EQ(g_attached, 0) << "the takeover's report is posted, never sent";
+  pump();
   EXPECT_EQ(g_attached, 1);
   EXPECT_NE(size, stub_taskbar::OWN_CLOCK_SIZE);
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 1) << "the takeover happens once while the clock is ours";
 
   endHook();
@@ -154,6 +159,7 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(startHook(controller)) << "round " << round;
     SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0);
+    pump();
     EXPECT_EQ(g_attached, round);
     EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
     endHook();
@@ -167,6 +173,7 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
   // from messages that come before its hook is gone.
   ASSERT_TRUE(startHook(controller));
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 3);
 }
 
@@ -177,6 +184,7 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
   buildTaskbar(3);
   ASSERT_TRUE(startHook(controller));
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   ASSERT_EQ(g_attached, 1);
   DestroyWindow(taskbar);  // the clock with it, in order
   taskbar = notify = clock = nullptr;
@@ -187,6 +195,7 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
   // A new taskbar of the same process is found afresh.
   buildTaskbar(3);
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 2);
 }
 

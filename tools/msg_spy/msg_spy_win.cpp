@@ -67,4 +67,17 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK spyGetMessage(int code, WPARAM
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+extern "C" __declspec(dllexport) LRESULT CALLBACK spyRefuseControllerWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && lParam) {
+    const CREATESTRUCTA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
+    // The class may come as an atom; the title always comes as text.
+    if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName) &&
+        std::strcmp(create->lpszName, kvarnel::CONTROLLER_TITLE) == 0 &&
+        (IS_INTRESOURCE(create->lpszClass) || std::strcmp(create->lpszClass, kvarnel::CONTROLLER_CLASS) == 0)) {
+      return 1;  // refused
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
