@@ -146,15 +146,19 @@ shoot_taskbar() {
 
 # The box that Kvarnel shows at its start for the faulty file, and the
 # checker's output for the same file as a command prompt shows it.
+# Both run in C:\Kvarnel of the prefix, the folder a user would have, so
+# that the box names that path and not the checkout's.
 shoot_faulty() {
-  printf '%s\r\n' "${faulty_lines[@]}" >"$KVARNEL_STAGE_RUN/Kvarnel.ini"
+  local folder=$WINEPREFIX/drive_c/Kvarnel
+  mkdir -p "$folder"
+  printf '%s\r\n' "${faulty_lines[@]}" >"$folder/Kvarnel.ini"
   kvarnel_stage_taskbar || return 1
-  (cd "$KVARNEL_STAGE_RUN" && kvarnel_stage_wine "$KVARNEL_STAGE_BIN/Kvarnel.exe" >/dev/null 2>&1 &)
+  (cd "$folder" && kvarnel_stage_wine "$KVARNEL_STAGE_BIN/Kvarnel.exe" >/dev/null 2>&1 &)
   kvarnel_stage_shoot "$work/box.png" box || return 1
   wine "$KVARNEL_STAGE_BIN/screenshot.exe" --answer-box || { kvarnel_stage_fail "the box did not go"; return 1; }
   kvarnel_stage_end || return 1
   local report
-  report=$(cd "$KVARNEL_STAGE_RUN" && "$root/build/native/bin/kvarnel-check" Kvarnel.ini)
+  report=$(cd "$folder" && "$root/build/native/bin/kvarnel-check" Kvarnel.ini)
   [ $? -eq 2 ] || { kvarnel_stage_fail "the checker did not reject the faulty file"; return 1; }
   local console
   console=$(printf '%s\n%s\n\n%s' 'C:\Kvarnel>KvarnelCheck.exe' "$report" 'C:\Kvarnel>')

@@ -3,7 +3,7 @@
 //
 //   standin_taskbar.exe [--no-refresh] [--look NAME] [--light]
 //
-// (The background can also be switched at run time: COMMAND_DARK_BACKGROUND,
+// (The test gradient can also be switched at run time: COMMAND_DARK_BACKGROUND,
 // COMMAND_LIGHT_BACKGROUND.)
 //
 // --no-refresh: no periodic refresh message, so that a test sees only the
