@@ -158,7 +158,7 @@ shoot_faulty() {
   wine "$KVARNEL_STAGE_BIN/screenshot.exe" --answer-box || { kvarnel_stage_fail "the box did not go"; return 1; }
   kvarnel_stage_end || return 1
   local report
-  report=$(cd "$folder" && "$root/build/native/bin/kvarnel-check" Kvarnel.ini)
+  report=$(cd "$folder" && kvarnel_checker Kvarnel.ini)
   [ $? -eq 2 ] || { kvarnel_stage_fail "the checker did not reject the faulty file"; return 1; }
   local console
   console=$(printf '%s\n%s\n\n%s' 'C:\Kvarnel>KvarnelCheck.exe' "$report" 'C:\Kvarnel>')
