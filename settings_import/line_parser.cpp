@@ -312,6 +312,7 @@ std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatTok
       ++pos;
     } else if (c == u'\'' || c == u'"') {
       flushSpaces();
+      std::size_t open = pos;
       ++pos;
       while (pos < text.size() && text[pos] != c) {
         if (text[pos] == u'\\') {
@@ -321,7 +322,10 @@ std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatTok
           out.push_back(text[pos++]);
         }
       }
-      if (pos < text.size()) ++pos;  // the closing quote
+      bool closed = pos < text.size();
+      if (closed) ++pos;  // the closing quote
+      if (pos > text.size()) pos = text.size();  // a backslash at the very end
+      if (tokens != nullptr) tokens->push_back({open, pos - open, 0, true, closed});
     } else {
       flushSpaces();
       Token token = tokenAt(text, pos);
@@ -548,6 +552,10 @@ bool equalsKeywordIgnoringCase(const std::u16string& word, const char* keyword) 
 }  // namespace
 
 const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1] = {u"none", u"shadow", u"engrave", u"emboss"};
+
+std::size_t keywordCount() { return KEYWORD_COUNT; }
+
+const char* keywordWord(std::size_t index) { return index < KEYWORD_COUNT ? KEYWORDS[index].word : nullptr; }
 
 const char* keywordIgnoringCase(const std::u16string& word) {
   for (const Keyword& k : KEYWORDS) {

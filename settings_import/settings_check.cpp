@@ -1,12 +1,13 @@
 #include "settings_import/settings_check.h"
 
+#include <climits>
 #include <vector>
 
 #include "clock_render/line_format.h"
-#include "settings_import/import_rules.h"
-#include "settings_import/line_parser.h"
+#include "clock_settings/clock_values.h"
 #include "shared/decimal.h"
 #include "shared/names.h"
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 
 namespace kvarnel {
@@ -15,52 +16,16 @@ namespace {
 
 bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
-void appendUtf8(std::string& out, const std::u16string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = u'?';
-    }
-    if (c < 0x20) {
-      out += '?';  // control units (field markers among them) stay out of the terminal
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-}
-
-std::string utf8(const std::u16string& text) {
-  std::string out;
-  appendUtf8(out, text);
-  return out;
-}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::string number(long long value) { return std::to_string(value); }
 
-// A surrogate pair is one character to the user.
-std::size_t column(const std::u16string& text, std::size_t at) {
-  std::size_t characters = 1;
-  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-    if (!(text[i] >= 0xDC00 && text[i] <= 0xDFFF && i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF)) {
-      ++characters;
-    }
-  }
-  return characters;
+std::string quotedWord(const std::u16string& text) { return visibleUtf8(text); }
+
+std::string ascii(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
 }
 
 std::string ordinal(int n) {
@@ -82,167 +47,493 @@ std::u16string keywordOf(const std::u16string& text, std::size_t start) {
   return text.substr(start, end - start);
 }
 
-class Checker {
- public:
-  Checker(const std::string& fileName, std::string& report) : fileName_(fileName), report_(report) {}
+std::u16string trimmedSpaces(const std::u16string& text, std::size_t& offset) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == u' ') ++begin;
+  while (end > begin && text[end - 1] == u' ') --end;
+  offset = begin;
+  return text.substr(begin, end - begin);
+}
 
-  void message(const SettingsLine& read, std::size_t at, const char* level, const std::string& text) {
-    report_ += fileName_ + ":" + number(read.number) + ":" + number(static_cast<long long>(column(read.text, at))) +
-               ": " + level + ": " + text + "\n";
-    if (level[0] == 'e') {
-      ++errors_;
-    } else {
-      ++warnings_;
-    }
+std::string lowerAscii(const std::u16string& text) {
+  std::string out = ascii(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  void error(const SettingsLine& read, std::size_t at, const std::string& text) { message(read, at, "error", text); }
-  void warning(const SettingsLine& read, std::size_t at, const std::string& text) { message(read, at, "warning", text); }
+  return out;
+}
 
-  void rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state);
-  void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+Diagnostic diagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length = 1) {
+  Diagnostic d;
+  d.id = id;
+  d.args = std::move(args);
+  d.at = at;
+  d.length = length;
+  return d;
+}
 
-  int errors_ = 0;
-  int warnings_ = 0;
+void addNote(Diagnostic& d, MessageId id, std::vector<std::string> args = {}) {
+  d.notes.push_back({id, std::move(args)});
+}
 
- private:
-  void numberWarnings(const SettingsLine& read, const ClassifiedLine& line);
-  void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
+// A suggestion note when one of `candidates` is near `word`.
+void suggest(Diagnostic& d, const std::u16string& word, const std::vector<const char*>& candidates) {
+  if (const char* near = nearestWord(ascii(word), candidates)) addNote(d, MessageId::DidYouMean, {near});
+}
 
-  std::string fileName_;
-  std::string& report_;
+std::vector<const char*> keywordWords() {
+  std::vector<const char*> words;
+  for (std::size_t i = 0; i < keywordCount(); ++i) words.push_back(keywordWord(i));
+  return words;
+}
+
+// A number's digits as written, when the 32-bit conversion clamped them.
+bool clampedDigits(const std::u16string& value, std::size_t end, std::string& written) {
+  std::size_t begin = end;
+  while (begin > 0 && isDigit(value[begin - 1])) --begin;
+  bool negative = begin > 0 && value[begin - 1] == u'-';
+  std::size_t significant = begin;
+  while (significant + 1 < end && value[significant] == u'0') ++significant;
+  std::string digits = ascii(value.substr(significant, end - significant));
+  const std::string limit = negative ? "2147483648" : "2147483647";
+  if (digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit)) return false;
+  written = (negative ? "-" : "") + ascii(value.substr(begin, end - begin));
+  return true;
+}
+
+// Margins and row spacing beyond this many pixels are warned about: a
+// taskbar is some 30 to 100 pixels high and a screen a few thousand wide.
+constexpr int LARGE_MARGIN_PIXELS = 1000;
+
+const std::vector<const char*> WEIGHT_WORDS = {"bold", "normal"};
+
+// strftime's letters that have a Kvarnel field.
+struct PercentField {
+  char16_t letter;
+  const char* field;
+};
+const PercentField PERCENT_FIELDS[] = {
+    {u'H', "HH"},   {u'k', "H"},    {u'I', "hh"},  {u'l', "h"},    {u'M', "mm"},  {u'S', "ss"},
+    {u'd', "dd"},   {u'e', "d"},    {u'm', "MM"},  {u'y', "yy"},   {u'Y', "yyyy"}, {u'p', "P"},
+    {u'a', "ddd"},  {u'A', "dddd"}, {u'b', "MMM"}, {u'B', "MMMM"}, {u'V', "ww"},
 };
 
-void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
-  const std::u16string& text = read.text;
-  std::u16string keyword = keywordOf(text, line.keywordStart);
-  std::string quoted = "\"" + utf8(keyword) + "\"";
-  switch (line.reason) {
-    case RejectReason::UnknownKeyword: {
-      std::string why = "unknown keyword " + quoted;
-      if (const char* right = keywordIgnoringCase(keyword)) {
-        why += "; keywords are case-sensitive: write \"" + std::string(right) + "\"";
-      }
-      error(read, line.faultAt, why);
-      break;
+bool isHourCode(char16_t code) {
+  return code == FIELD_HOUR || code == FIELD_HOUR_2 || code == FIELD_HOUR_12 || code == FIELD_HOUR_12_2;
+}
+
+bool adjacent(const FormatToken& a, const FormatToken& b) { return a.start + a.length == b.start; }
+
+bool endsWithIgnoringCase(const std::string& lower, const char* suffix) {
+  std::string s(suffix);
+  return lower.size() >= s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0;
+}
+
+// The report as it is made: each message goes out at once; past the limit
+// messages are only counted.
+class Report {
+ public:
+  Report(const std::string& fileName, const CheckOptions& options, const ReportWriter& write)
+      : fileName_(fileName), options_(options), write_(write) {}
+
+  // `text` null: the message has a line but no source to show.
+  void add(int lineNumber, const std::u16string* text, const Diagnostic& d) {
+    count(messageText(d.id).severity);
+    if (shown_ >= options_.messageLimit) {
+      ++hidden_;
+      return;
     }
-    case RejectReason::NumberExpected:
-      error(read, line.faultAt, "a number is expected after " + quoted);
-      break;
-    case RejectReason::ListTooFew: {
-      int needed = listCountOf(keyword);
-      error(read, line.faultAt,
-            "the list has " + number(line.item) + " names where " + quoted + " needs " + number(needed) +
-                ", separated by \";\"");
-      break;
+    ++shown_;
+    static const std::u16string none;
+    const std::u16string& line = text != nullptr ? *text : none;
+    std::string out = briefLine(fileName_, lineNumber, line, d) + "\n";
+    if (!options_.brief && text != nullptr && lineNumber > 0) {
+      std::string source;
+      std::string caret;
+      sourceAndCaret(line, d.at, d.length, source, caret);
+      out += source + "\n" + caret + "\n";
     }
-    case RejectReason::ListItemEmpty:
-      error(read, line.faultAt,
-            "the " + ordinal(line.item) + " name of the list is empty; " + quoted + " needs " +
-                number(listCountOf(keyword)) + " names");
-      break;
-    case RejectReason::ListExtraText:
-      error(read, line.faultAt,
-            "extra text after the " + number(line.item) + " names of " + quoted +
-                " (a comment after the list needs \";\" before it)");
-      break;
-    case RejectReason::RowPastLimit:
-      error(read, line.faultAt,
-            "this would be clock row " + number(state.rows.current + 1) + ", past the limit of " +
-                number(MAX_CLOCK_ROWS) + " rows");
-      break;
-    case RejectReason::FontPastLimit:
-      error(read, line.faultAt,
-            "a font past the limit of " + number(MAX_FONT_ENTRIES) + " different fonts (the clock reads font_0 to font_" +
-                number(MAX_FONT_ENTRIES - 1) + ")");
-      break;
-    case RejectReason::LineTooLong:
-      error(read, 0,
-            "the line is longer than " + number(static_cast<long long>(LINE_BUFFER_BYTES - 1)) +
-                " bytes; only a comment may be that long");
-      break;
-    case RejectReason::None:
-      error(read, line.keywordStart, "the line is rejected");
-      break;
+    for (const Diagnostic::Note& note : d.notes) out += noteLine(fileName_, lineNumber, line, d, note) + "\n";
+    write_(out);
   }
+  void add(const SettingsLine& read, const Diagnostic& d) { add(read.number, &read.text, d); }
+
+  // An error that is counted but, like the others of its kind, summed up
+  // in one line at the end.
+  void countOnly(Severity severity) { count(severity); }
+
+  void line(const std::string& text) { write_(text); }
+
+  void finish() {
+    if (hidden_ > 0) add(0, nullptr, diagnostic(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))}, 0));
+  }
+
+  int errors = 0;
+  int warnings = 0;
+
+ private:
+  void count(Severity severity) {
+    if (severity == Severity::Error) ++errors;
+    if (severity == Severity::Warning) ++warnings;
+  }
+
+  const std::string& fileName_;
+  const CheckOptions& options_;
+  const ReportWriter& write_;
+  std::size_t shown_ = 0;
+  std::size_t hidden_ = 0;
+};
+
+class Checker {
+ public:
+  explicit Checker(Report& report) : report_(report) {}
+
+  void rejected(const SettingsLine& read, const ClassifiedLine& line, LineKind kindBefore, const ImportState& state);
+  void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+  void finish();
+
+ private:
+  void blankWarnings(const SettingsLine& read);
+  void numberWarnings(const SettingsLine& read, const ClassifiedLine& line, bool isMargin);
+  void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void fontWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
+
+  Report& report_;
+  // Rows past the limit after the first one reported: the last row a line
+  // would have gone to, and whether a text has opened it.
+  int lastRowPastLimit_ = 0;
+  bool pastRowOpen_ = false;
+};
+
+void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, LineKind kindBefore,
+                       const ImportState& state) {
+  if (line.reason == RejectReason::RowPastLimit) {
+    bool isText = kindBefore == LineKind::LeftText || kindBefore == LineKind::CentreText ||
+                  kindBefore == LineKind::RightText;
+    if (lastRowPastLimit_ == 0) {
+      lastRowPastLimit_ = MAX_CLOCK_ROWS + 1;
+      pastRowOpen_ = isText;
+      report_.add(read, describeRejection(read, line, state));
+      return;
+    }
+    // A text opens the next row unless one is open; a row end closes the
+    // open one, or is an empty row of its own.
+    if (!pastRowOpen_) ++lastRowPastLimit_;
+    pastRowOpen_ = isText;
+    report_.countOnly(Severity::Error);
+    return;
+  }
+  report_.add(read, describeRejection(read, line, state));
+}
+
+void Checker::finish() {
+  if (lastRowPastLimit_ > MAX_CLOCK_ROWS + 1) {
+    report_.add(0, nullptr,
+                diagnostic(MessageId::RowsPastLimit,
+                           {number(lastRowPastLimit_ - MAX_CLOCK_ROWS - 1), number(lastRowPastLimit_)}, 0));
+  }
+}
+
+void Checker::blankWarnings(const SettingsLine& read) {
+  const std::u16string& text = read.text;
+  std::size_t pos = 0;
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  if (pos >= text.size() || text[pos] == u'#' || text[pos] == u';') return;
+  char16_t c = text[pos];
+  if (isInvisible(c) || c == 0x00A0) {
+    std::string shown;
+    appendVisible(shown, c);
+    if (c == 0x00A0) shown = "<U+00A0> (a no-break space)";
+    if (c == 0xFEFF) shown += " (a byte-order mark)";
+    warn(read, diagnostic(MessageId::InvisibleStart, {shown}, pos));
+    return;
+  }
+  warn(read, diagnostic(MessageId::NoKeyword, {}, pos));
 }
 
 // "3px" and "3 4" read as 3; a comment after the number is fine.
-void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& line, bool isMargin) {
   std::u16string value = read.text.substr(line.valueStart);
-  int ignored = 0;
+  int parsed = 0;
   std::size_t end = 0;
-  if (!parseNumber(value, ignored, &end)) return;
+  if (!parseNumber(value, parsed, &end)) return;
   std::size_t rest = end;
   while (rest < value.size() && isBlank(value[rest])) ++rest;
   if (rest < value.size() && value[rest] != u'#' && value[rest] != u';') {
-    warning(read, line.valueStart + rest,
-            "text after the number is ignored: \"" + utf8(value.substr(rest)) + "\"");
+    warn(read, diagnostic(MessageId::TextAfterNumber, {quotedWord(value.substr(rest))}, line.valueStart + rest,
+                          value.size() - rest));
+  }
+  if (isMargin && (parsed > LARGE_MARGIN_PIXELS || parsed < -LARGE_MARGIN_PIXELS)) {
+    std::size_t begin = end;
+    while (begin > 0 && (isDigit(value[begin - 1]) || value[begin - 1] == u'-' || value[begin - 1] == u'+')) --begin;
+    Diagnostic d = diagnostic(MessageId::MarginLarge, {number(parsed)},
+                              line.valueStart + begin, end - begin);
+    std::string written;
+    if (clampedDigits(value, end, written)) addNote(d, MessageId::NumberClamped, {written, number(parsed)});
+    warn(read, d);
   }
 }
 
-// A letter that is a field, written against literal letters: "Time" shows
-// the minutes in place of its m.
+// Letters that are fields against literal letters ("Time"), comments,
+// quotes, strftime's and .NET's ways of writing fields, the month where
+// minutes were meant, and "&".
 void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& line) {
-  std::u16string value = read.text.substr(line.valueStart);
+  const std::size_t base = line.valueStart;
+  std::u16string value = read.text.substr(base);
   std::vector<FormatToken> tokens;
   convertLineFormat(value, &tokens);
-  auto literalLetter = [&](std::size_t i) {
-    return i < tokens.size() && tokens[i].code == 0 && isLetter(value[tokens[i].start]);
-  };
+  auto unquotedUnit = [&](const FormatToken& t, char16_t c) { return !t.quoted && t.code == 0 && value[t.start] == c; };
+
+  // A "#" after a blank (or first, before one) starts what was meant as a
+  // comment; what follows it is not looked at as a format.
+  std::size_t end = tokens.size();
+  std::size_t valueEnd = value.size();
   for (std::size_t i = 0; i < tokens.size(); ++i) {
+    std::size_t at = tokens[i].start;
+    if (!unquotedUnit(tokens[i], u'#')) continue;
+    bool afterBlank = at > 0 && value[at - 1] == u' ';
+    bool first = i == 0 && (at + 1 >= value.size() || value[at + 1] == u' ');
+    if (!afterBlank && !first) continue;
+    std::size_t stop = value.size();
+    while (stop > at && value[stop - 1] == u' ') --stop;
+    warn(read, diagnostic(MessageId::TextComment, {quotedWord(value.substr(at, stop - at))}, base + at, stop - at));
+    end = i;
+    valueEnd = at;
+    break;
+  }
+
+  if (end == 1 && tokens[0].quoted && tokens[0].closed && tokens[0].length > 2) {
+    std::u16string inner = value.substr(tokens[0].start + 1, tokens[0].length - 2);
+    std::vector<FormatToken> innerTokens;
+    convertLineFormat(inner, &innerTokens);
+    // A format ("HH:mm"), not a word that happens to hold a field letter
+    // ("now"): fields, and none of them against a literal letter.
+    bool fields = false;
+    bool word = false;
+    for (std::size_t i = 0; i < innerTokens.size(); ++i) {
+      const FormatToken& t = innerTokens[i];
+      fields = fields || t.code != 0;
+      bool letter = !t.quoted && t.code == 0 && isLetter(inner[t.start]);
+      if (!letter) continue;
+      bool fieldBefore = i > 0 && innerTokens[i - 1].code != 0 && adjacent(innerTokens[i - 1], t);
+      bool fieldAfter = i + 1 < innerTokens.size() && innerTokens[i + 1].code != 0 && adjacent(t, innerTokens[i + 1]);
+      word = word || fieldBefore || fieldAfter;
+    }
+    if (fields && !word) {
+      warn(read, diagnostic(MessageId::WholeTextQuoted, {quotedWord(inner)}, base + tokens[0].start, tokens[0].length));
+    }
+  }
+
+  bool hasHour = false;
+  for (std::size_t i = 0; i < end; ++i) {
+    const FormatToken& t = tokens[i];
+    hasHour = hasHour || isHourCode(t.code);
+    if (t.quoted && !t.closed) {
+      std::u16string rest = value.substr(t.start + 1, t.length - 1);
+      warn(read, diagnostic(MessageId::UnclosedQuote, {quotedWord(rest), ascii(value.substr(t.start, 1))},
+                            base + t.start));
+    }
+    if (unquotedUnit(t, u'%') && i + 1 < end && adjacent(t, tokens[i + 1]) && !tokens[i + 1].quoted &&
+        isLetter(value[tokens[i + 1].start])) {
+      char16_t letter = value[tokens[i + 1].start];
+      const char* field = nullptr;
+      for (const PercentField& p : PERCENT_FIELDS) {
+        if (p.letter == letter) field = p.field;
+      }
+      if (field != nullptr) {
+        warn(read, diagnostic(MessageId::PercentField, {field}, base + t.start, 2));
+      } else {
+        warn(read, diagnostic(MessageId::PercentUnknown, {quotedWord(value.substr(t.start, 2))}, base + t.start, 2));
+      }
+    }
+    if (isHourCode(t.code) && i + 2 < end && unquotedUnit(tokens[i + 1], u':') && adjacent(t, tokens[i + 1]) &&
+        adjacent(tokens[i + 1], tokens[i + 2]) &&
+        (tokens[i + 2].code == FIELD_MONTH || tokens[i + 2].code == FIELD_MONTH_2)) {
+      bool two = tokens[i + 2].code == FIELD_MONTH_2;
+      warn(read, diagnostic(MessageId::MonthAfterHour,
+                            {two ? "MM" : "M", two ? "01\xE2\x80\x93" "12" : "1\xE2\x80\x93" "12", two ? "mm" : "m"},
+                            base + tokens[i + 2].start, tokens[i + 2].length));
+    }
+  }
+
+  // "tt" (or "t") as a word of its own after an hour: the AM/PM of .NET.
+  for (std::size_t i = 0; i < end && hasHour; ++i) {
+    if (!unquotedUnit(tokens[i], u't')) continue;
+    std::size_t at = tokens[i].start;
+    std::size_t stop = at;
+    while (stop < valueEnd && isLetter(value[stop])) ++stop;
+    bool wordStart = at == 0 || !isLetter(value[at - 1]);
+    std::u16string word = value.substr(at, stop - at);
+    if (wordStart && (word == u"t" || word == u"tt")) {
+      warn(read, diagnostic(MessageId::AmPmField, {ascii(word)}, base + at, word.size()));
+      break;
+    }
+  }
+
+  // One field letter written against literal letters: "Time".
+  auto literalLetter = [&](std::size_t i) {
+    return i < end && !tokens[i].quoted && tokens[i].code == 0 && isLetter(value[tokens[i].start]);
+  };
+  for (std::size_t i = 0; i < end; ++i) {
     if (tokens[i].code == 0) continue;
-    bool before = i > 0 && tokens[i - 1].start + tokens[i - 1].length == tokens[i].start && literalLetter(i - 1);
-    bool after = i + 1 < tokens.size() && tokens[i].start + tokens[i].length == tokens[i + 1].start &&
-                 literalLetter(i + 1);
-    if (before || after) {
-      std::size_t wordStart = tokens[i].start;
-      while (wordStart > 0 && isLetter(value[wordStart - 1])) --wordStart;
-      std::size_t wordEnd = tokens[i].start + tokens[i].length;
-      while (wordEnd < value.size() && isLetter(value[wordEnd])) ++wordEnd;
-      warning(read, line.valueStart + tokens[i].start,
-              "\"" + utf8(value.substr(tokens[i].start, tokens[i].length)) + "\" in \"" +
-                  utf8(value.substr(wordStart, wordEnd - wordStart)) +
-                  "\" is a time field, not a letter; put literal words in quotes ('" +
-                  utf8(value.substr(wordStart, wordEnd - wordStart)) + "')");
+    bool before = i > 0 && adjacent(tokens[i - 1], tokens[i]) && literalLetter(i - 1);
+    bool after = i + 1 < end && adjacent(tokens[i], tokens[i + 1]) && literalLetter(i + 1);
+    if (!before && !after) continue;
+    std::size_t wordStart = tokens[i].start;
+    while (wordStart > 0 && isLetter(value[wordStart - 1])) --wordStart;
+    std::size_t wordEnd = tokens[i].start + tokens[i].length;
+    while (wordEnd < valueEnd && isLetter(value[wordEnd])) ++wordEnd;
+    std::u16string word = value.substr(wordStart, wordEnd - wordStart);
+    // "tt" after an hour is said above.
+    if (word == u"tt" || word == u"t") continue;
+    warn(read, diagnostic(MessageId::TimeFieldInWord,
+                          {quotedWord(value.substr(tokens[i].start, tokens[i].length)), quotedWord(word)},
+                          base + tokens[i].start, tokens[i].length));
+    break;
+  }
+
+  // Windows' text drawing takes a single "&" as the underline prefix.
+  for (std::size_t at = 0; at < valueEnd; ++at) {
+    if (value[at] != u'&') continue;
+    if (at + 1 < valueEnd && value[at + 1] == u'&') {
+      ++at;
+      continue;
+    }
+    warn(read, diagnostic(MessageId::Ampersand, {}, base + at, at + 1 < valueEnd ? 2 : 1));
+    break;
+  }
+}
+
+// The four fields of a font line: face; size; weight; code page.
+void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  const std::u16string& value = line.value;
+  const std::size_t base = line.valueStart;
+  std::size_t starts[4] = {0, 0, 0, 0};
+  std::u16string fields[4];
+  bool present[4] = {false, false, false, false};
+  std::size_t pos = 0;
+  for (int f = 0; f < 4 && pos <= value.size(); ++f) {
+    std::size_t stop = value.find(u';', pos);
+    if (stop == std::u16string::npos) stop = value.size();
+    std::size_t offset = 0;
+    fields[f] = trimmedSpaces(value.substr(pos, stop - pos), offset);
+    starts[f] = pos + offset;
+    present[f] = true;
+    if (stop == value.size()) break;
+    pos = stop + 1;
+  }
+  const std::u16string& face = fields[0];
+  std::size_t hash = face.find(u'#');
+  if (hash != std::u16string::npos) {
+    warn(read, diagnostic(MessageId::FontComment, {quotedWord(face.substr(hash))}, base + starts[0] + hash,
+                          face.size() - hash));
+  }
+  std::size_t comma = face.find(u',');
+  if (comma != std::u16string::npos && value.find(u';') == std::u16string::npos) {
+    std::u16string fixed;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      if (face[i] != u',') {
+        fixed += face[i];
+        continue;
+      }
+      fixed += u';';
+      while (i + 1 < face.size() && face[i + 1] == u' ') ++i;
+      fixed += u' ';
+    }
+    warn(read, diagnostic(MessageId::FontCommas, {quotedWord(face), quotedWord(fixed)}, base + starts[0] + comma));
+  } else {
+    std::string lower = lowerAscii(face);
+    bool path = face.find(u'\\') != std::u16string::npos || face.find(u'/') != std::u16string::npos;
+    for (const char* suffix : {".ttf", ".otf", ".ttc", ".fon"}) path = path || endsWithIgnoringCase(lower, suffix);
+    bool notAscii = false;
+    for (char16_t c : face) notAscii = notAscii || c > 0x7E;
+    if (path) {
+      warn(read, diagnostic(MessageId::FontPath, {quotedWord(face)}, base + starts[0], face.size()));
+    } else if (notAscii) {
+      warn(read, diagnostic(MessageId::FontFaceNotAscii, {quotedWord(face)}, base + starts[0], face.size()));
+    } else if (face.size() > MAX_FACE_CHARS) {
+      warn(read, diagnostic(MessageId::FontFaceLong,
+                            {number(static_cast<long long>(MAX_FACE_CHARS)),
+                             quotedWord(face.substr(0, MAX_FACE_CHARS))},
+                            base + starts[0] + MAX_FACE_CHARS, face.size() - MAX_FACE_CHARS));
+    }
+  }
+  // Size and code page: stored in one unit each, as 0 to MAX_STORED_NUMBER.
+  for (int f : {1, 3}) {
+    if (!present[f] || fields[f].empty()) continue;  // left out: the documented default
+    const std::u16string& field = fields[f];
+    std::size_t at = base + starts[f];
+    int parsed = 0;
+    std::size_t end = 0;
+    bool size = f == 1;
+    if (!parseNumber(field, parsed, &end)) {
+      warn(read, diagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
+                            {quotedWord(field)}, at, field.size()));
+      continue;
+    }
+    Diagnostic d;
+    if (parsed < (size ? 1 : 0)) {
+      d = diagnostic(size ? MessageId::FontSizeLow : MessageId::FontCodePageLow, {number(parsed)}, at, end);
+    } else if (parsed > MAX_STORED_NUMBER) {
+      d = diagnostic(size ? MessageId::FontSizeHigh : MessageId::FontCodePageHigh,
+                     {number(parsed), number(MAX_STORED_NUMBER)}, at, end);
+    } else {
+      continue;
+    }
+    std::string written;
+    if (clampedDigits(field, end, written)) addNote(d, MessageId::NumberClamped, {written, number(parsed)});
+    warn(read, d);
+  }
+  if (present[2] && !fields[2].empty()) {
+    std::string weight = lowerAscii(fields[2]);
+    if (weight != "bold" && weight != "normal") {
+      Diagnostic d = diagnostic(MessageId::FontWeightUnknown, {quotedWord(fields[2])}, base + starts[2], fields[2].size());
+      suggest(d, fields[2], WEIGHT_WORDS);
+      warn(read, d);
+    }
+  }
+}
+
+void Checker::effectWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  if (line.hasNumber) return;
+  const std::u16string& text = read.text;
+  std::u16string value = text.substr(line.valueStart);
+  std::u16string word = value.substr(0, value.find(u';'));
+  while (!word.empty() && word.back() == u' ') word.pop_back();
+  std::size_t hash = word.find(u'#');
+  if (hash != std::u16string::npos) {
+    warn(read, diagnostic(MessageId::EffectComment, {}, line.valueStart + hash, word.size() - hash));
+    return;
+  }
+  std::vector<const char*> words;
+  static std::string effectWords[EFFECT_LAST + 1];
+  for (int e = 0; e <= EFFECT_LAST; ++e) {
+    effectWords[e] = ascii(EFFECT_WORDS[e]);
+    words.push_back(effectWords[e].c_str());
+  }
+  std::string lower = lowerAscii(word);
+  for (const std::string& known : effectWords) {
+    if (lower == known) {
+      warn(read, diagnostic(MessageId::EffectCase, {quotedWord(word), known}, line.valueStart, word.size()));
       return;
     }
   }
+  Diagnostic d = diagnostic(MessageId::UnknownEffect, {quotedWord(word)}, line.valueStart, word.size());
+  suggest(d, word, words);
+  warn(read, d);
 }
 
 void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
   const std::u16string& text = read.text;
   switch (line.kind) {
-    case LineKind::Blank: {
-      std::size_t pos = 0;
-      while (pos < text.size() && isBlank(text[pos])) ++pos;
-      if (pos < text.size() && text[pos] != u'#' && text[pos] != u';') {
-        warning(read, pos, "the line is ignored: it starts with no keyword (a comment starts with \"#\" or \";\")");
-      }
+    case LineKind::Blank:
+      blankWarnings(read);
       break;
-    }
     case LineKind::Effect:
-      if (!line.hasNumber) {
-        std::u16string value = text.substr(line.valueStart);
-        std::u16string word = value.substr(0, value.find(u';'));
-        while (!word.empty() && word.back() == u' ') word.pop_back();
-        std::string why;
-        std::size_t hash = word.find(u'#');
-        if (hash != std::u16string::npos) {
-          warning(read, line.valueStart + hash,
-                  "a comment on an fx line needs \";\" before it; the effect stays as it was");
-          break;
-        }
-        for (const char16_t* known : EFFECT_WORDS) {
-          std::u16string lower = word;
-          for (char16_t& c : lower) {
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-          }
-          if (lower == known) why = "; effect words are case-sensitive: write \"" + utf8(known) + "\"";
-        }
-        warning(read, line.valueStart,
-                "unknown effect \"" + utf8(word) + "\" (shadow, engrave, emboss or none); the effect stays as it was" +
-                    why);
-      }
+      effectWarnings(read, line);
       break;
     case LineKind::WeekDays:
     case LineKind::WeekDaysAbbr:
@@ -252,33 +543,26 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
       std::vector<std::u16string> names = splitNames(line.value);
       if (!names.empty() && names.back().find(u'#') != std::u16string::npos) {
         std::size_t hash = text.rfind(u'#');
-        warning(read, hash,
-                "\"" + utf8(text.substr(hash)) + "\" becomes part of the " + ordinal(listCount(line.kind)) +
-                    " name; a comment after a list needs \";\" before it");
+        std::u16string comment = text.substr(hash);
+        while (!comment.empty() && comment.back() == u' ') comment.pop_back();
+        warn(read, diagnostic(MessageId::ListComment, {quotedWord(comment), ordinal(listCount(line.kind))}, hash,
+                              comment.size()));
       }
       break;
     }
-    case LineKind::Font: {
-      std::size_t faceEnd = line.value.find(u';');
-      std::size_t hash = line.value.find(u'#');
-      if (hash != std::u16string::npos && hash < faceEnd) {
-        warning(read, line.valueStart + hash,
-                "\"" + utf8(line.value.substr(hash, faceEnd == std::u16string::npos ? std::u16string::npos : faceEnd - hash)) +
-                    "\" becomes part of the font's face name; a font line has no comments");
-      }
+    case LineKind::Font:
+      fontWarnings(read, line);
       break;
-    }
     case LineKind::LeftText:
     case LineKind::CentreText:
     case LineKind::RightText:
       formatWarnings(read, line);
       break;
     case LineKind::CalendarTransparency:
-      numberWarnings(read, line);
+      numberWarnings(read, line, false);
       if (line.number < 1 || line.number > 99) {
-        warning(read, line.valueStart,
-                "transparentCalendar takes 1 to 99; " + number(line.number) + " leaves the calendar as it is" +
-                    (transparencyBefore != 0 ? " (the earlier value stays)" : " (opaque)"));
+        warn(read, diagnostic(transparencyBefore != 0 ? MessageId::TransparencyRangeKept : MessageId::TransparencyRange,
+                              {number(line.number)}, line.valueStart));
       }
       break;
     case LineKind::Above:
@@ -286,8 +570,10 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
     case LineKind::Left:
     case LineKind::Right:
     case LineKind::EndLineSpaced:
+      numberWarnings(read, line, true);
+      break;
     case LineKind::Restart:
-      numberWarnings(read, line);
+      numberWarnings(read, line, false);
       break;
     default:
       break;
@@ -297,9 +583,10 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
 const char* const ALIGNMENT_NAMES[3] = {"left", "centre", "right"};
 
 void summarize(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4], const std::tm& now,
-               const std::string& fileName, std::string& report) {
-  report += fileName + ": " + number(rows) + (rows == 1 ? " row, " : " rows, ") +
-            number(static_cast<long long>(state.fonts.size())) + (state.fonts.size() == 1 ? " font" : " fonts") + "\n";
+               const std::string& fileName, Report& report) {
+  report.line(fileName + ": " + number(rows) + (rows == 1 ? " row, " : " rows, ") +
+              number(static_cast<long long>(state.fonts.size())) + (state.fonts.size() == 1 ? " font" : " fonts") +
+              "\n");
   NameLists names{lists[1], lists[0], lists[3], lists[2]};
   for (int k = 0; k < rows; ++k) {
     std::string shown;
@@ -308,18 +595,117 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
       std::size_t row = static_cast<std::size_t>(k);
       if (row >= texts.size() || texts[row].size() < 2) continue;
       bool seconds = false;
-      std::u16string text = expandFormat(texts[row].substr(2), now, names, seconds);
+      std::u16string text = withoutPrefixes(expandFormat(texts[row].substr(2), now, names, seconds));
       if (!shown.empty()) shown += ", ";
-      shown += std::string(ALIGNMENT_NAMES[a]) + " \"" + utf8(text) + "\"";
+      shown += std::string(ALIGNMENT_NAMES[a]) + " \"" + visibleUtf8(text) + "\"";
     }
-    report += "  row " + number(k + 1) + ": " + (shown.empty() ? std::string("empty") : shown) + "\n";
+    report.line("  row " + number(k + 1) + ": " + (shown.empty() ? std::string("empty") : shown) + "\n");
   }
 }
 
 }  // namespace
 
-CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report) {
-  Checker checker(fileName, report);
+Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
+  const std::u16string& text = read.text;
+  std::u16string keyword = keywordOf(text, line.keywordStart);
+  std::string quoted = quotedWord(keyword);
+  switch (line.reason) {
+    case RejectReason::UnknownKeyword: {
+      if (const char* right = keywordIgnoringCase(keyword)) {
+        return diagnostic(MessageId::KeywordCase, {quoted, right}, line.faultAt, keyword.size());
+      }
+      Diagnostic d = diagnostic(MessageId::UnknownKeyword, {quoted}, line.faultAt, keyword.size());
+      suggest(d, keyword, keywordWords());
+      return d;
+    }
+    case RejectReason::NumberExpected: {
+      std::size_t end = line.faultAt;
+      while (end < text.size() && !isBlank(text[end])) ++end;
+      return diagnostic(MessageId::NumberExpected, {quoted}, line.faultAt, end - line.faultAt);
+    }
+    case RejectReason::ListTooFew: {
+      Diagnostic d = diagnostic(MessageId::ListTooFew, {number(line.item), quoted, number(listCountOf(keyword))},
+                                line.faultAt);
+      if (text.find(u',', line.valueStart) != std::u16string::npos) addNote(d, MessageId::ListCommas);
+      return d;
+    }
+    case RejectReason::ListItemEmpty:
+      return diagnostic(MessageId::ListItemEmpty, {ordinal(line.item), quoted, number(listCountOf(keyword))},
+                        line.faultAt);
+    case RejectReason::ListExtraText:
+      return diagnostic(MessageId::ListExtraText, {number(line.item), quoted}, line.faultAt,
+                        text.size() > line.faultAt ? text.size() - line.faultAt : 1);
+    case RejectReason::RowPastLimit:
+      return diagnostic(MessageId::RowPastLimit, {number(state.rows.current + 1), number(MAX_CLOCK_ROWS)},
+                        line.faultAt, keyword.size());
+    case RejectReason::FontPastLimit:
+      return diagnostic(MessageId::FontPastLimit, {number(MAX_FONT_ENTRIES), number(MAX_FONT_ENTRIES - 1)},
+                        line.faultAt, keyword.size());
+    case RejectReason::LineTooLong:
+      return diagnostic(MessageId::LineTooLong, {number(static_cast<long long>(LINE_BUFFER_BYTES - 1))}, 0);
+    case RejectReason::None:
+      break;
+  }
+  return diagnostic(MessageId::LineRejected, {}, line.keywordStart);
+}
+
+std::u16string withoutPrefixes(const std::u16string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A single "&" at the very end has no character to underline; Windows
+    // then draws nothing for it.
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') out += text[++i];
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+bool parseMoment(const std::string& text, std::tm& moment) {
+  // YYYY-MM-DDTHH:MM:SS
+  const char* shape = "dddd-dd-ddTdd:dd:dd";
+  if (text.size() != 19) return false;
+  for (std::size_t i = 0; i < 19; ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+  }
+  auto field = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
+  int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+  int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int lengths[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > lengths[month - 1] || hour > 23 || minute > 59 || second > 59) {
+    return false;
+  }
+  int yday = day - 1;
+  for (int m = 0; m < month - 1; ++m) yday += lengths[m];
+  // Days since 1 January 1970 (a Thursday), by whole 400-year eras.
+  int y = month <= 2 ? year - 1 : year;
+  int era = y / 400;
+  int yoe = y - era * 400;
+  int mp = (month + 9) % 12;
+  int doy = (153 * mp + 2) / 5 + day - 1;
+  int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+  moment = std::tm{};
+  moment.tm_year = year - 1900;
+  moment.tm_mon = month - 1;
+  moment.tm_mday = day;
+  moment.tm_hour = hour;
+  moment.tm_min = minute;
+  moment.tm_sec = second;
+  moment.tm_yday = yday;
+  moment.tm_wday = static_cast<int>(((days % 7) + 11) % 7);  // 0 Sunday
+  return true;
+}
+
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
+                          const ReportWriter& write) {
+  Report report(fileName, options, write);
+  Checker checker(report);
   ImportState state;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   // The lists this file gives, as the clock would read them: weekDays,
@@ -331,35 +717,36 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     ReadResult result = reader.next(read);
     if (result == ReadResult::End) break;
     if (result == ReadResult::Failed) {
-      report += fileName + ":" + number(reader.lineNumber() + 1) + ":1: error: the file cannot be read past here\n";
-      ++checker.errors_;
+      report.add(reader.lineNumber() + 1, nullptr, diagnostic(MessageId::ReadFailed, {}, 0));
       break;
     }
     if (read.malformed) {
       std::size_t at = read.text.find(u'?');
-      checker.warning(read, at == std::u16string::npos ? 0 : at,
-                      utf8File ? "the line is not valid UTF-8 (saved in an ANSI code page?); such bytes read as \"?\""
-                               : "a broken UTF-16 character reads as \"?\"");
+      report.add(read, diagnostic(utf8File ? MessageId::NotUtf8 : MessageId::BrokenUtf16, {},
+                                  at == std::u16string::npos ? 0 : at));
     }
     ClassifiedLine line = classifySettingsLine(read);
+    LineKind kindBefore = line.kind;
     int transparencyBefore = state.options.calendarTransparency;
-    ImmediateWrite write;
-    if (!applyLine(state, line, write)) {
-      checker.rejected(read, line, state);
+    ImmediateWrite immediate;
+    if (!applyLine(state, line, immediate)) {
+      checker.rejected(read, line, kindBefore, state);
       continue;  // the import stops here; the checker looks at the rest too
     }
     checker.accepted(read, line, transparencyBefore);
-    if (write.type == ImmediateWrite::Type::String) {
+    if (immediate.type == ImmediateWrite::Type::String) {
       const char16_t* const LIST_VALUES[4] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS, VALUE_MONTHS_ABBR};
       for (int i = 0; i < 4; ++i) {
-        if (write.name == LIST_VALUES[i]) lists[i] = splitNames(write.text);
+        if (immediate.name == LIST_VALUES[i]) lists[i] = splitNames(immediate.text);
       }
     }
   }
-  if (checker.errors_ > 0) return CHECK_ERRORS;
+  checker.finish();
+  report.finish();
+  if (report.errors > 0) return CHECK_ERRORS;
   int rows = finishRows(state);
-  summarize(state, rows, lists, now, fileName, report);
-  return checker.warnings_ > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
+  summarize(state, rows, lists, options.now, fileName, report);
+  return report.warnings > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
 }
 
 }  // namespace kvarnel

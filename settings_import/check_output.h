@@ -1,0 +1,28 @@
+// Where the settings checker writes and how it was started: standard output
+// as UTF-8 natively; on Windows a console gets the text as UTF-16 (so that
+// Cyrillic and umlauts show right whatever the console's code page is), a
+// pipe or file gets UTF-8 with CR LF line ends.
+#pragma once
+
+#include <string>
+
+namespace kvarnel {
+
+// Writes UTF-8 text with "\n" line ends to standard output at once.
+void writeOutput(const std::string& text);
+
+// True when the program has a console of its own that closes when it ends:
+// started from Explorer by a double click rather than from a prompt.
+bool startedWithOwnConsole();
+
+// The settings file that a double click checks: Kvarnel.ini in the folder
+// of the program.
+std::string fileBesideProgram();
+
+// Waits until Enter is pressed (or input ends).
+void waitForEnter();
+
+// The program's name in its usage text.
+const char* programName();
+
+}  // namespace kvarnel
