@@ -165,8 +165,13 @@ class Report {
 
   void line(const std::string& text) { write_(text); }
 
+  // A line of the report's own, about no line of the file: always shown.
+  void note(MessageId id, const std::vector<std::string>& args) {
+    write_(briefLine(fileName_, 0, std::u16string(), diagnostic(id, args, 0)) + "\n");
+  }
+
   void finish() {
-    if (hidden_ > 0) add(0, nullptr, diagnostic(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))}, 0));
+    if (hidden_ > 0) note(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))});
   }
 
   int errors = 0;
@@ -231,9 +236,7 @@ void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, Lin
 
 void Checker::finish() {
   if (lastRowPastLimit_ > MAX_CLOCK_ROWS + 1) {
-    report_.add(0, nullptr,
-                diagnostic(MessageId::RowsPastLimit,
-                           {number(lastRowPastLimit_ - MAX_CLOCK_ROWS - 1), number(lastRowPastLimit_)}, 0));
+    report_.note(MessageId::RowsPastLimit, {number(lastRowPastLimit_ - MAX_CLOCK_ROWS - 1), number(lastRowPastLimit_)});
   }
 }
 

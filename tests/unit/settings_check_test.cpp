@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/check_cases.h"
 #include "tests/unit/utf16_bytes.h"
 
 namespace {
@@ -30,12 +31,12 @@ class CheckerProgram : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  CheckRun check(const std::string& bytes) {
+  CheckRun check(const std::string& bytes, const std::string& arguments = "f.ini") {
     std::string path = dir_ + "/f.ini";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    return runIn("f.ini");
+    return runIn(arguments);
   }
 
   // CheckRun from the folder, so that messages name the file as given.
@@ -141,4 +142,23 @@ TEST_F(CheckerProgram, MissingFile) {
   run = runIn("");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.output.find("Kvarnel.ini: error:"), std::string::npos) << run.output;
+}
+
+// The table of cases, output compared whole: message lines, source lines,
+// carets, notes and the row preview.
+TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
+  std::FILE* table = std::fopen(KVARNEL_CHECK_CASES, "rb");
+  ASSERT_NE(table, nullptr) << KVARNEL_CHECK_CASES;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), table)) > 0;) text.append(buffer, got);
+  std::fclose(table);
+  std::vector<checkcases::Case> cases = checkcases::parseCases(text);
+  ASSERT_GE(cases.size(), 40u);
+  for (const checkcases::Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRun run = check(c.file, c.args + " --at " + checkcases::caseMoment() + " f.ini");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.expected);
+  }
 }
