@@ -298,6 +298,31 @@ void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t leng
   if (spanEndCells > caretCells + 1) caret.append(spanEndCells - caretCells - 1, '~');
 }
 
+Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length) {
+  Diagnostic d;
+  d.id = id;
+  d.args = std::move(args);
+  d.at = at;
+  d.length = length;
+  return d;
+}
+
+void addNote(Diagnostic& diagnostic, MessageId id, std::vector<std::string> args) {
+  diagnostic.notes.push_back({id, std::move(args)});
+}
+
+void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const std::vector<const char*>& candidates) {
+  std::string ascii;
+  for (char16_t c : word) ascii += c < 0x80 ? static_cast<char>(c) : '?';
+  if (const char* near = nearestWord(ascii, candidates)) addNote(diagnostic, MessageId::DidYouMean, {near});
+}
+
+std::string ordinalNumber(int n) {
+  int tens = n % 100;
+  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+  return std::to_string(n) + suffix;
+}
+
 std::size_t editDistance(const std::string& a, const std::string& b) {
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   const std::size_t n = a.size();

@@ -133,6 +133,14 @@ void appendVisible(std::string& out, char32_t codePoint);
 // Characters a terminal does not show as themselves.
 bool isInvisible(char32_t codePoint);
 
+Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length = 1);
+void addNote(Diagnostic& diagnostic, MessageId id, std::vector<std::string> args = {});
+// A "did you mean" note when one of `candidates` is near `word`.
+void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const std::vector<const char*>& candidates);
+
+// 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, 21st.
+std::string ordinalNumber(int n);
+
 // Levenshtein distance with adjacent transpositions, ASCII case folded.
 std::size_t editDistance(const std::string& a, const std::string& b);
 // The one candidate nearest to `word` within the distance allowed for its

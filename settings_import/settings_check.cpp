@@ -1,5 +1,7 @@
 #include "settings_import/settings_check.h"
 
+#include "settings_import/rejection.h"
+
 #include <climits>
 #include <vector>
 
@@ -28,23 +30,8 @@ std::string ascii(const std::u16string& text) {
   return out;
 }
 
-std::string ordinal(int n) {
-  int tens = n % 100;
-  const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
-  return number(n) + suffix;
-}
-
 int listCount(LineKind kind) {
   return kind == LineKind::Months || kind == LineKind::MonthsAbbr ? 12 : 7;
-}
-
-// The name-list keyword at the start of a rejected line decides 7 or 12.
-int listCountOf(const std::u16string& keyword) { return keyword.rfind(u"months", 0) == 0 ? 12 : 7; }
-
-std::u16string keywordOf(const std::u16string& text, std::size_t start) {
-  std::size_t end = start;
-  while (end < text.size() && isLetter(text[end])) ++end;
-  return text.substr(start, end - start);
 }
 
 std::u16string trimmedSpaces(const std::u16string& text, std::size_t& offset) {
@@ -62,30 +49,6 @@ std::string lowerAscii(const std::u16string& text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return out;
-}
-
-Diagnostic diagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length = 1) {
-  Diagnostic d;
-  d.id = id;
-  d.args = std::move(args);
-  d.at = at;
-  d.length = length;
-  return d;
-}
-
-void addNote(Diagnostic& d, MessageId id, std::vector<std::string> args = {}) {
-  d.notes.push_back({id, std::move(args)});
-}
-
-// A suggestion note when one of `candidates` is near `word`.
-void suggest(Diagnostic& d, const std::u16string& word, const std::vector<const char*>& candidates) {
-  if (const char* near = nearestWord(ascii(word), candidates)) addNote(d, MessageId::DidYouMean, {near});
-}
-
-std::vector<const char*> keywordWords() {
-  std::vector<const char*> words;
-  for (std::size_t i = 0; i < keywordCount(); ++i) words.push_back(keywordWord(i));
-  return words;
 }
 
 // A number's digits as written, when the 32-bit conversion clamped them.
@@ -167,7 +130,7 @@ class Report {
 
   // A line of the report's own, about no line of the file: always shown.
   void note(MessageId id, const std::vector<std::string>& args) {
-    write_(briefLine(fileName_, 0, std::u16string(), diagnostic(id, args, 0)) + "\n");
+    write_(briefLine(fileName_, 0, std::u16string(), makeDiagnostic(id, args, 0)) + "\n");
   }
 
   void finish() {
@@ -251,10 +214,10 @@ void Checker::blankWarnings(const SettingsLine& read) {
     appendVisible(shown, c);
     if (c == 0x00A0) shown = "<U+00A0> (a no-break space)";
     if (c == 0xFEFF) shown += " (a byte-order mark)";
-    warn(read, diagnostic(MessageId::InvisibleStart, {shown}, pos));
+    warn(read, makeDiagnostic(MessageId::InvisibleStart, {shown}, pos));
     return;
   }
-  warn(read, diagnostic(MessageId::NoKeyword, {}, pos));
+  warn(read, makeDiagnostic(MessageId::NoKeyword, {}, pos));
 }
 
 // "3px" and "3 4" read as 3; a comment after the number is fine.
@@ -266,13 +229,13 @@ void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& lin
   std::size_t rest = end;
   while (rest < value.size() && isBlank(value[rest])) ++rest;
   if (rest < value.size() && value[rest] != u'#' && value[rest] != u';') {
-    warn(read, diagnostic(MessageId::TextAfterNumber, {quotedWord(value.substr(rest))}, line.valueStart + rest,
+    warn(read, makeDiagnostic(MessageId::TextAfterNumber, {quotedWord(value.substr(rest))}, line.valueStart + rest,
                           value.size() - rest));
   }
   if (isMargin && (parsed > LARGE_MARGIN_PIXELS || parsed < -LARGE_MARGIN_PIXELS)) {
     std::size_t begin = end;
     while (begin > 0 && (isDigit(value[begin - 1]) || value[begin - 1] == u'-' || value[begin - 1] == u'+')) --begin;
-    Diagnostic d = diagnostic(MessageId::MarginLarge, {number(parsed)},
+    Diagnostic d = makeDiagnostic(MessageId::MarginLarge, {number(parsed)},
                               line.valueStart + begin, end - begin);
     std::string written;
     if (clampedDigits(value, end, written)) addNote(d, MessageId::NumberClamped, {written, number(parsed)});
@@ -302,7 +265,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     if (!afterBlank && !first) continue;
     std::size_t stop = value.size();
     while (stop > at && value[stop - 1] == u' ') --stop;
-    warn(read, diagnostic(MessageId::TextComment, {quotedWord(value.substr(at, stop - at))}, base + at, stop - at));
+    warn(read, makeDiagnostic(MessageId::TextComment, {quotedWord(value.substr(at, stop - at))}, base + at, stop - at));
     end = i;
     valueEnd = at;
     break;
@@ -326,7 +289,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
       word = word || fieldBefore || fieldAfter;
     }
     if (fields && !word) {
-      warn(read, diagnostic(MessageId::WholeTextQuoted, {quotedWord(inner)}, base + tokens[0].start, tokens[0].length));
+      warn(read, makeDiagnostic(MessageId::WholeTextQuoted, {quotedWord(inner)}, base + tokens[0].start, tokens[0].length));
     }
   }
 
@@ -336,7 +299,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     hasHour = hasHour || isHourCode(t.code);
     if (t.quoted && !t.closed) {
       std::u16string rest = value.substr(t.start + 1, t.length - 1);
-      warn(read, diagnostic(MessageId::UnclosedQuote, {quotedWord(rest), ascii(value.substr(t.start, 1))},
+      warn(read, makeDiagnostic(MessageId::UnclosedQuote, {quotedWord(rest), ascii(value.substr(t.start, 1))},
                             base + t.start));
     }
     if (unquotedUnit(t, u'%') && i + 1 < end && adjacent(t, tokens[i + 1]) && !tokens[i + 1].quoted &&
@@ -347,16 +310,16 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
         if (p.letter == letter) field = p.field;
       }
       if (field != nullptr) {
-        warn(read, diagnostic(MessageId::PercentField, {field}, base + t.start, 2));
+        warn(read, makeDiagnostic(MessageId::PercentField, {field}, base + t.start, 2));
       } else {
-        warn(read, diagnostic(MessageId::PercentUnknown, {quotedWord(value.substr(t.start, 2))}, base + t.start, 2));
+        warn(read, makeDiagnostic(MessageId::PercentUnknown, {quotedWord(value.substr(t.start, 2))}, base + t.start, 2));
       }
     }
     if (isHourCode(t.code) && i + 2 < end && unquotedUnit(tokens[i + 1], u':') && adjacent(t, tokens[i + 1]) &&
         adjacent(tokens[i + 1], tokens[i + 2]) &&
         (tokens[i + 2].code == FIELD_MONTH || tokens[i + 2].code == FIELD_MONTH_2)) {
       bool two = tokens[i + 2].code == FIELD_MONTH_2;
-      warn(read, diagnostic(MessageId::MonthAfterHour,
+      warn(read, makeDiagnostic(MessageId::MonthAfterHour,
                             {two ? "MM" : "M", two ? "01\xE2\x80\x93" "12" : "1\xE2\x80\x93" "12", two ? "mm" : "m"},
                             base + tokens[i + 2].start, tokens[i + 2].length));
     }
@@ -371,7 +334,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     bool wordStart = at == 0 || !isLetter(value[at - 1]);
     std::u16string word = value.substr(at, stop - at);
     if (wordStart && (word == u"t" || word == u"tt")) {
-      warn(read, diagnostic(MessageId::AmPmField, {ascii(word)}, base + at, word.size()));
+      warn(read, makeDiagnostic(MessageId::AmPmField, {ascii(word)}, base + at, word.size()));
       break;
     }
   }
@@ -392,7 +355,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     std::u16string word = value.substr(wordStart, wordEnd - wordStart);
     // "tt" after an hour is said above.
     if (word == u"tt" || word == u"t") continue;
-    warn(read, diagnostic(MessageId::TimeFieldInWord,
+    warn(read, makeDiagnostic(MessageId::TimeFieldInWord,
                           {quotedWord(value.substr(tokens[i].start, tokens[i].length)), quotedWord(word)},
                           base + tokens[i].start, tokens[i].length));
     break;
@@ -405,7 +368,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
       ++at;
       continue;
     }
-    warn(read, diagnostic(MessageId::Ampersand, {}, base + at, at + 1 < valueEnd ? 2 : 1));
+    warn(read, makeDiagnostic(MessageId::Ampersand, {}, base + at, at + 1 < valueEnd ? 2 : 1));
     break;
   }
 }
@@ -431,7 +394,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
   const std::u16string& face = fields[0];
   std::size_t hash = face.find(u'#');
   if (hash != std::u16string::npos) {
-    warn(read, diagnostic(MessageId::FontComment, {quotedWord(face.substr(hash))}, base + starts[0] + hash,
+    warn(read, makeDiagnostic(MessageId::FontComment, {quotedWord(face.substr(hash))}, base + starts[0] + hash,
                           face.size() - hash));
   }
   std::size_t comma = face.find(u',');
@@ -446,7 +409,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
       while (i + 1 < face.size() && face[i + 1] == u' ') ++i;
       fixed += u' ';
     }
-    warn(read, diagnostic(MessageId::FontCommas, {quotedWord(face), quotedWord(fixed)}, base + starts[0] + comma));
+    warn(read, makeDiagnostic(MessageId::FontCommas, {quotedWord(face), quotedWord(fixed)}, base + starts[0] + comma));
   } else {
     std::string lower = lowerAscii(face);
     bool path = face.find(u'\\') != std::u16string::npos || face.find(u'/') != std::u16string::npos;
@@ -454,11 +417,11 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
     bool notAscii = false;
     for (char16_t c : face) notAscii = notAscii || c > 0x7E;
     if (path) {
-      warn(read, diagnostic(MessageId::FontPath, {quotedWord(face)}, base + starts[0], face.size()));
+      warn(read, makeDiagnostic(MessageId::FontPath, {quotedWord(face)}, base + starts[0], face.size()));
     } else if (notAscii) {
-      warn(read, diagnostic(MessageId::FontFaceNotAscii, {quotedWord(face)}, base + starts[0], face.size()));
+      warn(read, makeDiagnostic(MessageId::FontFaceNotAscii, {quotedWord(face)}, base + starts[0], face.size()));
     } else if (face.size() > MAX_FACE_CHARS) {
-      warn(read, diagnostic(MessageId::FontFaceLong,
+      warn(read, makeDiagnostic(MessageId::FontFaceLong,
                             {number(static_cast<long long>(MAX_FACE_CHARS)),
                              quotedWord(face.substr(0, MAX_FACE_CHARS))},
                             base + starts[0] + MAX_FACE_CHARS, face.size() - MAX_FACE_CHARS));
@@ -473,15 +436,15 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
     std::size_t end = 0;
     bool size = f == 1;
     if (!parseNumber(field, parsed, &end)) {
-      warn(read, diagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
+      warn(read, makeDiagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
                             {quotedWord(field)}, at, field.size()));
       continue;
     }
     Diagnostic d;
     if (parsed < (size ? 1 : 0)) {
-      d = diagnostic(size ? MessageId::FontSizeLow : MessageId::FontCodePageLow, {number(parsed)}, at, end);
+      d = makeDiagnostic(size ? MessageId::FontSizeLow : MessageId::FontCodePageLow, {number(parsed)}, at, end);
     } else if (parsed > MAX_STORED_NUMBER) {
-      d = diagnostic(size ? MessageId::FontSizeHigh : MessageId::FontCodePageHigh,
+      d = makeDiagnostic(size ? MessageId::FontSizeHigh : MessageId::FontCodePageHigh,
                      {number(parsed), number(MAX_STORED_NUMBER)}, at, end);
     } else {
       continue;
@@ -493,8 +456,8 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
   if (present[2] && !fields[2].empty()) {
     std::string weight = lowerAscii(fields[2]);
     if (weight != "bold" && weight != "normal") {
-      Diagnostic d = diagnostic(MessageId::FontWeightUnknown, {quotedWord(fields[2])}, base + starts[2], fields[2].size());
-      suggest(d, fields[2], WEIGHT_WORDS);
+      Diagnostic d = makeDiagnostic(MessageId::FontWeightUnknown, {quotedWord(fields[2])}, base + starts[2], fields[2].size());
+      suggestNearest(d, fields[2], WEIGHT_WORDS);
       warn(read, d);
     }
   }
@@ -508,7 +471,7 @@ void Checker::effectWarnings(const SettingsLine& read, const ClassifiedLine& lin
   while (!word.empty() && word.back() == u' ') word.pop_back();
   std::size_t hash = word.find(u'#');
   if (hash != std::u16string::npos) {
-    warn(read, diagnostic(MessageId::EffectComment, {}, line.valueStart + hash, word.size() - hash));
+    warn(read, makeDiagnostic(MessageId::EffectComment, {}, line.valueStart + hash, word.size() - hash));
     return;
   }
   std::vector<const char*> words;
@@ -520,12 +483,12 @@ void Checker::effectWarnings(const SettingsLine& read, const ClassifiedLine& lin
   std::string lower = lowerAscii(word);
   for (const std::string& known : effectWords) {
     if (lower == known) {
-      warn(read, diagnostic(MessageId::EffectCase, {quotedWord(word), known}, line.valueStart, word.size()));
+      warn(read, makeDiagnostic(MessageId::EffectCase, {quotedWord(word), known}, line.valueStart, word.size()));
       return;
     }
   }
-  Diagnostic d = diagnostic(MessageId::UnknownEffect, {quotedWord(word)}, line.valueStart, word.size());
-  suggest(d, word, words);
+  Diagnostic d = makeDiagnostic(MessageId::UnknownEffect, {quotedWord(word)}, line.valueStart, word.size());
+  suggestNearest(d, word, words);
   warn(read, d);
 }
 
@@ -548,7 +511,7 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
         std::size_t hash = text.rfind(u'#');
         std::u16string comment = text.substr(hash);
         while (!comment.empty() && comment.back() == u' ') comment.pop_back();
-        warn(read, diagnostic(MessageId::ListComment, {quotedWord(comment), ordinal(listCount(line.kind))}, hash,
+        warn(read, makeDiagnostic(MessageId::ListComment, {quotedWord(comment), ordinalNumber(listCount(line.kind))}, hash,
                               comment.size()));
       }
       break;
@@ -564,7 +527,7 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
     case LineKind::CalendarTransparency:
       numberWarnings(read, line, false);
       if (line.number < 1 || line.number > 99) {
-        warn(read, diagnostic(transparencyBefore != 0 ? MessageId::TransparencyRangeKept : MessageId::TransparencyRange,
+        warn(read, makeDiagnostic(transparencyBefore != 0 ? MessageId::TransparencyRangeKept : MessageId::TransparencyRange,
                               {number(line.number)}, line.valueStart));
       }
       break;
@@ -607,50 +570,6 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
 }
 
 }  // namespace
-
-Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state) {
-  const std::u16string& text = read.text;
-  std::u16string keyword = keywordOf(text, line.keywordStart);
-  std::string quoted = quotedWord(keyword);
-  switch (line.reason) {
-    case RejectReason::UnknownKeyword: {
-      if (const char* right = keywordIgnoringCase(keyword)) {
-        return diagnostic(MessageId::KeywordCase, {quoted, right}, line.faultAt, keyword.size());
-      }
-      Diagnostic d = diagnostic(MessageId::UnknownKeyword, {quoted}, line.faultAt, keyword.size());
-      suggest(d, keyword, keywordWords());
-      return d;
-    }
-    case RejectReason::NumberExpected: {
-      std::size_t end = line.faultAt;
-      while (end < text.size() && !isBlank(text[end])) ++end;
-      return diagnostic(MessageId::NumberExpected, {quoted}, line.faultAt, end - line.faultAt);
-    }
-    case RejectReason::ListTooFew: {
-      Diagnostic d = diagnostic(MessageId::ListTooFew, {number(line.item), quoted, number(listCountOf(keyword))},
-                                line.faultAt);
-      if (text.find(u',', line.valueStart) != std::u16string::npos) addNote(d, MessageId::ListCommas);
-      return d;
-    }
-    case RejectReason::ListItemEmpty:
-      return diagnostic(MessageId::ListItemEmpty, {ordinal(line.item), quoted, number(listCountOf(keyword))},
-                        line.faultAt);
-    case RejectReason::ListExtraText:
-      return diagnostic(MessageId::ListExtraText, {number(line.item), quoted}, line.faultAt,
-                        text.size() > line.faultAt ? text.size() - line.faultAt : 1);
-    case RejectReason::RowPastLimit:
-      return diagnostic(MessageId::RowPastLimit, {number(state.rows.current + 1), number(MAX_CLOCK_ROWS)},
-                        line.faultAt, keyword.size());
-    case RejectReason::FontPastLimit:
-      return diagnostic(MessageId::FontPastLimit, {number(MAX_FONT_ENTRIES), number(MAX_FONT_ENTRIES - 1)},
-                        line.faultAt, keyword.size());
-    case RejectReason::LineTooLong:
-      return diagnostic(MessageId::LineTooLong, {number(static_cast<long long>(LINE_BUFFER_BYTES - 1))}, 0);
-    case RejectReason::None:
-      break;
-  }
-  return diagnostic(MessageId::LineRejected, {}, line.keywordStart);
-}
 
 std::u16string withoutPrefixes(const std::u16string& text) {
   std::u16string out;
@@ -720,12 +639,12 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     ReadResult result = reader.next(read);
     if (result == ReadResult::End) break;
     if (result == ReadResult::Failed) {
-      report.add(reader.lineNumber() + 1, nullptr, diagnostic(MessageId::ReadFailed, {}, 0));
+      report.add(reader.lineNumber() + 1, nullptr, makeDiagnostic(MessageId::ReadFailed, {}, 0));
       break;
     }
     if (read.malformed) {
       std::size_t at = read.text.find(u'?');
-      report.add(read, diagnostic(utf8File ? MessageId::NotUtf8 : MessageId::BrokenUtf16, {},
+      report.add(read, makeDiagnostic(utf8File ? MessageId::NotUtf8 : MessageId::BrokenUtf16, {},
                                   at == std::u16string::npos ? 0 : at));
     }
     ClassifiedLine line = classifySettingsLine(read);

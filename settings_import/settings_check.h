@@ -44,10 +44,6 @@ using ReportWriter = std::function<void(const std::string& text)>;
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write);
 
-// What the checker says about a line the import rejects (`line` and `state`
-// as applyLine left them), the same words for the rejection box.
-Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state);
-
 // The text as the clock draws it: "&&" shows "&", a single "&" is not shown
 // (it underlines the character after it).
 std::u16string withoutPrefixes(const std::u16string& text);
