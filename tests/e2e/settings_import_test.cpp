@@ -10,6 +10,7 @@
 #include "shared/protocol.h"
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/unit/check_cases.h"
 #include "tests/unit/utf16_bytes.h"
 
 using namespace kvarnel;
@@ -410,6 +411,32 @@ TEST_F(SettingsRuns, EveryExampleImportsCleanlyAndTakesTheClockOver) {
     EXPECT_EQ(readDwordValue(VALUE_CLOCK_LINES), rows);
     EXPECT_EQ(FindWindowA("#32770", "Error"), nullptr) << "a message box stayed open";
   }
+}
+
+// The checker's table of cases through KvarnelCheck.exe: the same output,
+// byte for byte apart from Windows' CR LF line ends, as kvarnel-check's.
+TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoes) {
+  std::string tablePath = "Z:" KVARNEL_CHECK_CASES;
+  for (char& c : tablePath) {
+    if (c == '/') c = '\\';
+  }
+  std::string table = readWholeFile(tablePath);
+  ASSERT_FALSE(table.empty()) << tablePath;
+  std::vector<checkcases::Case> cases = checkcases::parseCases(table);
+  ASSERT_GE(cases.size(), 40u);
+  for (const checkcases::Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.writeFile("f.ini", c.file);
+    CheckerRun run = runChecker(dir.path(), c.args + " --at " + checkcases::caseMoment() + " f.ini");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    std::string output;
+    for (std::size_t i = 0; i < run.output.size(); ++i) {
+      if (run.output[i] == '\r' && i + 1 < run.output.size() && run.output[i + 1] == '\n') continue;
+      output += run.output[i];
+    }
+    EXPECT_EQ(output, c.expected);
+  }
+  EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }
 
 }  // namespace

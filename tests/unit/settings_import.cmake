@@ -19,3 +19,13 @@ if(NOT KVARNEL_WINDOWS)
   add_dependencies(settings_check_tests kvarnel-check)
   kvarnel_add_test(settings_check_tests LABELS unit)
 endif()
+
+# Every message of the checker's table is listed in the settings reference
+# (natively: the table is the same in every build).
+if(NOT KVARNEL_WINDOWS)
+  add_executable(messages_documented_tests ${PROJECT_SOURCE_DIR}/tests/docs/messages_documented_test.cpp)
+  target_link_libraries(messages_documented_tests PRIVATE kvarnel_settings_import GTest::gtest_main)
+  target_compile_definitions(messages_documented_tests PRIVATE
+    KVARNEL_SETTINGS_DOC="${PROJECT_SOURCE_DIR}/docs/settings.md")
+  kvarnel_add_test(messages_documented_tests LABELS unit)
+endif()
