@@ -126,6 +126,10 @@ class Report {
   // in one line at the end.
   void countOnly(Severity severity) { count(severity); }
 
+  // Whether a further message would be shown: past the limit a message
+  // need not even be made, only counted.
+  bool showing() const { return shown_ < options_.messageLimit; }
+
   void line(const std::string& text) { write_(text); }
 
   // A line of the report's own, about no line of the file: always shown.
@@ -192,6 +196,10 @@ void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, Lin
     if (!pastRowOpen_) ++lastRowPastLimit_;
     pastRowOpen_ = isText;
     report_.countOnly(Severity::Error);
+    return;
+  }
+  if (!report_.showing()) {
+    report_.add(read, makeDiagnostic(MessageId::LineRejected, {}, 0));  // counted, not shown
     return;
   }
   report_.add(read, describeRejection(read, line, state));

@@ -29,3 +29,8 @@ if(NOT KVARNEL_WINDOWS)
     KVARNEL_SETTINGS_DOC="${PROJECT_SOURCE_DIR}/docs/settings.md")
   kvarnel_add_test(messages_documented_tests LABELS unit)
 endif()
+
+# The words of the rejection box for a rejected line.
+add_executable(rejection_tests ${CMAKE_CURRENT_LIST_DIR}/rejection_test.cpp)
+target_link_libraries(rejection_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
+kvarnel_add_test(rejection_tests LABELS unit)
