@@ -672,9 +672,16 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     }
   }
   checker.finish();
+  if (report.errors > 0) {
+    report.finish();
+    return CHECK_ERRORS;
+  }
+  int rows = finishRows(state);
+  if (options.wholeFileChecks) {
+    options.wholeFileChecks(state, rows, [&](const Diagnostic& d) { report.add(0, nullptr, d); });
+  }
   report.finish();
   if (report.errors > 0) return CHECK_ERRORS;
-  int rows = finishRows(state);
   summarize(state, rows, lists, options.now, fileName, report);
   return report.warnings > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
 }

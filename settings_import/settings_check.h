@@ -31,6 +31,13 @@ struct CheckOptions {
   std::tm now{};       // the moment the row preview shows
   bool brief = false;  // one line per message, without source and caret lines
   std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
+  // Checks of the whole file that need the platform (the clock measured
+  // with Windows' own fonts, say): called once the file has been read
+  // without errors, with what the import would store and its row count.
+  // Each diagnostic given to `say` is reported as the checker's own are
+  // (about the file as a whole: "FILE: warning: ..."), before the summary.
+  std::function<void(const ImportState& state, int rows, const std::function<void(const Diagnostic&)>& say)>
+      wholeFileChecks;
 };
 
 // Receives the report a piece at a time (UTF-8, "\n" line ends), as it is
