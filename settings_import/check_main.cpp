@@ -43,17 +43,18 @@ struct Arguments {
 };
 
 // False after an error has been said.
-bool parseArguments(int argc, char** argv, Arguments& args) {
+bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
   static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--help"};
   bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 0; i < argc; ++i) {
+    const std::string& arg = argv[i];
     if (!optionsEnd && (arg == "-h" || arg == "--help" || arg == "/?" || arg == "-?")) {
       args.help = true;
     } else if (!optionsEnd && arg == "--brief") {
       args.brief = true;
     } else if (!optionsEnd && (arg == "--at" || arg.rfind("--at=", 0) == 0)) {
-      std::string moment = arg == "--at" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(5);
+      std::string moment = arg == "--at" ? (i + 1 < argc ? argv[++i] : std::string()) : arg.substr(5);
       if (!parseMoment(moment, args.moment)) {
         say(programName(), MessageId::BadMoment, {moment}, nullptr);
         return false;
@@ -71,9 +72,9 @@ bool parseArguments(int argc, char** argv, Arguments& args) {
   return true;
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& arguments) {
   Arguments args;
-  if (!parseArguments(argc, argv, args)) {
+  if (!parseArguments(arguments, args)) {
     writeOutput(usage());
     return CHECK_ERRORS;
   }
@@ -94,7 +95,7 @@ int run(int argc, char** argv) {
     if (const std::tm* t = std::localtime(&now)) options.now = *t;
   }
   int result = CHECK_NO_FILE;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = openForReading(name);
   if (file == nullptr) {
     say(name, MessageId::CannotOpen, {}, nullptr);
   } else {
@@ -115,12 +116,16 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace kvarnel {
+
+int runChecker(const std::vector<std::string>& arguments) {
   try {
-    return run(argc, argv);
+    return run(arguments);
   } catch (...) {
     // Even the message could not be made (no memory left): the exit code
     // says it.
     return CHECK_INTERNAL_FAILURE;
   }
 }
+
+}  // namespace kvarnel

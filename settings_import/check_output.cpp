@@ -18,4 +18,12 @@ void waitForEnter() {}
 
 const char* programName() { return "kvarnel-check"; }
 
+std::FILE* openForReading(const std::string& name) { return std::fopen(name.c_str(), "rb"); }
+
+}  // namespace kvarnel
+
+int main(int argc, char** argv) { return kvarnel::runChecker(std::vector<std::string>(argv + 1, argv + argc)); }
+
+namespace kvarnel {
+
 }  // namespace kvarnel

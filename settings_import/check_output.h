@@ -4,7 +4,9 @@
 // pipe or file gets UTF-8 with CR LF line ends.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kvarnel {
 
@@ -24,5 +26,12 @@ void waitForEnter();
 
 // The program's name in its usage text.
 const char* programName();
+
+// Opens a file named in UTF-8 for reading bytes; null when it cannot be.
+std::FILE* openForReading(const std::string& name);
+
+// The checker itself, with its arguments in UTF-8 (without the program's
+// name); the exit code. Each platform's entry point calls it.
+int runChecker(const std::vector<std::string>& arguments);
 
 }  // namespace kvarnel

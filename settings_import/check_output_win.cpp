@@ -34,6 +34,16 @@ void writeAll(HANDLE handle, const char* data, std::size_t size) {
   }
 }
 
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  int count = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
+  if (count > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], count, nullptr, nullptr);
+  }
+  return out;
+}
+
 }  // namespace
 
 void writeOutput(const std::string& text) {
@@ -72,12 +82,15 @@ bool startedWithOwnConsole() {
 }
 
 std::string fileBesideProgram() {
-  char path[MAX_PATH + 1] = {0};
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  // A path may be longer than MAX_PATH; a longer one is cut, and then the
+  // file is looked for in the current folder.
+  wchar_t path[MAX_PATH + 1] = {0};
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return "Kvarnel.ini";
-  std::string folder(path, length);
-  std::size_t slash = folder.find_last_of("\\/");
-  return slash == std::string::npos ? std::string("Kvarnel.ini") : folder.substr(0, slash + 1) + "Kvarnel.ini";
+  std::wstring folder(path, length);
+  std::size_t slash = folder.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return "Kvarnel.ini";
+  return narrow(folder.substr(0, slash + 1)) + "Kvarnel.ini";
 }
 
 void waitForEnter() {
@@ -86,5 +99,19 @@ void waitForEnter() {
 }
 
 const char* programName() { return "KvarnelCheck.exe"; }
+
+std::FILE* openForReading(const std::string& name) { return _wfopen(wide(name).c_str(), L"rb"); }
+
+}  // namespace kvarnel
+
+// The wide entry point (linked with -municode): file names reach us as the
+// user typed them, in any script, not squeezed through the ANSI code page.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(kvarnel::narrow(argv[i]));
+  return kvarnel::runChecker(arguments);
+}
+
+namespace kvarnel {
 
 }  // namespace kvarnel

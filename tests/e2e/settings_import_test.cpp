@@ -345,6 +345,12 @@ TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
   }
+  // A name beyond ASCII ("schön.ini", typed in the ANSI code page here) is
+  // printed as given, in UTF-8.
+  dir.writeFile("sch\xF6n.ini", "fx Shadow\r\n");
+  CheckerRun named = runChecker(dir.path(), "sch\xF6n.ini");
+  EXPECT_EQ(named.exitCode, 1) << named.output;
+  EXPECT_EQ(named.output.rfind("sch\xC3\xB6n.ini:1:4: warning: ", 0), 0u) << named.output;
   CheckerRun missing = runChecker(dir.path(), "");
   EXPECT_EQ(missing.exitCode, 3) << missing.output;
   EXPECT_NE(missing.output.find("Kvarnel.ini: error:"), std::string::npos) << missing.output;
@@ -427,7 +433,11 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.writeFile("f.ini", c.file);
-    CheckerRun run = runChecker(dir.path(), c.args + " --at " + checkcases::caseMoment() + " f.ini");
+    std::string arguments = c.args + " --at " + checkcases::caseMoment() + " f.ini";
+    CheckerRun run = runChecker(dir.path(), arguments);
+    // Once in a long run on a loaded machine Wine did not start the program
+    // (or not within the wait): that is Wine's, so it gets one more try.
+    if (run.exitCode == -1) run = runChecker(dir.path(), arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
     std::string output;
     for (std::size_t i = 0; i < run.output.size(); ++i) {
