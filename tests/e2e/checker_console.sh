@@ -5,9 +5,10 @@
 # wineconsole, which makes a console for the program alone (1) as Explorer
 # does for a double click, checks the Kvarnel.ini beside the program and
 # waits for Enter, which xdotool presses. /? prints the usage.
-#   checker_console.sh CHECKER_EXE
+#   checker_console.sh CHECKER_EXE BITS
 set -uo pipefail
-checker=${1:?usage: checker_console.sh CHECKER_EXE}
+checker=${1:?usage: checker_console.sh CHECKER_EXE BITS}
+bits=${2:?usage: checker_console.sh CHECKER_EXE BITS}
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 work=$(mktemp -d)
@@ -39,7 +40,7 @@ printf 'fx Shadow\ncline HH:mm\n' >"$work/program/Kvarnel.ini"
 printf 'cline HH:mm\n' >"$work/here/Kvarnel.ini"
 cd "$work/here"
 
-out=$(wine ../program/KvarnelCheck.exe </dev/null | tr -d '\r')
+out=$(timeout 60 wine ../program/KvarnelCheck.exe </dev/null | tr -d '\r')
 rc=${PIPESTATUS[0]}
 if [ "$rc" -eq 0 ] && [[ $out == "Kvarnel.ini: 1 row, 0 fonts"* ]] && [[ $out != *"Press Enter"* ]]; then
   ok "a pipe: the current folder's file, no wait"
@@ -47,15 +48,22 @@ else
   fail "a pipe: exit code $rc, output: $out"
 fi
 
-out=$(script -qec "wine ../program/KvarnelCheck.exe" /dev/null </dev/null | tr -d '\r')
-rc=$?
-if [ "$rc" -eq 0 ] && [[ $out == *"Kvarnel.ini: 1 row, 0 fonts"* ]] && [[ $out != *"Press Enter"* ]]; then
-  ok "a pty: the current folder's file, no wait"
+# Wine attaches a 32-bit program on a pty to a console of its own (the
+# count is 1 there, measured), unlike a prompt on Windows: the case is the
+# 64-bit build's.
+if [ "$bits" = 64 ]; then
+  out=$(timeout 60 script -qec "wine ../program/KvarnelCheck.exe" /dev/null </dev/null | tr -d '\r')
+  rc=$?
+  if [ "$rc" -eq 0 ] && [[ $out == *"Kvarnel.ini: 1 row, 0 fonts"* ]] && [[ $out != *"Press Enter"* ]]; then
+    ok "a pty: the current folder's file, no wait"
+  else
+    fail "a pty: exit code $rc, output: $out"
+  fi
 else
-  fail "a pty: exit code $rc, output: $out"
+  echo "note: no pty case for the $bits-bit build (Wine gives it a console of its own there)"
 fi
 
-out=$(wine ../program/KvarnelCheck.exe '/?' </dev/null | tr -d '\r')
+out=$(timeout 60 wine ../program/KvarnelCheck.exe '/?' </dev/null | tr -d '\r')
 rc=${PIPESTATUS[0]}
 if [ "$rc" -eq 0 ] && [[ $out == "usage: KvarnelCheck.exe [--brief]"* ]]; then
   ok "/? prints the usage"
