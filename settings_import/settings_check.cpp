@@ -1,12 +1,10 @@
 #include "settings_import/settings_check.h"
 
-#include "settings_import/rejection.h"
-
-#include <climits>
 #include <vector>
 
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_values.h"
+#include "settings_import/rejection.h"
 #include "shared/decimal.h"
 #include "shared/names.h"
 #include "shared/stored_values.h"
@@ -21,8 +19,6 @@ bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::string number(long long value) { return std::to_string(value); }
-
-std::string quotedWord(const std::u16string& text) { return visibleUtf8(text); }
 
 std::string ascii(const std::u16string& text) {
   std::string out;
@@ -237,7 +233,7 @@ void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& lin
   std::size_t rest = end;
   while (rest < value.size() && isBlank(value[rest])) ++rest;
   if (rest < value.size() && value[rest] != u'#' && value[rest] != u';') {
-    warn(read, makeDiagnostic(MessageId::TextAfterNumber, {quotedWord(value.substr(rest))}, line.valueStart + rest,
+    warn(read, makeDiagnostic(MessageId::TextAfterNumber, {visibleUtf8(value.substr(rest))}, line.valueStart + rest,
                           value.size() - rest));
   }
   if (isMargin && (parsed > LARGE_MARGIN_PIXELS || parsed < -LARGE_MARGIN_PIXELS)) {
@@ -273,7 +269,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     if (!afterBlank && !first) continue;
     std::size_t stop = value.size();
     while (stop > at && value[stop - 1] == u' ') --stop;
-    warn(read, makeDiagnostic(MessageId::TextComment, {quotedWord(value.substr(at, stop - at))}, base + at, stop - at));
+    warn(read, makeDiagnostic(MessageId::TextComment, {visibleUtf8(value.substr(at, stop - at))}, base + at, stop - at));
     end = i;
     valueEnd = at;
     break;
@@ -297,7 +293,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
       word = word || fieldBefore || fieldAfter;
     }
     if (fields && !word) {
-      warn(read, makeDiagnostic(MessageId::WholeTextQuoted, {quotedWord(inner)}, base + tokens[0].start, tokens[0].length));
+      warn(read, makeDiagnostic(MessageId::WholeTextQuoted, {visibleUtf8(inner)}, base + tokens[0].start, tokens[0].length));
     }
   }
 
@@ -307,7 +303,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     hasHour = hasHour || isHourCode(t.code);
     if (t.quoted && !t.closed) {
       std::u16string rest = value.substr(t.start + 1, t.length - 1);
-      warn(read, makeDiagnostic(MessageId::UnclosedQuote, {quotedWord(rest), ascii(value.substr(t.start, 1))},
+      warn(read, makeDiagnostic(MessageId::UnclosedQuote, {visibleUtf8(rest), ascii(value.substr(t.start, 1))},
                             base + t.start));
     }
     if (unquotedUnit(t, u'%') && i + 1 < end && adjacent(t, tokens[i + 1]) && !tokens[i + 1].quoted &&
@@ -320,7 +316,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
       if (field != nullptr) {
         warn(read, makeDiagnostic(MessageId::PercentField, {field}, base + t.start, 2));
       } else {
-        warn(read, makeDiagnostic(MessageId::PercentUnknown, {quotedWord(value.substr(t.start, 2))}, base + t.start, 2));
+        warn(read, makeDiagnostic(MessageId::PercentUnknown, {visibleUtf8(value.substr(t.start, 2))}, base + t.start, 2));
       }
     }
     if (isHourCode(t.code) && i + 2 < end && unquotedUnit(tokens[i + 1], u':') && adjacent(t, tokens[i + 1]) &&
@@ -364,7 +360,7 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     // "tt" after an hour is said above.
     if (word == u"tt" || word == u"t") continue;
     warn(read, makeDiagnostic(MessageId::TimeFieldInWord,
-                          {quotedWord(value.substr(tokens[i].start, tokens[i].length)), quotedWord(word)},
+                          {visibleUtf8(value.substr(tokens[i].start, tokens[i].length)), visibleUtf8(word)},
                           base + tokens[i].start, tokens[i].length));
     break;
   }
@@ -402,7 +398,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
   const std::u16string& face = fields[0];
   std::size_t hash = face.find(u'#');
   if (hash != std::u16string::npos) {
-    warn(read, makeDiagnostic(MessageId::FontComment, {quotedWord(face.substr(hash))}, base + starts[0] + hash,
+    warn(read, makeDiagnostic(MessageId::FontComment, {visibleUtf8(face.substr(hash))}, base + starts[0] + hash,
                           face.size() - hash));
   }
   std::size_t comma = face.find(u',');
@@ -417,7 +413,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
       while (i + 1 < face.size() && face[i + 1] == u' ') ++i;
       fixed += u' ';
     }
-    warn(read, makeDiagnostic(MessageId::FontCommas, {quotedWord(face), quotedWord(fixed)}, base + starts[0] + comma));
+    warn(read, makeDiagnostic(MessageId::FontCommas, {visibleUtf8(face), visibleUtf8(fixed)}, base + starts[0] + comma));
   } else {
     std::string lower = lowerAscii(face);
     bool path = face.find(u'\\') != std::u16string::npos || face.find(u'/') != std::u16string::npos;
@@ -425,13 +421,13 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
     bool notAscii = false;
     for (char16_t c : face) notAscii = notAscii || c > 0x7E;
     if (path) {
-      warn(read, makeDiagnostic(MessageId::FontPath, {quotedWord(face)}, base + starts[0], face.size()));
+      warn(read, makeDiagnostic(MessageId::FontPath, {visibleUtf8(face)}, base + starts[0], face.size()));
     } else if (notAscii) {
-      warn(read, makeDiagnostic(MessageId::FontFaceNotAscii, {quotedWord(face)}, base + starts[0], face.size()));
+      warn(read, makeDiagnostic(MessageId::FontFaceNotAscii, {visibleUtf8(face)}, base + starts[0], face.size()));
     } else if (face.size() > MAX_FACE_CHARS) {
       warn(read, makeDiagnostic(MessageId::FontFaceLong,
                             {number(static_cast<long long>(MAX_FACE_CHARS)),
-                             quotedWord(face.substr(0, MAX_FACE_CHARS))},
+                             visibleUtf8(face.substr(0, MAX_FACE_CHARS))},
                             base + starts[0] + MAX_FACE_CHARS, face.size() - MAX_FACE_CHARS));
     }
   }
@@ -445,7 +441,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
     bool size = f == 1;
     if (!parseNumber(field, parsed, &end)) {
       warn(read, makeDiagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
-                            {quotedWord(field)}, at, field.size()));
+                            {visibleUtf8(field)}, at, field.size()));
       continue;
     }
     Diagnostic d;
@@ -464,7 +460,7 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
   if (present[2] && !fields[2].empty()) {
     std::string weight = lowerAscii(fields[2]);
     if (weight != "bold" && weight != "normal") {
-      Diagnostic d = makeDiagnostic(MessageId::FontWeightUnknown, {quotedWord(fields[2])}, base + starts[2], fields[2].size());
+      Diagnostic d = makeDiagnostic(MessageId::FontWeightUnknown, {visibleUtf8(fields[2])}, base + starts[2], fields[2].size());
       suggestNearest(d, fields[2], WEIGHT_WORDS);
       warn(read, d);
     }
@@ -491,11 +487,11 @@ void Checker::effectWarnings(const SettingsLine& read, const ClassifiedLine& lin
   std::string lower = lowerAscii(word);
   for (const std::string& known : effectWords) {
     if (lower == known) {
-      warn(read, makeDiagnostic(MessageId::EffectCase, {quotedWord(word), known}, line.valueStart, word.size()));
+      warn(read, makeDiagnostic(MessageId::EffectCase, {visibleUtf8(word), known}, line.valueStart, word.size()));
       return;
     }
   }
-  Diagnostic d = makeDiagnostic(MessageId::UnknownEffect, {quotedWord(word)}, line.valueStart, word.size());
+  Diagnostic d = makeDiagnostic(MessageId::UnknownEffect, {visibleUtf8(word)}, line.valueStart, word.size());
   suggestNearest(d, word, words);
   warn(read, d);
 }
@@ -519,7 +515,7 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
         std::size_t hash = text.rfind(u'#');
         std::u16string comment = text.substr(hash);
         while (!comment.empty() && comment.back() == u' ') comment.pop_back();
-        warn(read, makeDiagnostic(MessageId::ListComment, {quotedWord(comment), ordinalNumber(listCount(line.kind))}, hash,
+        warn(read, makeDiagnostic(MessageId::ListComment, {visibleUtf8(comment), ordinalNumber(listCount(line.kind))}, hash,
                               comment.size()));
       }
       break;
