@@ -1,5 +1,6 @@
 #include "clock_render/line_format.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -181,7 +182,8 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
 // Built front to back rather than by inserting into a copy: the inserted
 // fields never hold a marker, so the result is the same.
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
-                            const NameLists& names, bool& redrawEveryTick) {
+                            const NameLists& names, bool& redrawEveryTick, std::size_t limit) {
+  limit = std::min(limit, MAX_TEXT_UNITS);
   // Room for what the line usually becomes, so that the text is allocated
   // at most once, and not at all when it is as short as HH:mm.
   std::size_t expected = 0;
@@ -197,8 +199,10 @@ std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                                                                                      : 2;
   }
   std::u16string text;
-  text.reserve(expected);
-  for (std::size_t i = 0; i < format.size(); ++i) {
+  // A field adds at most FIELD_BUFFER_UNITS - 1 units past the limit before
+  // the cut.
+  text.reserve(std::min(expected, limit + FIELD_BUFFER_UNITS));
+  for (std::size_t i = 0; i < format.size() && text.size() < limit; ++i) {
     if (format[i] != FIELD_MARKER) {
       text.push_back(format[i]);
       continue;
@@ -206,6 +210,7 @@ std::u16string expandFormat(const std::u16string& format, const std::tm& time,
     if (i + 1 == format.size()) break;  // a lone trailing marker is dropped
     appendField(text, format[++i], time, names, redrawEveryTick);
   }
+  if (text.size() > limit) text.resize(limit);
   return text;
 }
 

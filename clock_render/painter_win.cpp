@@ -32,9 +32,14 @@ constexpr COLORREF LIGHT_THEMED_DARK = 0xA0A0A0;
 // flag, so the platform's prefix processing of '&' applies as it always has.
 const UINT COLUMN_FORMAT[3] = {DT_LEFT | DT_NOCLIP, DT_CENTER | DT_NOCLIP, DT_RIGHT | DT_NOCLIP};
 
+// A memory context with a 32-bit top-down DIB section selected into it, so
+// that the painter can read and set each pixel's alpha.
 struct Buffer {
   UniqueDc dc;
   UniqueBitmap bitmap;
+  DWORD* pixels = nullptr;  // width * height, row after row from the top
+  int width = 0;
+  int height = 0;
 };
 
 struct Painter {
@@ -49,19 +54,32 @@ struct Painter {
 
 Painter g_painter;
 
-// A memory context with a compatible bitmap of this size selected into it;
-// empty when either cannot be made.
+// Empty when the context or the bitmap cannot be made. A size of 0 still
+// gets a bitmap of one pixel: the taskbar may ask for the clock's size
+// before it has given it any room, and the measurement needs a context.
 Buffer makeBuffer(HDC screen, int width, int height) {
   Buffer buffer;
   buffer.dc.reset(CreateCompatibleDC(screen));
   if (!buffer.dc) return buffer;
-  buffer.bitmap.reset(CreateCompatibleBitmap(screen, width, height));
-  if (!buffer.bitmap) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width > 0 ? width : 1;
+  info.bmiHeader.biHeight = -(height > 0 ? height : 1);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  buffer.bitmap.reset(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (!buffer.bitmap || !pixels) {
     buffer.dc.reset();
+    buffer.bitmap.reset();
     return buffer;
   }
   // The bitmap that a new context holds is a stock one: nothing to restore.
   SelectObject(buffer.dc.get(), buffer.bitmap.get());
+  buffer.pixels = static_cast<DWORD*>(pixels);
+  buffer.width = static_cast<int>(info.bmiHeader.biWidth);
+  buffer.height = static_cast<int>(-info.bmiHeader.biHeight);
   return buffer;
 }
 
@@ -70,6 +88,44 @@ Buffer makeBuffer(HDC screen, int width, int height) {
 void releaseBuffer(Buffer& buffer) {
   buffer.dc.reset();
   buffer.bitmap.reset();
+  buffer.pixels = nullptr;
+  buffer.width = 0;
+  buffer.height = 0;
+}
+
+// On a composited taskbar (Windows 7 with Aero, Windows 10 with
+// transparency) the taskbar's surface has an alpha channel, and GDI's text
+// functions leave alpha 0 wherever they draw: our text would show as holes
+// in the glass. So every pixel is made opaque in alpha before the text and
+// its effects are drawn; afterwards a pixel whose alpha is 0 was drawn by GDI
+// and becomes opaque, and every other pixel gets back the alpha it was
+// captured with. The mark is the alpha itself, never the colour, so text in
+// the background's own colour is still found. Wine has no desktop
+// composition: only the buffer's bytes show this there.
+constexpr DWORD ALPHA_MASK = 0xFF000000;
+
+std::size_t pixelCount(const Buffer& buffer) {
+  return static_cast<std::size_t>(buffer.width) * static_cast<std::size_t>(buffer.height);
+}
+
+void markUndrawn(Buffer& work) {
+  GdiFlush();  // GDI may still hold drawing into the DIB section back
+  const std::size_t count = pixelCount(work);
+  for (std::size_t i = 0; i < count; ++i) work.pixels[i] |= ALPHA_MASK;
+}
+
+void restoreCapturedAlpha(Buffer& work, const Buffer& background) {
+  GdiFlush();
+  const std::size_t count = pixelCount(work);
+  if (pixelCount(background) != count) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    const DWORD pixel = work.pixels[i];
+    if ((pixel & ALPHA_MASK) == 0) {
+      work.pixels[i] = pixel | ALPHA_MASK;
+    } else {
+      work.pixels[i] = (pixel & ~ALPHA_MASK) | (background.pixels[i] & ALPHA_MASK);
+    }
+  }
 }
 
 int clampToInt(long long value) {
@@ -179,12 +235,12 @@ int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang
 
 HDC workContext() { return g_painter.work.dc.get(); }
 
-void expand(ClockLine& line) {
+void expand(ClockLine& line, std::size_t limit) {
   ClockSettings& s = clockSettings();
   try {
     line.text = expandFormat(line.format, s.clockTime,
                              NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months},
-                             s.redrawEveryTick);
+                             s.redrawEveryTick, limit);
   } catch (...) {
     line.text.clear();  // out of memory: the line shows nothing this time
   }
@@ -274,7 +330,10 @@ unsigned renderClock(HWND clock, HDC dc) {
   HDC work = p.work.dc.get();
   if (!work) return 0;
   const bool painting = dc != nullptr;
-  if (painting) BitBlt(work, 0, 0, width, height, p.background.dc.get(), 0, 0, SRCCOPY);
+  if (painting) {
+    BitBlt(work, 0, 0, width, height, p.background.dc.get(), 0, 0, SRCCOPY);
+    markUndrawn(p.work);
+  }
 
   TEXTMETRICA metrics{};
   GetTextMetricsA(work, &metrics);
@@ -286,8 +345,12 @@ unsigned renderClock(HWND clock, HDC dc) {
   {
     LineFonts fonts(work);
     bool rowShown = true;
+    // The units all texts of this call may still take: once they are spent,
+    // the rest of the row shows nothing and the rows after it are cut.
+    std::size_t unitsLeft = MAX_CLOCK_TEXT_UNITS;
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
       const std::size_t column = i % 3;
+      if (column == 0 && unitsLeft == 0) break;
       if (column == 0) {
         const long long top = beginRow(layout, static_cast<int>(i / 3));
         rect.top = clampToInt(top);
@@ -302,7 +365,8 @@ unsigned renderClock(HWND clock, HDC dc) {
         addItem(layout, metrics.tmHeight, 0, line->effect);
         continue;
       }
-      expand(*line);
+      expand(*line, unitsLeft);
+      unitsLeft -= line->text.size();
       const InkOverhang overhang = overhangOf(work, metrics, line->text);
       int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
       addItem(layout, metrics.tmHeight, itemWidth, line->effect);
@@ -312,7 +376,10 @@ unsigned renderClock(HWND clock, HDC dc) {
         drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
       }
     }
-    if (painting) BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
+    if (painting) {
+      restoreCapturedAlpha(p.work, p.background);
+      BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
+    }
     size = finishLayout(layout);
   }
   return size;

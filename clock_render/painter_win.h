@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "clock_render/line_format.h"
+
 namespace kvarnel {
 
 struct ClockLine;
@@ -18,8 +20,9 @@ void releaseBuffers();
 void captureBackground(HWND clock, HDC target, int width, int height);
 void refreshColours();
 
-// The line's display text for the clock's current time.
-void expand(ClockLine& line);
+// The line's display text for the clock's current time, cut after `limit`
+// units.
+void expand(ClockLine& line, std::size_t limit = MAX_TEXT_UNITS);
 
 // The work buffer's context (null without buffers), for checks of what it
 // holds between calls.

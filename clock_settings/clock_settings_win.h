@@ -48,6 +48,9 @@ struct ClockSettings {
   // Windows' light mode: the taskbar is light and wants dark text. It
   // chooses the colours only while visual styles are on.
   bool lightTaskbar = false;
+  // The dots per inch the fonts are made for; 0 until the first font or
+  // useFontDpi, then the screen's.
+  int fontDpi = 0;
 };
 
 ClockSettings& clockSettings();
@@ -62,6 +65,13 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
 // The cache's font for these four values, made when new; none when the
 // platform cannot create it.
 FontSpec* resolveFont(const std::string& face, int size, int weight, int codePage);
+
+// The dots per inch `window` is shown at: its own where Windows tells it
+// (GetDpiForWindow), else the screen's LOGPIXELSY.
+int windowDpi(HWND window);
+// Fonts are made for `dpi` from now on, and those made already are made
+// again for it. True when that changed the fonts' DPI.
+bool useFontDpi(int dpi);
 
 // Re-reads the platform's ThemeActive into themeActive (kept when unread),
 // and the light mode into lightTaskbar.

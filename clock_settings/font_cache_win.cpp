@@ -1,6 +1,6 @@
 // Font requests of the clock's lines become shared platform fonts: the
 // character set from the code page if the face has it, the height in the
-// screen's pixels.
+// pixels of the clock window's own DPI.
 #include <cstring>
 
 #include "clock_settings/clock_settings_win.h"
@@ -43,10 +43,46 @@ int chooseCharset(HDC screen, const std::string& face, int codePage) {
 }
 
 // Minus the pixel height: a character height, without internal leading.
-LONG fontHeight(HDC screen, int size) {
-  POINT point{0, pointsToPixels(size, GetDeviceCaps(screen, LOGPIXELSY))};
+LONG fontHeight(HDC screen, int size, int dpi) {
+  POINT point{0, pointsToPixels(size, dpi)};
   DPtoLP(screen, &point, 1);
   return -point.y;
+}
+
+// Until the clock window's DPI is known, fonts are made for the screen's.
+int fontDpi(HDC screen) {
+  int& dpi = clockSettings().fontDpi;
+  if (dpi <= 0) dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  return dpi;
+}
+
+using DpiForWindow = UINT(WINAPI*)(HWND);
+
+// Windows 10 (1607) and later tell each window's DPI, which follows its
+// monitor and a change of scale without signing out; XP and 7 lack the
+// function, so it is looked up rather than imported.
+DpiForWindow dpiForWindowFunction() {
+  static bool looked = false;
+  static DpiForWindow function = nullptr;
+  if (!looked) {
+    looked = true;
+    if (HMODULE user32 = GetModuleHandleA("user32.dll")) {
+      function = reinterpret_cast<DpiForWindow>(
+          reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+    }
+  }
+  return function;
+}
+
+// The same font for another DPI: only the height changes, so the charset
+// chosen when it was made stays. A font that cannot be made again keeps its
+// old size rather than leaving its lines without a font.
+void remakeFont(FontSpec& font, HDC screen, int dpi) {
+  LOGFONTA request{};
+  if (!font.handle || GetObjectA(font.handle.get(), sizeof(request), &request) != sizeof(request)) return;
+  request.lfHeight = fontHeight(screen, font.size, dpi);
+  UniqueFont remade(CreateFontIndirectA(&request));
+  if (remade) font.handle = std::move(remade);
 }
 
 }  // namespace
@@ -72,7 +108,7 @@ FontSpec* resolveFont(const std::string& face, int size, int weight, int codePag
   {
     WindowDc screen(nullptr);
     if (!screen) return nullptr;
-    request.lfHeight = fontHeight(screen.get(), size);
+    request.lfHeight = fontHeight(screen.get(), size, fontDpi(screen.get()));
     request.lfCharSet = static_cast<BYTE>(chooseCharset(screen.get(), logFace, codePage));
   }
   request.lfWeight = weight;
@@ -93,6 +129,29 @@ FontSpec* resolveFont(const std::string& face, int size, int weight, int codePag
     fonts.push_back(std::move(record));
   }
   return made;
+}
+
+int windowDpi(HWND window) {
+  if (DpiForWindow function = dpiForWindowFunction()) {
+    const UINT dpi = window ? function(window) : 0;
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  WindowDc screen(nullptr);
+  return screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+}
+
+// The painter selects a line's font only while it paints or measures, so no
+// font being replaced here is selected anywhere.
+bool useFontDpi(int dpi) {
+  ClockSettings& s = clockSettings();
+  if (dpi <= 0 || dpi == s.fontDpi) return false;
+  WindowDc screen(nullptr);
+  if (!screen) return false;
+  s.fontDpi = dpi;
+  for (const auto& font : s.fonts) {
+    if (font) remakeFont(*font, screen.get(), dpi);
+  }
+  return true;
 }
 
 }  // namespace kvarnel

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <new>
 
+#include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/clock_values.h"
 #include "shared/names.h"
 #include "shared/registry_win.h"
+#include "shared/stored_values.h"
 #include "shared/value_names.h"
 
 namespace kvarnel {
@@ -21,7 +23,7 @@ constexpr char DEFAULT_FACE[] = "Modern";
 constexpr int DEFAULT_SIZE = 14;
 constexpr int DEFAULT_WEIGHT = 700;
 constexpr int DEFAULT_CODE_PAGE = 0;
-const std::u16string DEFAULT_FORMAT = u"\u0001\u0017:\u0001\u001a";
+const std::u16string DEFAULT_FORMAT = storedField(FIELD_HOUR) + u":" + storedField(FIELD_MINUTE_2);
 
 UniqueKey openForReading(const char* path) {
   UniqueKey key;
@@ -64,10 +66,15 @@ void readRows(HKEY key) {
   count = std::min(count, MAX_CLOCK_ROWS);
   if (count <= 0) return;
   s.lines.reserve(3 * static_cast<std::size_t>(count));
-  for (int row = 0; row < count; ++row) {
+  // Formats are kept up to a total: the rows after it could show nothing.
+  std::size_t formatUnits = 0;
+  for (int row = 0; row < count && formatUnits < MAX_CLOCK_FORMAT_UNITS; ++row) {
     readLine(key, u'l', row);
     readLine(key, u'c', row);
     readLine(key, u'r', row);
+    for (std::size_t i = s.lines.size() - 3; i < s.lines.size(); ++i) {
+      if (s.lines[i]) formatUnits += s.lines[i]->format.size();
+    }
     int space = 0;
     if (readDword(key, rowValueName(u'v', row).c_str(), space)) setRowSpacing(s.rowSpacing, row, space);
   }
@@ -157,6 +164,11 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
     std::unique_ptr<ClockLine> line(new ClockLine);
     line->font = font;
     line->effect = value.effect;
+    // The rest could never be shown: a text is cut anyway.
+    if (value.format.size() > MAX_FORMAT_UNITS) {
+      value.format.resize(MAX_FORMAT_UNITS);
+      value.format.shrink_to_fit();
+    }
     line->format = std::move(value.format);
     return line;
   } catch (...) {

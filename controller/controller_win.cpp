@@ -2,7 +2,6 @@
 // reaction to what the hooked clock reports.
 #include "controller/controller_win.h"
 
-#include <cstring>
 #include <string>
 
 #include "calendar/calendar_win.h"
@@ -38,9 +37,35 @@ UINT g_taskbarCreatedMessage = 0;
 ControllerOptions g_options;
 bool g_closing = false;         // the controller itself has decided to end
 bool g_restartPending = false;  // between "TaskbarCreated" and the restart timer
+// From the library's MSG_HOOK_ATTACHED to its release (the WM_CLOSE it posts)
+// or our endHook: only then do messages of ours go to the clock window.
+bool g_clockHeld = false;
+// A failure report has come: its box is shown (or due), later reports are
+// dropped, and the program ends with EXIT_FAILED after it.
+bool g_failureReported = false;
+LPARAM g_failureStage = 0;
+int g_exitCode = 0;
+
+constexpr int EXIT_FAILED = 1;
+// Posted by the controller window to itself: show the failure box from our
+// own message loop, never inside a message that someone sent us and waits
+// for.
+constexpr UINT MSG_SHOW_FAILURE = WM_APP + 1;
 
 void showWarning(const char* text, const char* caption) {
   MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
+}
+
+// The box of a failure after start-up has no owner window to come forward
+// with: it brings itself forward, above every other window.
+void showFailureBox(const char* text) {
+  MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
+// endHook and the end of our hold on the clock, in one step.
+void giveClockBack() {
+  g_clockHeld = false;
+  endHook();
 }
 
 // Every end the controller decides on goes through here, so that WM_CLOSE
@@ -55,7 +80,7 @@ void closeController(HWND window) {
 // "TaskbarCreated" too, while our taskbar lives on: that is no restart.
 void onTaskbarCreated(HWND window) {
   if (g_clockWindow && IsWindow(g_clockWindow) && findTrayClock() == g_clockWindow) return;
-  endHook();
+  giveClockBack();
   g_clockWindow = nullptr;
   if (g_options.restart) {
     g_restartPending = true;
@@ -67,7 +92,7 @@ void onTaskbarCreated(HWND window) {
 
 void onRestartTimer(HWND window) {
   KillTimer(window, RESTART_TIMER_ID);
-  endHook();
+  giveClockBack();
   // The hook finds the new clock by itself; we look it up again so that the
   // calendar's foreground request has a target after a restart too.
   if (startHook(window)) g_clockWindow = findTrayClock();
@@ -82,32 +107,46 @@ bool keepRunningOnClose(WPARAM wParam) {
   if (g_closing || !g_options.restart) return false;
   if (g_restartPending) return true;
   if (wParam != CLOSE_CLOCK_DESTROYED) return false;
-  endHook();
+  giveClockBack();
   g_clockWindow = nullptr;
   return true;
 }
 
+// The report is only noted here: the box comes from a message posted to
+// ourselves, so that whoever sent the report (anyone may) is not kept
+// waiting. While a box is due or up, further reports are dropped.
 void onHookFailed(HWND window, LPARAM stage) {
+  if (g_failureReported) return;
+  g_failureReported = true;
+  g_failureStage = stage;
+  g_exitCode = EXIT_FAILED;
+  PostMessageA(window, MSG_SHOW_FAILURE, 0, 0);
+}
+
+void onShowFailure(HWND window) {
+  // Posted by nobody else: only a noted report has a box.
+  if (!g_failureReported || g_failureStage == 0) return;
+  const LPARAM stage = g_failureStage;
+  g_failureStage = 0;
   // "%s: %d" of the sentence and the stage.
   std::string text = FAILURE_SENTENCE;
   text += ": ";
   appendDecimal(text, static_cast<int>(stage));
-  showWarning(text.c_str(), ERROR_CAPTION);
+  showFailureBox(text.c_str());
   closeController(window);
 }
 
-// Windows broadcasts a switch between light and dark mode to top-level
-// windows only, so the clock inside Explorer never sees it: we pass it on.
-// Posted, not sent: the broadcaster waits for us, and we must not wait for
-// Explorer in turn.
-void onSettingChange(LPARAM lParam) {
-  const char* section = reinterpret_cast<const char*>(lParam);
-  if (!section || std::strcmp(section, IMMERSIVE_COLOR_SET) != 0) return;
-  if (g_clockWindow) PostMessageA(g_clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+// Windows tells only top-level windows of a new setting (among them a switch
+// between light and dark mode), of new system colours and of a new accent
+// colour, so the clock inside Explorer never sees them: we pass each on as a
+// refresh while we hold the clock. Posted, not sent: the broadcaster waits
+// for us, and we must not wait for Explorer in turn.
+void passOnAsRefresh() {
+  if (g_clockHeld && g_clockWindow) PostMessageA(g_clockWindow, MSG_CLOCK_REFRESH, 0, 0);
 }
 
 void endAndClose(HWND window) {
-  endHook();
+  giveClockBack();
   closeController(window);
 }
 
@@ -122,7 +161,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_DESTROY:
       if (window == g_controllerWindow) {
-        endHook();
+        giveClockBack();
         // The thread's quit message: a message posted to a window that is
         // being destroyed may be dropped with it.
         PostQuitMessage(0);
@@ -136,7 +175,8 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       endAndClose(window);
       return 0;
     case WM_LBUTTONUP:
-      toggleCalendarWith(g_instance, g_options, g_clockWindow);
+      // The calendar asks the clock to bring it forward: only a clock we hold.
+      toggleCalendarWith(g_instance, g_options, g_clockHeld ? g_clockWindow : nullptr);
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(window);
@@ -144,13 +184,21 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
     case MSG_HOOK_FAILED:
       onHookFailed(window, lParam);
       return 0;
+    case MSG_SHOW_FAILURE:
+      onShowFailure(window);
+      return 0;
     case MSG_HOOK_ATTACHED:
+      g_clockHeld = true;
       return 0;
     case WM_CLOSE:
+      // Also the library's word that it has given the clock back.
+      g_clockHeld = false;
       if (keepRunningOnClose(wParam)) return 0;
       return defaultProcessing(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
-      onSettingChange(lParam);
+    case WM_SYSCOLORCHANGE:
+    case ACCENT_COLOUR_CHANGED:
+      passOnAsRefresh();
       return defaultProcessing(window, message, wParam, lParam);
     default:
       return defaultProcessing(window, message, wParam, lParam);
@@ -256,11 +304,15 @@ int runController(HINSTANCE instance) {
 
   g_taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);
 
-  registerControllerClass();
-  HWND window = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                nullptr, nullptr, instance, nullptr);
-  if (!window) return 0;
+  HWND window = nullptr;
+  if (registerControllerClass()) {
+    window = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  }
+  if (!window) {
+    showWarning(FAILURE_SENTENCE, ERROR_CAPTION);
+    return EXIT_FAILED;
+  }
   g_controllerWindow = window;
   allowExplorersMessages(window);
   startHook(window);
@@ -272,9 +324,9 @@ int runController(HINSTANCE instance) {
     DispatchMessageA(&msg);
   }
 
-  endHook();
+  giveClockBack();
   UnregisterClassA(CONTROLLER_CLASS, instance);
-  return 0;
+  return g_exitCode;
 }
 
 }  // namespace kvarnel

@@ -13,9 +13,26 @@ namespace kvarnel {
 namespace {
 
 LRESULT callExplorer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC previous = hookState().previousWindowProc;
-  if (!previous) return DefWindowProcA(window, message, wParam, lParam);
-  return CallWindowProcA(previous, window, message, wParam, lParam);
+  const HookState& h = hookState();
+  return callWindowProc(h.previousWindowProc, h.unicodeClock, window, message, wParam, lParam);
+}
+
+LRESULT defaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return callWindowProc(nullptr, hookState().unicodeClock, window, message, wParam, lParam);
+}
+
+// A clock given back while another program's subclass sat on top of ours:
+// every message goes on to Explorer's procedure, nothing of ours is painted
+// or answered. The window's end is the end of the pass-through.
+LRESULT passThrough(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  HookState& h = hookState();
+  WNDPROC explorers = h.passThroughProc;
+  const bool unicode = h.passThroughUnicode;
+  if (message == WM_NCDESTROY) {
+    h.passThroughClock = nullptr;
+    h.passThroughProc = nullptr;
+  }
+  return callWindowProc(explorers, unicode, window, message, wParam, lParam);
 }
 
 // Repaints come as WM_PAINT; the background is ours, so nothing is erased.
@@ -44,7 +61,15 @@ void onPaint(HWND window) {
   if (paint.get()) renderClock(window, paint.get());
 }
 
+// Windows 10 changes a display's scale without signing out, and each
+// monitor may have its own: the taskbar's DPI is then its own, and the fonts
+// are made again for it. WM_DPICHANGED reaches only top-level windows, and
+// the clock is a child; a change of scale moves or resizes it, and the
+// taskbar asks for its size again.
+void followClockDpi(HWND window) { useFontDpi(windowDpi(window)); }
+
 LRESULT onGetSize(HWND window) {
+  followClockDpi(window);
   unsigned size = clockSizeReply(renderClock(window, nullptr));
   invalidate(window);
   return static_cast<LRESULT>(size);
@@ -103,6 +128,16 @@ bool giveBackIfControllerGone() {
   return true;
 }
 
+// A new theme, or a new mode or colour behind the refresh, may paint the
+// taskbar anew at the same size: the background copy is taken afresh.
+void onThemeChanged(HWND window) {
+  releaseBuffers();
+  checkTheme();
+  checkLightTheme();
+  refreshColours();
+  invalidate(window);
+}
+
 void onThemeMayHaveChanged(HWND window) {
   checkTheme();
   refreshColours();
@@ -113,6 +148,7 @@ void onThemeMayHaveChanged(HWND window) {
 // mode; the controller passes it on as a refresh, and the taskbar sends one
 // now and then anyway.
 void onRefresh(HWND window) {
+  releaseBuffers();
   checkLightTheme();
   refreshColours();
   invalidate(window);
@@ -120,9 +156,14 @@ void onRefresh(HWND window) {
 
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_DESTROY:
+    case WM_DESTROY: {
+      // Explorer frees what its clock holds on its WM_DESTROY: it gets the
+      // message once the window is its own again.
+      const WNDPROC explorers = hookState().previousWindowProc;
+      const bool unicode = hookState().unicodeClock;
       releaseClockWindow(ReleaseReason::ClockDestroyed);
-      return 0;
+      return callWindowProc(explorers, unicode, window, message, wParam, lParam);
+    }
     case MSG_HOOK_DETACH:
       releaseClockWindow(ReleaseReason::Detached);
       return 0;
@@ -138,13 +179,20 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       onPaint(window);
       return 0;
+    case WM_THEMECHANGED:
+      // Explorer's clock keeps its own theme data for when it is back.
+      onThemeChanged(window);
+      return callExplorer(window, message, wParam, lParam);
     case WM_SYSCOLORCHANGE:
       refreshColours();
       invalidate(window);
       return 0;
+    case WM_WINDOWPOSCHANGED:
+      followClockDpi(window);
+      onThemeMayHaveChanged(window);
+      return 0;
     case WM_SETTINGCHANGE:
     case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
       onThemeMayHaveChanged(window);
       return 0;
     case WM_TIMECHANGE:
@@ -158,19 +206,25 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       return MA_ACTIVATE;
     case WM_NCHITTEST:
-      return DefWindowProcA(window, message, wParam, lParam);
+      return defaultProcessing(window, message, wParam, lParam);
     case WM_NCRBUTTONUP:
     case WM_MOUSEMOVE:
       return 0;
-    case WM_CONTEXTMENU:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
     case WM_MOUSEWHEEL:
     case WM_DROPFILES:
+      // The left button is the calendar's alone: Windows 7 to 10 open their
+      // own date flyout on it, and two calendars would open.
       forwardToController(message, wParam, lParam);
       return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
+    case WM_CONTEXTMENU:
+      // The taskbar's own menu appears on a right click, as over Windows'
+      // clock.
+      forwardToController(message, wParam, lParam);
+      return callExplorer(window, message, wParam, lParam);
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
@@ -197,6 +251,7 @@ void startClockTimer(HWND clock) {
 
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LibraryFrame frame;
+  if (window == hookState().passThroughClock) return passThrough(window, message, wParam, lParam);
   try {
     return dispatch(window, message, wParam, lParam);
   } catch (...) {

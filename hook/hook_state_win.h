@@ -17,11 +17,29 @@ struct HookState {
   // Explorer's copy from here on.
   bool attached = false;           // cleared again by the release
   WNDPROC previousWindowProc = nullptr;  // Explorer's own clock procedure
-  UniqueModule heldModule;         // our own reference to this library while we have the clock
+  // Explorer's clock window is Unicode (IsWindowUnicode at the takeover): we
+  // subclass and call on with the "W" functions then, so that it stays so.
+  bool unicodeClock = false;
+  // Our own reference to this library while we have the clock. A plain
+  // handle: nothing frees it from DllMain at process exit.
+  HMODULE heldModule = nullptr;
+  // Set for good once someone else may hold a saved pointer into us: the
+  // library is never unloaded in this process then.
+  bool pinned = false;
   // The pair of the last release: that controller does not get that clock
   // back, nor failure reports, from this loading of the library.
   HWND releasedController = nullptr;
   HWND releasedClock = nullptr;
+  // The controller that asked for the clock back (a stop): it is ending, so
+  // it is never taken as the controller again, whichever clock.
+  HWND endedController = nullptr;
+  // The controller that has had its failure report: one per installation.
+  HWND reportedController = nullptr;
+  // A clock given back while another program had subclassed it after us: we
+  // stay in its chain and hand every message to Explorer's procedure.
+  HWND passThroughClock = nullptr;
+  WNDPROC passThroughProc = nullptr;
+  bool passThroughUnicode = false;
   int callDepth = 0;               // frames of ours on the clock's thread
   bool referenceToDrop = false;    // released; the reference goes when the last frame has left
 };
@@ -38,6 +56,9 @@ void releaseClockWindow(ReleaseReason reason);
 // Starts the clock's tick, due just after the next second boundary.
 void startClockTimer(HWND clock);
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A window's procedure and CallWindowProc in the character set given.
+WNDPROC windowProcOf(HWND window, bool unicode);
+LRESULT callWindowProc(WNDPROC proc, bool unicode, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Held while our code runs on the clock's thread (window and hook
 // procedures): the library's reference is dropped only once the last such

@@ -25,33 +25,56 @@ HookState g_hook;
 // clock's thread before it asks again.
 constexpr UINT SYNC_TIMEOUT_MS = 5000;
 
+// Posted, never sent: Explorer's thread must not wait for our process (the
+// controller shows a box for it). One report per controller, that is per
+// installation of the hook, however many messages fail the lookups.
 void reportFailure(HWND controller, HookFailure stage) {
+  HookState& s = g_hook;
   // The controller we gave the clock back to is ending or waiting for a new
   // taskbar: lookups that fail while the old taskbar goes away are no news.
-  if (controller && controller != g_hook.releasedController) {
-    SendMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  if (!controller || controller == s.releasedController || controller == s.endedController) return;
+  if (controller == s.reportedController) return;
+  s.reportedController = controller;
+  PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+}
+
+// The character set of a subclass must be the window's own: the other set
+// would make a Unicode clock an ANSI one (WM_GETTEXT answering '?'), and
+// reading the procedure with it returns a thunk, not the address installed.
+void setWindowProc(HWND window, WNDPROC proc, bool unicode) {
+#ifdef _WIN64
+  const LONG_PTR value = reinterpret_cast<LONG_PTR>(proc);
+  if (unicode) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, value);
+  } else {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, value);
   }
-}
-
-void setWindowProc(HWND window, WNDPROC proc) {
-#ifdef _WIN64
-  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 #else
-  SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(proc));
+  const LONG value = reinterpret_cast<LONG>(proc);
+  if (unicode) {
+    SetWindowLongW(window, GWL_WNDPROC, value);
+  } else {
+    SetWindowLongA(window, GWL_WNDPROC, value);
+  }
 #endif
 }
 
-WNDPROC getWindowProc(HWND window) {
-#ifdef _WIN64
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-#else
-  return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
-#endif
+// A clock that another program subclassed after us, which has since taken
+// its subclass away again, has our procedure on top once more: Explorer's
+// goes back and the clock can be taken over afresh. While the other is still
+// on top, nothing changes.
+bool leavePassThrough() {
+  HookState& s = g_hook;
+  if (windowProcOf(s.passThroughClock, s.passThroughUnicode) != clockWindowProc) return false;
+  setWindowProc(s.passThroughClock, s.passThroughProc, s.passThroughUnicode);
+  s.passThroughClock = nullptr;
+  s.passThroughProc = nullptr;
+  return true;
 }
 
 // Runs inside Explorer for every message sent to a window of the clock's
-// thread. Lookups that fail are repeated on the next message, so a failure
-// is reported again until the controller removes the hook.
+// thread. Lookups that fail are repeated on the next message; a failure is
+// reported once to each controller.
 void onHookedMessage(const CWPSTRUCT& message) {
   HookState& s = g_hook;
   // After a release the old taskbar may be going away: windows found then
@@ -59,7 +82,16 @@ void onHookedMessage(const CWPSTRUCT& message) {
   for (HWND* found : {&s.taskbarWindow, &s.notifyWindow, &s.clockWindow}) {
     if (*found && !IsWindow(*found)) *found = nullptr;
   }
-  if (!s.controllerWindow) s.controllerWindow = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE);
+  // A controller that has ended, or that asked for the clock back and is
+  // ending, is nobody's now: a new Kvarnel started against this taskbar
+  // (the library is still loaded here) is looked for instead.
+  if (s.controllerWindow && (!IsWindow(s.controllerWindow) || s.controllerWindow == s.endedController)) {
+    s.controllerWindow = nullptr;
+  }
+  if (!s.controllerWindow) {
+    HWND found = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE);
+    if (found != s.endedController) s.controllerWindow = found;
+  }
   if (!s.taskbarWindow) {
     s.taskbarWindow = findTaskbar();
     if (!s.taskbarWindow) reportFailure(s.controllerWindow, HOOK_FAILED_NO_TASKBAR);
@@ -80,8 +112,12 @@ void onHookedMessage(const CWPSTRUCT& message) {
     s.taskbarWindow = s.notifyWindow = s.clockWindow = nullptr;
     return;
   }
+  if (s.clockWindow == s.passThroughClock && !leavePassThrough()) {
+    reportFailure(s.controllerWindow, HOOK_FAILED_CLOCK_SUBCLASSED);
+    return;
+  }
   s.attached = true;
-  SendMessageA(s.controllerWindow, MSG_HOOK_ATTACHED, 0, 0);
+  PostMessageA(s.controllerWindow, MSG_HOOK_ATTACHED, 0, 0);
   takeOverClockWindow(s.clockWindow);
 }
 
@@ -132,26 +168,44 @@ DWORD WINAPI dropReferenceWhenLeft(LPVOID parameter) {
 void dropHeldReference() {
   HookState& s = g_hook;
   s.referenceToDrop = false;
-  if (!s.heldModule) return;
+  if (!s.heldModule || s.pinned) return;
   HWND partner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!partner) {
-    s.heldModule.release();
+    s.heldModule = nullptr;  // kept for good
     return;
   }
   HANDLE thread = CreateThread(nullptr, 0, dropReferenceWhenLeft, partner, 0, nullptr);
   if (!thread) {
     DestroyWindow(partner);
-    s.heldModule.release();
+    s.heldModule = nullptr;  // kept for good
     return;
   }
   CloseHandle(thread);
   // The thread owns the reference now.
-  s.heldModule.release();
+  s.heldModule = nullptr;
 }
 
 }  // namespace
 
 HookState& hookState() { return g_hook; }
+
+WNDPROC windowProcOf(HWND window, bool unicode) {
+#ifdef _WIN64
+  return reinterpret_cast<WNDPROC>(unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC)
+                                           : GetWindowLongPtrA(window, GWLP_WNDPROC));
+#else
+  return reinterpret_cast<WNDPROC>(unicode ? GetWindowLongW(window, GWL_WNDPROC)
+                                           : GetWindowLongA(window, GWL_WNDPROC));
+#endif
+}
+
+LRESULT callWindowProc(WNDPROC proc, bool unicode, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!proc) {
+    return unicode ? DefWindowProcW(window, message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+  }
+  return unicode ? CallWindowProcW(proc, window, message, wParam, lParam)
+                 : CallWindowProcA(proc, window, message, wParam, lParam);
+}
 
 LibraryFrame::LibraryFrame() { ++g_hook.callDepth; }
 
@@ -168,13 +222,16 @@ void takeOverClockWindow(HWND clock) {
     HMODULE self = nullptr;
     if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                            reinterpret_cast<LPCSTR>(&takeOverClockWindow), &self)) {
-      s.heldModule.reset(self);
+      s.heldModule = self;
     }
   }
   s.referenceToDrop = false;
+  useFontDpi(windowDpi(clock));
   loadSettings();
-  s.previousWindowProc = getWindowProc(clock);
-  setWindowProc(clock, clockWindowProc);
+  s.unicodeClock = IsWindowUnicode(clock) != FALSE;
+  s.previousWindowProc = windowProcOf(clock, s.unicodeClock);
+  setWindowProc(clock, clockWindowProc, s.unicodeClock);
+  SetPropA(clock, CLOCK_OWNER_PROPERTY, reinterpret_cast<HANDLE>(s.controllerWindow));
   startClockTimer(clock);
 }
 
@@ -183,6 +240,7 @@ void releaseClockWindow(ReleaseReason reason) {
   const bool hadClock = s.previousWindowProc != nullptr;
   KillTimer(s.clockWindow, CLOCK_TIMER_ID);
   if (hadClock) {
+    RemovePropA(s.clockWindow, CLOCK_OWNER_PROPERTY);
     // A null window would post to this thread's own queue: Explorer's.
     if (s.controllerWindow) {
       WPARAM why = reason == ReleaseReason::ClockDestroyed ? CLOSE_CLOCK_DESTROYED : 0;
@@ -191,7 +249,24 @@ void releaseClockWindow(ReleaseReason reason) {
     // Explorer's own procedure gets a timer tick of its own once it is back,
     // so that it refreshes its clock at once.
     PostMessageA(s.clockWindow, WM_TIMER, 0, 0);
-    setWindowProc(s.clockWindow, s.previousWindowProc);
+    if (windowProcOf(s.clockWindow, s.unicodeClock) == clockWindowProc) {
+      setWindowProc(s.clockWindow, s.previousWindowProc, s.unicodeClock);
+    } else {
+      // Another program subclassed the clock after us (a tooltip, an
+      // accessibility or theming tool): putting Explorer's procedure back
+      // would cut it out of the chain, and its saved pointer to our
+      // procedure would run freed code once we were unloaded. We stay in
+      // the chain as a plain pass-through and in the process for good, and
+      // the clock is Explorer's again to see.
+      s.passThroughClock = s.clockWindow;
+      s.passThroughProc = s.previousWindowProc;
+      s.passThroughUnicode = s.unicodeClock;
+      s.pinned = true;
+      if (reason != ReleaseReason::ClockDestroyed) {
+        InvalidateRect(s.clockWindow, nullptr, TRUE);
+        if (s.taskbarWindow) PostMessageA(s.taskbarWindow, WM_SIZE, SIZE_RESTORED, 0);
+      }
+    }
     s.previousWindowProc = nullptr;
   }
   releaseBuffers();
@@ -202,9 +277,12 @@ void releaseClockWindow(ReleaseReason reason) {
   s.attached = false;
   s.releasedController = s.controllerWindow;
   s.releasedClock = s.clockWindow;
+  // A controller that asked for the clock back, or is gone, is ending: a
+  // destroyed clock's controller may wait for the new taskbar instead.
+  if (reason != ReleaseReason::ClockDestroyed) s.endedController = s.controllerWindow;
   s.controllerWindow = s.taskbarWindow = s.notifyWindow = s.clockWindow = nullptr;
-  s.referenceToDrop = true;
-  if (s.callDepth == 0) dropHeldReference();
+  s.referenceToDrop = !s.pinned;
+  if (s.callDepth == 0 && s.referenceToDrop) dropHeldReference();
 }
 
 }  // namespace kvarnel
@@ -234,7 +312,9 @@ extern "C" bool startHook(HWND controller) {
     }
     stage = HOOK_FAILED_SET_HOOK;
   }
-  SendMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  // Posted like every report, so that the controller shows its box from its
+  // own message loop.
+  PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
   return false;
 }
 
@@ -243,14 +323,23 @@ extern "C" void endHook() {
   // Taken first: where one process plays both sides (the tests), the release
   // forgets the windows.
   HWND taskbar = s.taskbarWindow;
-  // Returns once Explorer's clock thread has run the release, or gives up on
-  // an Explorer that does not answer.
-  if (s.clockWindow && IsWindow(s.clockWindow)) {
+  HWND clock = s.clockWindow;
+  HWND controller = s.controllerWindow;
+  // Only a clock held for this controller gets the detach: on Explorer's own
+  // procedure (a clock never taken over, or given back already) 0x403 means
+  // something of Explorer's. Returns once Explorer's clock thread has run
+  // the release, or gives up on an Explorer that does not answer.
+  if (clock && controller && IsWindow(clock) &&
+      GetPropA(clock, CLOCK_OWNER_PROPERTY) == reinterpret_cast<HANDLE>(controller)) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(s.clockWindow, MSG_HOOK_DETACH, 0, 0, SMTO_ABORTIFHUNG, DETACH_TIMEOUT_MS, &ignored);
+    SendMessageTimeoutA(clock, MSG_HOOK_DETACH, 0, 0, SMTO_ABORTIFHUNG, DETACH_TIMEOUT_MS, &ignored);
   }
+  // Detached once: later calls send nothing more.
+  s.clockWindow = nullptr;
   s.hookHandle.reset();
   if (taskbar) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
 }
 
+// Does nothing for any reason. The library's reference to itself is a plain
+// handle, so nothing calls FreeLibrary from here at process exit.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

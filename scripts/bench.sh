@@ -46,5 +46,15 @@ echo "   clock ticks for $seconds s"
 bash scripts/wine-run.sh --prefix build/win64/wine/clock_tick_bench \
   "$stripped/clock_tick_bench.exe" "$seconds" >"$out/clock_tick.txt" 2>&1 || exit 1
 
+# The taskbar's cost of a hostile but accepted settings file: memory growth
+# and size-query time (its own block: hostile_clock_bench).
+hostile_clock() {
+  cmake --build build/win64 -j "$jobs" --target hostile_clock_bench >/dev/null || return 1
+  echo "   a hostile settings file"
+  bash scripts/wine-run.sh --prefix build/win64/wine/hostile_clock_bench \
+    build/win64/bin/hostile_clock_bench.exe 200 >"$out/hostile_clock.txt" 2>&1
+}
+hostile_clock || exit 1
+
 python3 scripts/bench_report.py "$out" bench || exit 1
 cat bench/results.md

@@ -110,6 +110,15 @@ before, after = (float(x) for x in t["takeover_memory_kb"])
 add("takeover_memory_kb", after - before, 512.0, "KB", "<= 512",
     "stand-in's resident memory %d -> %d KB, stripped binaries" % (before, after))
 
+# 7. A hostile but accepted settings file inside the taskbar.
+h = keyed("hostile_clock.txt")
+before, after = (float(x) for x in h["hostile_memory_kb"])
+add("hostile_memory_growth_kb", after - before, 16384.0, "KB", "< 16384",
+    "1000 rows of 10,239-byte texts, 200-letter names; stand-in %d -> %d KB" % (before, after))
+median_query, worst_query = (float(x) for x in h["hostile_size_query_ms"])
+add("hostile_size_query_ms", median_query, 5.0, "ms", "<= 5 (median)",
+    "the same file, 200 size queries; worst %.1f ms" % worst_query)
+
 
 def number(x):
     return "%.3g" % x if abs(x) < 100 else "%.0f" % x

@@ -3,8 +3,8 @@
 # packages a user downloads:
 #   dist/Kvarnel-<version>-win64.zip  Kvarnel.exe, Kvarnel7.dll, KvarnelCheck.exe
 #   dist/Kvarnel-<version>-win32.zip  Kvarnel.exe, KvarnelXP.dll, KvarnelCheck.exe
-# each with the example Kvarnel.ini, README.txt, LICENSE.txt (and the
-# settings reference once docs/settings.md exists).
+# each with the example Kvarnel.ini, README.txt, LICENSE.txt and the
+# settings reference, settings.md.
 # The zips are reproducible: the binaries carry no time stamp and no build
 # path, and the zip has sorted names, one fixed time (the last commit's, in
 # UTC, or SOURCE_DATE_EPOCH), fixed permissions and no extra attributes.
@@ -44,7 +44,7 @@ text_files() {
   echo "Kvarnel.ini|examples/Kvarnel.ini"
   echo "LICENSE.txt|LICENSE"
   echo "README.txt|packaging/README.txt"
-  if [ -f docs/settings.md ]; then echo "settings.md|docs/settings.md"; fi
+  echo "settings.md|docs/settings.md"
 }
 
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
@@ -69,16 +69,14 @@ for tree in win64 win32; do
 
   bin=build/$tree/bin
   read -r program hook checker <<<"$(binaries_of "$tree")"
-  # The budgets are the ones tests/binaries/CMakeLists.txt holds the trees to.
   if [ "$tree" = win64 ]; then
-    objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1 budgets="131072 180224"
+    objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1
   else
-    objdump=i686-w64-mingw32-objdump reviewed=xp-sp3 budgets="196608 245760"
+    objdump=i686-w64-mingw32-objdump reviewed=xp-sp3
   fi
-  read -r hook_budget program_budget <<<"$budgets"
   bash tests/binaries/check_binaries.sh "$objdump" "tests/binaries/reviewed/$reviewed" "$bin/$hook" "$bin/$program" \
     "$bin/$checker" || fail "the $tree binaries fail the import check"
-  bash tests/binaries/check_sizes.sh "$bin/$hook" "$hook_budget" "$bin/$program" "$program_budget" ||
+  bash tests/binaries/check_sizes.sh tests/binaries/size_budgets.txt "$tree" "$bin/$hook" "$bin/$program" ||
     fail "the $tree binaries are over their size budgets"
 
   stage=$stage_root/$tree
@@ -90,9 +88,7 @@ for tree in win64 win32; do
     [ -f "$source" ] || fail "$source is missing"
     sed -e 's/\r$//' -e 's/$/\r/' "$source" >"$stage/$name"
   done <<<"$(text_files)"
-  settings_note=""
-  [ -f "$stage/settings.md" ] && settings_note="settings.md describes every keyword, field and message."
-  sed -i -e "s/@VERSION@/$version/g" -e "s/@SETTINGS_NOTE@/$settings_note/" "$stage/README.txt"
+  sed -i -e "s/@VERSION@/$version/g" "$stage/README.txt"
 done
 
 mkdir -p "$out"

@@ -9,7 +9,8 @@
 # display and OUT.png (default preview.png) shows the taskbar's notification
 # area with the clock. --calendar also writes the open calendar into
 # OUT-calendar.png; --light shows the clock on the light taskbar of Windows'
-# light mode.
+# light mode. A clock taller than the taskbar's clock area gets the Windows
+# checker's warning, measured under Wine with the real fonts.
 set -uo pipefail
 KVARNEL_STAGE_WHO=preview
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/stage.sh"
@@ -33,7 +34,9 @@ calendar_out=${out%.png}-calendar.png
 rm -f "$out" "$calendar_out"
 
 kvarnel_checker_build || exit 1
-kvarnel_checker "$file"
+# The clock's height is measured below, under Wine, not by the native
+# checker.
+kvarnel_checker --no-measure "$file"
 case $? in
   0|1) ;;
   *) echo "preview: $file is rejected (the reasons are above); no picture written" >&2; exit 2 ;;
@@ -42,6 +45,7 @@ esac
 kvarnel_stage_build || exit 1
 kvarnel_stage_open preview || exit 1
 kvarnel_stage_run "$file" $light || exit 1
+kvarnel_stage_height "$file"
 kvarnel_stage_shoot "$out" notify || exit 1
 echo "preview: $out"
 if [ $calendar -eq 1 ]; then

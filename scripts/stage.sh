@@ -6,6 +6,7 @@
 #   kvarnel_stage_open NAME [own]  Xvfb (or, with "own", your DISPLAY) and a fresh prefix
 #   kvarnel_stage_run INI [--light] runs the stand-in and Kvarnel with INI until hooked
 #   kvarnel_stage_shoot OUT.png AREA [--click-clock]   a picture (AREA as screenshot.exe takes it)
+#   kvarnel_stage_height NAME      KvarnelCheck.exe's word on the clock's height, the file called NAME
 #   kvarnel_stage_end              ends Kvarnel and the stand-in
 #   kvarnel_stage_close            stops everything the stage started
 #
@@ -27,7 +28,7 @@ kvarnel_stage_build() {
   if [ ! -f "$KVARNEL_ROOT/build/win64/CMakeCache.txt" ]; then
     cmake -S "$KVARNEL_ROOT" --preset win64 || { kvarnel_stage_fail "configuring build/win64 failed"; return 1; }
   fi
-  cmake --build "$KVARNEL_ROOT/build/win64" -j "$(nproc)" --target Kvarnel standin_taskbar screenshot ||
+  cmake --build "$KVARNEL_ROOT/build/win64" -j "$(nproc)" --target Kvarnel KvarnelCheck standin_taskbar screenshot ||
     { kvarnel_stage_fail "the build failed (its errors are above)"; return 1; }
 }
 
@@ -99,6 +100,18 @@ kvarnel_stage_shoot() {
   "$KVARNEL_CONVERT" "$bmp" -strip -define png:exclude-chunks=date,time "$out" ||
     { kvarnel_stage_fail "converting the picture to $out failed"; return 1; }
   rm -f "$bmp"
+}
+
+# The Windows checker measures the running file's clock with the real fonts
+# against the stand-in's clock area and prints its warning when the clock is
+# too tall, naming the file as NAME; nothing when it fits.
+kvarnel_stage_height() {
+  local name=$1 out=$KVARNEL_STAGE_RUN/height.out
+  # Into a file: Wine's daemons may hold a pipe open.
+  (cd "$KVARNEL_STAGE_RUN" && wine "$KVARNEL_STAGE_BIN/KvarnelCheck.exe" Kvarnel.ini >"$out" 2>/dev/null)
+  tr -d '\r' <"$out" | grep -F ': warning: the clock is ' | sed "s|^Kvarnel\.ini|$name|"
+  rm -f "$out"
+  return 0
 }
 
 kvarnel_stage_end() {

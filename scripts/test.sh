@@ -106,9 +106,9 @@ fi
 echo "== docs"
 if bash tests/docs/check_docs.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
-if [ -x scripts/run-fuzz.sh ]; then
-  echo "== fuzz"
-  if scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-fi
+# Run through bash like the other checks: a lost run bit must not skip the
+# fuzzers in silence, and a missing script counts as a failure.
+echo "== fuzz"
+if bash scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 finish

@@ -1,4 +1,4 @@
-// kvarnel-check [--brief] [--at MOMENT] [FILE]: checks a settings file
+// kvarnel-check [--brief] [--at MOMENT] [--no-measure] [FILE]: checks a settings file
 // (Kvarnel.ini by default) without touching the registry. Exit code 0
 // clean, 1 warnings, 2 errors (in the file or on the command line), 3 when
 // the file cannot be opened, 4 when the checker itself fails.
@@ -17,10 +17,11 @@ using namespace kvarnel;
 
 std::string usage() {
   std::string name = programName();
-  return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [FILE]\n"
+  return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [FILE]\n"
          "Checks a Kvarnel settings file (Kvarnel.ini by default) and changes nothing.\n"
          "  --brief   one line for each message, without the source line and the caret\n"
          "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
+         "  --no-measure  no measurement of the clock's height against the taskbar\n"
          "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened, 4 the checker failed.\n";
 }
 
@@ -37,6 +38,7 @@ void say(const std::string& where, MessageId id, const std::vector<std::string>&
 struct Arguments {
   bool help = false;
   bool brief = false;
+  bool noMeasure = false;
   bool haveMoment = false;
   std::tm moment{};
   std::string file;
@@ -44,7 +46,7 @@ struct Arguments {
 
 // False after an error has been said.
 bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
-  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--help"};
+  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--help"};
   bool optionsEnd = false;
   const std::size_t argc = argv.size();
   for (std::size_t i = 0; i < argc; ++i) {
@@ -53,6 +55,8 @@ bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
       args.help = true;
     } else if (!optionsEnd && arg == "--brief") {
       args.brief = true;
+    } else if (!optionsEnd && arg == "--no-measure") {
+      args.noMeasure = true;
     } else if (!optionsEnd && (arg == "--at" || arg.rfind("--at=", 0) == 0)) {
       std::string moment = arg == "--at" ? (i + 1 < argc ? argv[++i] : std::string()) : arg.substr(5);
       if (!parseMoment(moment, args.moment)) {
@@ -88,6 +92,7 @@ int run(const std::vector<std::string>& arguments) {
   std::string name = !args.file.empty() ? args.file : ownConsole ? fileBesideProgram() : "Kvarnel.ini";
   CheckOptions options;
   options.brief = args.brief;
+  if (!args.noMeasure) options.measurer = platformClockMeasurer();
   if (args.haveMoment) {
     options.now = args.moment;
   } else {

@@ -89,6 +89,16 @@ const MessageText MESSAGES[] = {
     {MessageId::MarginLarge, Severity::Warning,
      "{1} pixels push the rest of the taskbar's notification area off the screen; a margin or a row spacing is a "
      "few pixels (the default margin is 4)"},
+    {MessageId::TextCut, Severity::Warning,
+     "row {1}: the {2} text is {3} characters or longer; the clock shows a text up to there only"},
+    {MessageId::ClockTextsCut, Severity::Warning,
+     "row {1}: the clock's texts are longer than {2} characters in all; the clock shows nothing past here"},
+    {MessageId::ClockTooTallRows, Severity::Warning,
+     "the clock is {1} pixels tall at {2} dpi, {3} more than the {4} pixels of the taskbar's clock area{5}: {6} cut "
+     "off; use smaller fonts, fewer rows or smaller margins"},
+    {MessageId::ClockTooTallMargin, Severity::Warning,
+     "the clock is {1} pixels tall at {2} dpi, {3} more than the {4} pixels of the taskbar's clock area{5}: only the "
+     "bottom margin is cut off"},
 
     {MessageId::DidYouMean, Severity::Note, "did you mean \"{1}\"?"},
     {MessageId::NumberClamped, Severity::Note, "{1} is beyond the 32-bit range and reads as {2}"},
@@ -96,6 +106,9 @@ const MessageText MESSAGES[] = {
     {MessageId::RowsPastLimit, Severity::Note,
      "{1} further rows past the limit (up to row {2}) are not reported one by one"},
     {MessageId::MoreMessages, Severity::Note, "{1} more messages are not shown"},
+    {MessageId::HeightNotMeasured, Severity::Note,
+     "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
+    {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
 
     {MessageId::UnknownOption, Severity::Error, "unknown option \"{1}\""},
     {MessageId::BadMoment, Severity::Error, "--at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"{1}\""},

@@ -62,12 +62,18 @@ enum class MessageId {
   FontCodePageLow,
   FontCodePageHigh,
   MarginLarge,
+  TextCut,
+  ClockTextsCut,
+  ClockTooTallRows,
+  ClockTooTallMargin,
   // Notes: a suggestion under a message, and the report's own lines.
   DidYouMean,
   NumberClamped,
   ListCommas,
   RowsPastLimit,
   MoreMessages,
+  HeightNotMeasured,
+  HeightFailed,
   // The command line and the program itself.
   UnknownOption,
   BadMoment,

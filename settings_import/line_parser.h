@@ -11,8 +11,10 @@
 
 namespace kvarnel {
 
-// Bytes per read of the settings file: a longer physical line arrives in
-// pieces of at most LINE_BUFFER_BYTES - 1 bytes, each parsed on its own.
+// The longest line the import takes is LINE_BUFFER_BYTES - 1 bytes (UTF-8)
+// or units (UTF-16). A longer one is rejected as too long, unless it is a
+// line the parser would ignore anyway (a comment, no keyword); the rest of it
+// is read past, never taken for a line of its own.
 constexpr std::size_t LINE_BUFFER_BYTES = 10240;
 
 enum class LineKind {

@@ -573,6 +573,98 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
   }
 }
 
+// The clock cuts a text at MAX_TEXT_UNITS units and all its texts together
+// at MAX_CLOCK_TEXT_UNITS, so that no file can make the taskbar's process
+// grow or stall: each cut is named once, with its row, as the texts show at
+// `now`. Returns the number of warnings.
+void cutWarnings(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4],
+                 const std::tm& now, Report& report) {
+  NameLists names{lists[1], lists[0], lists[3], lists[2]};
+  bool textCut = false;
+  std::size_t total = 0;
+  for (int k = 0; k < rows; ++k) {
+    for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
+      const std::vector<std::u16string>& texts = state.rows.texts[a];
+      std::size_t row = static_cast<std::size_t>(k);
+      if (row >= texts.size() || texts[row].size() < 2) continue;
+      bool seconds = false;
+      const std::size_t units = expandFormat(texts[row].substr(2), now, names, seconds).size();
+      if (units >= MAX_TEXT_UNITS && !textCut) {
+        textCut = true;
+        report.add(0, nullptr,
+                   makeDiagnostic(MessageId::TextCut,
+                                  {number(k + 1), ALIGNMENT_NAMES[a], number(static_cast<long long>(MAX_TEXT_UNITS))},
+                                  0));
+      }
+      total += units;
+      if (total > MAX_CLOCK_TEXT_UNITS) {
+        report.add(0, nullptr,
+                   makeDiagnostic(MessageId::ClockTextsCut,
+                                  {number(k + 1), number(static_cast<long long>(MAX_CLOCK_TEXT_UNITS))}, 0));
+        return;
+      }
+    }
+  }
+}
+
+// Row numbers from 1, runs joined: "row 3", "rows 3 and 4", "rows 3 to 5, 8
+// and 10 to 12".
+std::string rowNames(const std::vector<int>& rows) {
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t end = i;
+    while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+    std::string run = number(rows[i] + 1);
+    if (end == i + 1) {
+      runs.push_back(run);
+      run = number(rows[end] + 1);
+    } else if (end > i) {
+      run += " to " + number(rows[end] + 1);
+    }
+    runs.push_back(run);
+    i = end + 1;
+  }
+  std::string names;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) names += i + 1 == runs.size() ? " and " : ", ";
+    names += runs[i];
+  }
+  const bool several = rows.size() > 1;
+  return (several ? "rows " : "row ") + names + (several ? " are" : " is");
+}
+
+// A clock taller than the taskbar's clock area is cut at the bottom; the
+// warning names the rows whose text reaches past it, at the line where the
+// first of them begins (without the line itself, which is long read).
+void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, Report& report) {
+  switch (h.outcome) {
+    case ClockHeight::Outcome::NotMeasuredHere:
+      report.note(MessageId::HeightNotMeasured, {});
+      return;
+    case ClockHeight::Outcome::Failed:
+      report.note(MessageId::HeightFailed, {});
+      return;
+    case ClockHeight::Outcome::Measured:
+      break;
+  }
+  if (h.areaHeight <= 0 || h.height <= h.areaHeight) return;
+  std::vector<int> cut;
+  for (std::size_t row = 0; row < h.rowBottoms.size(); ++row) {
+    if (h.rowBottoms[row] > h.areaHeight) cut.push_back(static_cast<int>(row));
+  }
+  std::vector<std::string> args = {number(h.height), number(h.dpi), number(h.height - h.areaHeight),
+                                   number(h.areaHeight), h.taskbarFound ? "" : " (no taskbar found)"};
+  if (!cut.empty()) args.push_back(rowNames(cut));
+  const std::size_t first = cut.empty() ? 0 : static_cast<std::size_t>(cut[0]);
+  const int line = cut.empty() || first >= rowLines.size() ? 0 : rowLines[first];
+  report.add(line, nullptr,
+             makeDiagnostic(cut.empty() ? MessageId::ClockTooTallMargin : MessageId::ClockTooTallRows, args, 0));
+}
+
+bool isTextLine(LineKind kind) {
+  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
+}
+
 }  // namespace
 
 std::u16string withoutPrefixes(const std::u16string& text) {
@@ -637,6 +729,10 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   // The lists this file gives, as the clock would read them: weekDays,
   // weekDaysAbbr, months, monthsAbbr.
   std::vector<std::u16string> lists[4];
+  // The margins as the clock would read them, and the line where each row's
+  // first text is.
+  int margins[4] = {4, 4, 4, 4};
+  std::vector<int> rowLines;
   bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
   SettingsLine read;
   for (;;) {
@@ -660,6 +756,16 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
       continue;  // the import stops here; the checker looks at the rest too
     }
     checker.accepted(read, line, transparencyBefore);
+    if (isTextLine(line.kind)) {
+      const std::size_t row = static_cast<std::size_t>(state.rows.current);
+      if (rowLines.size() <= row) rowLines.resize(row + 1, 0);
+      if (rowLines[row] == 0) rowLines[row] = read.number;
+    }
+    if (immediate.type == ImmediateWrite::Type::Dword) {
+      for (int i = 0; i < 4; ++i) {
+        if (immediate.name == MARGIN_NAMES[i]) margins[i] = immediate.number;
+      }
+    }
     if (immediate.type == ImmediateWrite::Type::String) {
       const char16_t* const LIST_VALUES[4] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS, VALUE_MONTHS_ABBR};
       for (int i = 0; i < 4; ++i) {
@@ -673,13 +779,23 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     return CHECK_ERRORS;
   }
   int rows = finishRows(state);
-  if (options.wholeFileChecks) {
-    options.wholeFileChecks(state, rows, [&](const Diagnostic& d) { report.add(0, nullptr, d); });
+  cutWarnings(state, rows, lists, options.now, report);
+  summarize(state, rows, lists, options.now, fileName, report);
+  if (options.measurer) {
+    const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
+    reportHeight(options.measurer(plan), rowLines, report);
   }
   report.finish();
-  if (report.errors > 0) return CHECK_ERRORS;
-  summarize(state, rows, lists, options.now, fileName, report);
   return report.warnings > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
+}
+
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now, std::string& report,
+                          ClockMeasurer measurer) {
+  CheckOptions options;
+  options.now = now;
+  options.brief = true;
+  options.measurer = measurer;
+  return checkSettings(std::move(source), fileName, options, [&](const std::string& text) { report += text; });
 }
 
 }  // namespace kvarnel

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "settings_import/check_messages.h"
 #include "settings_import/import_rules.h"
@@ -24,6 +25,32 @@ enum CheckResult {
   CHECK_INTERNAL_FAILURE = 4,
 };
 
+// The clock that a clean file gives, as the import would store it: what a
+// measurer of its height needs.
+struct ClockPlan {
+  const ClockRows& rows;
+  int rowCount;
+  const FontTable& fonts;
+  int margins[4];  // above, below, left, right; 4 when the file gives none
+};
+
+// What a measurer found: the clock's height, the taskbar's clock area and
+// the DPI it measured at, and each row's bottom edge (-1 for a row without
+// text).
+struct ClockHeight {
+  enum class Outcome { NotMeasuredHere, Failed, Measured } outcome = Outcome::NotMeasuredHere;
+  int height = 0;
+  int areaHeight = 0;  // 0: no limit (a vertical taskbar gives the clock the height it asks for)
+  bool taskbarFound = false;
+  int dpi = 0;
+  std::vector<long long> rowBottoms;
+};
+
+// Measures the clock's height where the real fonts are: KvarnelCheck.exe on
+// Windows does; elsewhere it says that it cannot.
+using ClockMeasurer = ClockHeight (*)(const ClockPlan& plan);
+ClockMeasurer platformClockMeasurer();
+
 // Messages shown before the rest are only counted.
 constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
 
@@ -31,13 +58,9 @@ struct CheckOptions {
   std::tm now{};       // the moment the row preview shows
   bool brief = false;  // one line per message, without source and caret lines
   std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
-  // Checks of the whole file that need the platform (the clock measured
-  // with Windows' own fonts, say): called once the file has been read
-  // without errors, with what the import would store and its row count.
-  // Each diagnostic given to `say` is reported as the checker's own are
-  // (about the file as a whole: "FILE: warning: ..."), before the summary.
-  std::function<void(const ImportState& state, int rows, const std::function<void(const Diagnostic&)>& say)>
-      wholeFileChecks;
+  // With a measurer, a clean file's clock is also measured against the
+  // taskbar, after the summary.
+  ClockMeasurer measurer = nullptr;
 };
 
 // Receives the report a piece at a time (UTF-8, "\n" line ends), as it is
@@ -50,6 +73,10 @@ using ReportWriter = std::function<void(const std::string& text)>;
 // options.now. COLUMN counts characters of the decoded line from 1.
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write);
+
+// The same in the one-line form, appended to `report`: for tests.
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now,
+                          std::string& report, ClockMeasurer measurer = nullptr);
 
 // The text as the clock draws it: "&&" shows "&", a single "&" is not shown
 // (it underlines the character after it).

@@ -7,10 +7,14 @@ namespace kvarnel {
 
 constexpr unsigned WM_USER_BASE = 0x400;
 
-// Hook library -> controller window (sent).
+// Hook library -> controller window (posted: Explorer's thread never waits
+// for our process).
 constexpr unsigned MSG_HOOK_FAILED = WM_USER_BASE + 1;    // lParam: a HookFailure stage
 constexpr unsigned MSG_HOOK_ATTACHED = WM_USER_BASE + 2;
-// endHook -> clock window (sent): give the window back to Explorer.
+// endHook -> clock window (sent, with a time limit): give the window back to
+// Explorer. Sent only to a clock that carries CLOCK_OWNER_PROPERTY for the
+// sending controller, since on Explorer's own procedure 0x403 means
+// something of Explorer's.
 constexpr unsigned MSG_HOOK_DETACH = WM_USER_BASE + 3;
 // Calendar -> clock window (posted): wParam is the window to bring forward.
 constexpr unsigned MSG_SET_FOREGROUND = WM_USER_BASE + 4;
@@ -38,7 +42,15 @@ enum HookFailure : int {
   HOOK_FAILED_NO_CLOCK = 3,
   HOOK_FAILED_NO_THREAD = 4,
   HOOK_FAILED_SET_HOOK = 5,
+  // The clock was given back while another program had subclassed it after
+  // us: we stay in its chain as a pass-through and take it over no more.
+  HOOK_FAILED_CLOCK_SUBCLASSED = 6,
 };
+
+// The window property that the library sets on the clock window while it
+// holds it, valued with the controller window it holds it for; removed at
+// the release. endHook reads it across the process boundary.
+constexpr char CLOCK_OWNER_PROPERTY[] = "Kvarnel.ClockOwner";
 
 constexpr char CONTROLLER_CLASS[] = "KvarnelClass";
 constexpr char CONTROLLER_TITLE[] = "Kvarnel";
@@ -46,6 +58,10 @@ constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
 constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
 constexpr char CLOCK_CLASS[] = "TrayClockWClass";
 constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";
+// WM_DWMCOLORIZATIONCOLORCHANGED (a new accent colour), which Windows sends
+// to top-level windows from Vista on; the XP build's headers lack it, and on
+// XP it simply never comes.
+constexpr unsigned ACCENT_COLOUR_CHANGED = 0x0320;
 // The section name of the WM_SETTINGCHANGE that Windows broadcasts when the
 // user switches between light and dark mode.
 constexpr char IMMERSIVE_COLOR_SET[] = "ImmersiveColorSet";

@@ -46,6 +46,9 @@ enum FieldCode : char16_t {
 constexpr char16_t FIELD_CODE_FIRST = FIELD_DAY;
 constexpr char16_t FIELD_CODE_LAST = FIELD_DESIGNATOR_LETTER;
 
+// A field as it stands in a stored line format.
+inline std::u16string storedField(FieldCode code) { return std::u16string{FIELD_MARKER, code}; }
+
 // The look of a text.
 enum Effect : int { EFFECT_NONE = 0, EFFECT_SHADOW = 1, EFFECT_ENGRAVE = 2, EFFECT_EMBOSS = 3 };
 constexpr int EFFECT_LAST = EFFECT_EMBOSS;

@@ -1,7 +1,7 @@
 // The shipped binaries' resources as Windows reads them: the version resource
 // (GetFileVersionInfoW) carries the version CMake was given, and Kvarnel.exe
-// carries its application manifest. The files are the ones next to this
-// program, which the shipped tree put there.
+// and KvarnelCheck.exe carry their application manifests. The files are the
+// ones next to this program, which the shipped tree put there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -104,18 +104,32 @@ std::string manifestOf(const std::wstring& file) {
   return std::string(bytes, SizeofResource(module.get(), found));
 }
 
-TEST(ProgramManifest, AsksForSystemDpiAwarenessAsInvoker) {
-  const std::string manifest = manifestOf(binDir() + L"Kvarnel.exe");
-  ASSERT_EQ(0u, manifest.find("<?xml")) << manifest;
-  EXPECT_NE(std::string::npos, manifest.find(">true</dpiAware>")) << manifest;
+// As invoker, with the project's version, for Vista, 7, 8, 8.1 and 10.
+void expectInvokerManifest(const std::string& manifest) {
   EXPECT_NE(std::string::npos, manifest.find("level=\"asInvoker\"")) << manifest;
   EXPECT_NE(std::string::npos, manifest.find(std::string("version=\"") + KVARNEL_VERSION + ".0\"")) << manifest;
-  // Vista, 7, 8, 8.1 and 10.
   for (const char* os : {"e2011457-1546-43c5-a5fe-008deee3d3f0", "35138b9a-5d96-4fbd-8e2d-a2440225f93a",
                          "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38", "1f676c76-80e1-4239-95bb-83d0f6d0da78",
                          "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
     EXPECT_NE(std::string::npos, manifest.find(os)) << "supportedOS " << os;
   }
+}
+
+TEST(ProgramManifest, AsksForSystemDpiAwarenessAsInvoker) {
+  const std::string manifest = manifestOf(binDir() + L"Kvarnel.exe");
+  ASSERT_EQ(0u, manifest.find("<?xml")) << manifest;
+  EXPECT_NE(std::string::npos, manifest.find(">true</dpiAware>")) << manifest;
+  expectInvokerManifest(manifest);
+}
+
+// The checker measures the clock in the taskbar's own pixels: DPI-aware per
+// monitor where Windows knows it, system-aware on Vista and 7 ("true/pm").
+TEST(CheckerManifest, AsksForPerMonitorDpiAwarenessAsInvoker) {
+  const std::string manifest = manifestOf(binDir() + L"KvarnelCheck.exe");
+  ASSERT_EQ(0u, manifest.find("<?xml")) << manifest;
+  EXPECT_NE(std::string::npos, manifest.find(">true/pm</dpiAware>")) << manifest;
+  EXPECT_NE(std::string::npos, manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>")) << manifest;
+  expectInvokerManifest(manifest);
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
   startHooked();
   HWND window = clickAndWaitShown();
   ASSERT_NE(window, nullptr) << "a left click on the clock shows no calendar";
+  // Only ours: Explorer's own procedure, which would open Windows' date
+  // flyout, never sees the left button.
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_LBUTTONUP), 0);
   // No stored position: just above the taskbar at the bottom of the screen,
   // its right side flush with the clock's, which is nearer the screen's
   // right edge.

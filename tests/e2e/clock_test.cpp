@@ -319,20 +319,70 @@ TEST_F(Clock, SwitchingTheModeFlipsTheTextAtOnce) {
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "no restart";
 }
 
-TEST_F(Clock, OnlyTheColourSetChangeIsPassedOn) {
+// Windows tells top-level windows only of new settings, system colours and
+// accent colours; the controller passes each on to the clock as a refresh.
+TEST_F(Clock, EveryColourNewsIsPassedOnAsARefresh) {
   startWith("cline HH:mm\n");
-  const int refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
+  int refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
+  for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_SYSCOLORCHANGE}, UINT{ACCENT_COLOUR_CHANGED}}) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, &result);
+    EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS))
+        << std::hex << message;
+    refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
+  }
   broadcastSettingChange("Environment");
-  broadcastSettingChange(nullptr);
-  ASSERT_TRUE(rig::waitUntil([&] { return spy.count(WM_SETTINGCHANGE) >= 2; }, WAIT_MS));
-  // The broadcasts have returned, so whatever the controller posted is in the
-  // clock's queue ahead of this.
-  PostMessageA(bar.clock, WM_NULL, 0, 0);
-  ASSERT_TRUE(rig::waitUntil([&] { return spy.clockCount(WM_NULL) > 0; }, WAIT_MS));
-  EXPECT_EQ(spy.clockCount(MSG_CLOCK_REFRESH), refreshes);
-
-  broadcastSettingChange(IMMERSIVE_COLOR_SET);
   EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS));
+}
+
+// The taskbar repainted in another colour at the same size (a switch of
+// mode, an accent colour, a theme of the same size): the clock takes its
+// background afresh on the refresh that the controller passes on, or on
+// WM_THEMECHANGED, and never keeps the old one.
+TEST_F(Clock, ANewBackgroundOfTheSameSizeIsShown) {
+  startWith("font Tahoma; 12; bold\ncline HH:mm\n");
+  RECT clockRect{}, notifyRect{};
+  GetWindowRect(bar.clock, &clockRect);
+  GetWindowRect(bar.notify, &notifyRect);
+  const int top = clockRect.top - notifyRect.top;
+  // Left of the text: the notification area's own gradient, row by row.
+  auto showsNow = [&](bool light) {
+    rig::ScreenPixels shot = rig::readWindow(bar.clock);
+    for (int y = 0; y < shot.height; ++y) {
+      const unsigned want = light ? standin::lightNotifyBackground(top + y) : standin::notifyBackground(top + y);
+      if (shot.at(0, y) != screenColour(want)) return false;
+    }
+    return shot.height > 0;
+  };
+  auto shows = [&](bool light) { return rig::waitUntil([&] { return showsNow(light); }, WAIT_MS); };
+  ASSERT_TRUE(shows(false));
+  const DWORD answer = lastAnswer();
+  const struct {
+    const char* what;
+    UINT message;  // broadcast to the top-level windows; 0: WM_THEMECHANGED to the clock
+    bool light;
+  } steps[] = {
+      {"mode setting", WM_SETTINGCHANGE, true},
+      {"system colours", WM_SYSCOLORCHANGE, false},
+      {"accent colour", ACCENT_COLOUR_CHANGED, true},
+      {"theme", 0, false},
+  };
+  for (const auto& step : steps) {
+    bar.command(step.light ? standin::COMMAND_LIGHT_BACKGROUND : standin::COMMAND_DARK_BACKGROUND);
+    // A repaint without news paints the copy it has: what follows is the
+    // news's doing.
+    RedrawWindow(bar.clock, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(showsNow(!step.light)) << step.what << ": repainted before the news";
+    if (step.message) {
+      DWORD_PTR result = 0;
+      SendMessageTimeoutA(HWND_BROADCAST, step.message, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, &result);
+    } else {
+      // The theme service sends it to every window, the clock among them.
+      SendMessageTimeoutA(bar.clock, WM_THEMECHANGED, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, nullptr);
+    }
+    EXPECT_TRUE(shows(step.light)) << step.what << ": the old background stayed";
+    EXPECT_EQ(bar.clockSize(), answer) << step.what;
+  }
 }
 
 }  // namespace

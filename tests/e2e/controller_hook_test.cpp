@@ -86,7 +86,8 @@ TEST_F(ControllerAndHook, MiddleButtonReleaseEndsTheProgram) {
 
 TEST_F(ControllerAndHook, ClicksReachTheControllerAndOnlyTheMiddleOneEndsIt) {
   startHooked();
-  long ownLeftUps = bar.query(standin::COUNTER_CLOCK_LBUTTONUP);
+  const long ownLeftUps = bar.query(standin::COUNTER_CLOCK_LBUTTONUP);
+  const long ownMenus = bar.query(standin::COUNTER_CLOCK_CONTEXTMENU);
   struct Forwarded {
     UINT message;
     WPARAM wParam;
@@ -99,8 +100,12 @@ TEST_F(ControllerAndHook, ClicksReachTheControllerAndOnlyTheMiddleOneEndsIt) {
   for (const Forwarded& c : clicks) {
     EXPECT_TRUE(spy.waitFor(c.message, WAIT_MS)) << "message 0x" << std::hex << c.message;
   }
-  // Button messages go on to Explorer's procedure too.
-  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_LBUTTONUP) > ownLeftUps; }, WAIT_MS));
+  // The context menu goes on to Explorer's procedure too, for the taskbar's
+  // own menu: the one posted and the one its default handling makes of the
+  // right button's release. The left button is the calendar's alone, or
+  // Windows would open its own date flyout beside it.
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_CLOCK_CONTEXTMENU) >= ownMenus + 2; }, WAIT_MS));
+  EXPECT_EQ(bar.query(standin::COUNTER_CLOCK_LBUTTONUP), ownLeftUps);
 
   // A session that does not end changes nothing.
   PostMessageA(rig::findControllerWindow(), WM_ENDSESSION, 0, 0);

@@ -9,7 +9,7 @@
 
 #include "shared/protocol.h"
 #include "tests/e2e/hooked_fixture.h"
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 
 using namespace kvarnel;
 

@@ -83,7 +83,7 @@ TEST_F(Restart, RestartTimerBeforeTheNewTaskbarReportsStageOne) {
   ASSERT_NE(box.window, nullptr);
   EXPECT_EQ(box.text, "failed to start Kvarnel.: 1");
   rig::pressButton(box.window, IDOK);
-  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1) << "a start that ends on a failure tells so";
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
 }
 

@@ -178,31 +178,8 @@ bool typeKeys(const std::string& keys, POINT over) {
 void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
 
 ScreenPixels readScreen(const RECT& r) {
-  ScreenPixels shot;
-  shot.width = r.right - r.left;
-  shot.height = r.bottom - r.top;
-  if (shot.width <= 0 || shot.height <= 0) return shot;
   kvarnel::WindowDc screen(nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = shot.width;
-  info.bmiHeader.biHeight = -shot.height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  kvarnel::UniqueBitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  kvarnel::UniqueDc memory(CreateCompatibleDC(screen.get()));
-  if (!bitmap || !memory) return shot;
-  {
-    kvarnel::SelectObjectGuard select(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, shot.width, shot.height, screen.get(), r.left, r.top, SRCCOPY);
-  }
-  GdiFlush();
-  const auto* p = static_cast<const unsigned*>(bits);
-  shot.pixels.assign(p, p + static_cast<std::size_t>(shot.width) * shot.height);
-  for (unsigned& px : shot.pixels) px &= 0xFFFFFF;
-  return shot;
+  return probes::readPixels(screen.get(), r);
 }
 
 ScreenPixels readWindow(HWND window) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/win_handles_win.h"
+#include "tools/probes/screen_pixels_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 
 namespace rig {
@@ -85,14 +86,8 @@ struct MessageBoxSeen {
 MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms);
 void pressButton(HWND box, int id);
 
-// The screen's pixels of a rectangle, read inside Wine; 0x00RRGGBB values,
-// row by row from the top.
-struct ScreenPixels {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned> pixels;
-  unsigned at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+// The screen's pixels of a rectangle, read inside Wine.
+using ScreenPixels = probes::Pixels;
 ScreenPixels readScreen(const RECT& screenRect);
 // The client area of a window as the screen shows it.
 ScreenPixels readWindow(HWND window);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/e2e/hooked_fixture.h"
 #include "tests/unit/check_cases.h"
 #include "tests/unit/utf16_bytes.h"
+#include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;
 
@@ -357,6 +359,129 @@ TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
   EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }
 
+// A taskbar of this test's own, `width` by `height` at the bottom of the
+// screen: the three windows by class and title, found by another process as
+// Explorer's are.
+class OwnTaskbar {
+ public:
+  OwnTaskbar(int width, int height) {
+    standin::hideWineTray();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (const char* name : {TASKBAR_CLASS, NOTIFY_CLASS, CLOCK_CLASS}) {
+      WNDCLASSA c{};
+      c.lpfnWndProc = DefWindowProcA;
+      c.hInstance = instance;
+      c.lpszClassName = name;
+      RegisterClassA(&c);
+    }
+    bar_ = CreateWindowExA(WS_EX_TOOLWINDOW, TASKBAR_CLASS, "", WS_POPUP, 0, 800 - height, width, height, nullptr,
+                           nullptr, instance, nullptr);
+    const int notifyWidth = width < 200 ? width : 200;
+    HWND notify = CreateWindowExA(0, NOTIFY_CLASS, "", WS_CHILD | WS_VISIBLE, width - notifyWidth, 0, notifyWidth,
+                                  height, bar_, nullptr, instance, nullptr);
+    CreateWindowExA(0, CLOCK_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, notifyWidth, height, notify, nullptr, instance,
+                    nullptr);
+  }
+  ~OwnTaskbar() { DestroyWindow(bar_); }
+  OwnTaskbar(const OwnTaskbar&) = delete;
+  OwnTaskbar& operator=(const OwnTaskbar&) = delete;
+
+ private:
+  HWND bar_ = nullptr;
+};
+
+// The screen's DPI of the programs started from now on (Wine reads
+// LogPixels when a process starts); the value goes again at the end.
+class LogPixels {
+ public:
+  explicit LogPixels(DWORD dpi) {
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, key_.put(),
+                    nullptr);
+    RegSetValueExA(key_.get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+  }
+  ~LogPixels() { RegDeleteValueA(key_.get(), "LogPixels"); }
+  LogPixels(const LogPixels&) = delete;
+  LogPixels& operator=(const LogPixels&) = delete;
+
+ private:
+  UniqueKey key_;
+};
+
+// tmHeight of Tahoma at this size, made as the clock makes its fonts.
+int tahomaHeight(int points, int dpi) {
+  LOGFONTA request{};
+  request.lfHeight = -(points * dpi / 72);
+  std::strcpy(request.lfFaceName, "Tahoma");
+  UniqueFont font(CreateFontIndirectA(&request));
+  UniqueDc dc(CreateCompatibleDC(nullptr));
+  HGDIOBJ own = SelectObject(dc.get(), font.get());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.get(), &metrics);
+  SelectObject(dc.get(), own);
+  return metrics.tmHeight;
+}
+
+// KvarnelCheck.exe measures the clock with the painter and the real fonts at
+// the DPI of the taskbar's clock, against the taskbar's clock area (40
+// pixels at 96 dpi when it finds no taskbar), and names the rows cut off.
+TEST_F(SettingsFile, TheWindowsCheckerMeasuresTheClocksHeightAgainstTheTaskbar) {
+  standin::hideWineTray();
+  dir.writeFile("f.ini",
+                "font Tahoma; 8\ncline HH:mm\nnline\n"
+                "cline dddd\nnline\n"
+                "font Tahoma; 9\ncline d MMMM yyyy\n");
+  const int small = tahomaHeight(8, 96);
+  const int height = 4 + 2 * small + tahomaHeight(9, 96);  // the bottom margin adds nothing
+  ASSERT_GT(height, 40) << "the fixture's clock must be too tall for a 40-pixel taskbar";
+  ASSERT_LE(4 + 2 * small, 40);
+  auto tooTall = [](int clock, int area, int dpi, const std::string& rows) {
+    return "warning: the clock is " + std::to_string(clock) + " pixels tall at " + std::to_string(dpi) + " dpi, " +
+           std::to_string(clock - area) + " more than the " + std::to_string(area) +
+           " pixels of the taskbar's clock area" + rows;
+  };
+
+  CheckerRun none = runChecker(dir.path(), "f.ini");
+  EXPECT_EQ(none.exitCode, 1) << none.output;
+  EXPECT_NE(none.output.find("f.ini:7:1: " + tooTall(height, 40, 96, " (no taskbar found): row 3 is cut off;")),
+            std::string::npos)
+      << none.output;
+
+  const int low = 4 + small + 1;  // the first row fits, the second does not
+  {
+    OwnTaskbar own(1280, low);
+    CheckerRun found = runChecker(dir.path(), "f.ini");
+    EXPECT_EQ(found.exitCode, 1) << found.output;
+    EXPECT_NE(found.output.find("f.ini:4:1: " + tooTall(height, low, 96, ": rows 2 and 3 are cut off;")),
+              std::string::npos)
+        << found.output;
+  }
+  for (const auto& size : {std::make_pair(1280, height), std::make_pair(60, 700)}) {
+    OwnTaskbar own(size.first, size.second);  // as tall as the clock; vertical: the clock gets its height
+    CheckerRun fits = runChecker(dir.path(), "f.ini");
+    EXPECT_EQ(fits.exitCode, 0) << fits.output;
+    EXPECT_EQ(fits.output.find("pixels"), std::string::npos) << fits.output;
+  }
+
+  // At 150 %: fonts and the default area scaled, the clock measured at 144.
+  LogPixels scaled(144);
+  const int scaledHeight = 4 + 2 * tahomaHeight(8, 144) + tahomaHeight(9, 144);
+  ASSERT_GT(scaledHeight, 60) << "the fixture's clock must be too tall for a 60-pixel taskbar";
+  CheckerRun at144 = runChecker(dir.path(), "f.ini");
+  EXPECT_EQ(at144.exitCode, 1) << at144.output;
+  EXPECT_NE(at144.output.find(tooTall(scaledHeight, 60, 144, " (no taskbar found): row 3 is cut off;")),
+            std::string::npos)
+      << at144.output;
+  {
+    // This process's windows keep the DPI it started with: the taskbar's
+    // clock is at 96, and the clock is measured there.
+    OwnTaskbar own(1280, low);
+    CheckerRun atClock = runChecker(dir.path(), "f.ini");
+    EXPECT_NE(atClock.output.find(tooTall(height, low, 96, ": rows 2 and 3 are cut off;")), std::string::npos)
+        << atClock.output;
+  }
+  EXPECT_FALSE(keyExists()) << "the checker touched the registry";
+}
+
 // The folder of the examples as Wine sees it: the build's path on its Z:
 // drive.
 std::string examplesFolder() {
@@ -433,7 +558,7 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.writeFile("f.ini", c.file);
-    std::string arguments = c.args + " --at " + checkcases::caseMoment() + " f.ini";
+    std::string arguments = checkcases::caseOptions() + " " + c.args + " f.ini";
     CheckerRun run = runChecker(dir.path(), arguments);
     // Once in a long run on a loaded machine Wine did not start the program
     // (or not within the wait): that is Wine's, so it gets one more try.

@@ -24,7 +24,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/win64/CMakeCache.tx
 expected_files() {
   local hook=$1
   { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.ini; echo LICENSE.txt; echo README.txt
-    if [ -f docs/settings.md ]; then echo settings.md; fi; } | LC_ALL=C sort
+    echo settings.md; } | LC_ALL=C sort
 }
 
 for run in first second; do
@@ -36,9 +36,9 @@ done
 for tree in win64 win32; do
   zip=Kvarnel-$version-$tree.zip
   if [ "$tree" = win64 ]; then
-    hook=Kvarnel7.dll objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1 budgets="131072 180224"
+    hook=Kvarnel7.dll objdump=x86_64-w64-mingw32-objdump reviewed=win7-sp1
   else
-    hook=KvarnelXP.dll objdump=i686-w64-mingw32-objdump reviewed=xp-sp3 budgets="196608 245760"
+    hook=KvarnelXP.dll objdump=i686-w64-mingw32-objdump reviewed=xp-sp3
   fi
   [ -f "$work/first/$zip" ] || { fail "package.sh wrote no $zip"; continue; }
   cmp -s "$work/first/$zip" "$work/second/$zip" || fail "$zip differs between two runs"
@@ -65,8 +65,7 @@ for tree in win64 win32; do
   done
   bash tests/binaries/check_binaries.sh "$objdump" "tests/binaries/reviewed/$reviewed" \
     "$unpacked/$hook" "$unpacked/Kvarnel.exe" "$unpacked/KvarnelCheck.exe" >/dev/null || fail "$zip: its binaries fail the import check"
-  read -r hook_budget program_budget <<<"$budgets"
-  bash tests/binaries/check_sizes.sh "$unpacked/$hook" "$hook_budget" "$unpacked/Kvarnel.exe" "$program_budget" \
+  bash tests/binaries/check_sizes.sh tests/binaries/size_budgets.txt "$tree" "$unpacked/$hook" "$unpacked/Kvarnel.exe" \
     >/dev/null || fail "$zip: its binaries are over their budgets"
 
   for text in Kvarnel.ini LICENSE.txt README.txt; do

@@ -161,7 +161,9 @@ inline std::vector<Case> parseCases(const std::string& table) {
   return cases;
 }
 
-// The moment every case's row preview shows: the widest day and month names.
-inline const char* caseMoment() { return "2026-09-30T23:59:59"; }
+// The moment every case's row preview shows (the widest day and month
+// names), and no measurement of the clock's height, which only Windows
+// makes: the options every case runs with before its own.
+inline std::string caseOptions() { return "--no-measure --at 2026-09-30T23:59:59"; }
 
 }  // namespace checkcases

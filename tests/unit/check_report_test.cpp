@@ -1,6 +1,5 @@
 // The checker's report as the program gets it: written as it is made, not
-// after the whole file has been read; and the findings of the platform's
-// own checks of the whole file reported among the checker's.
+// after the whole file has been read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,36 +39,4 @@ TEST(CheckReport, IsWrittenAsTheFileIsRead) {
   ASSERT_EQ(consumedAtWrite.size(), 2u) << report;
   EXPECT_LT(consumedAtWrite[0], file.size() / 2) << "the first message waited for the file's end";
   EXPECT_EQ(report.rfind("f.ini:1:1: error: unknown keyword \"bogus\"\nbogus\n^~~~~\n", 0), 0u) << report;
-}
-
-TEST(CheckReport, WholeFileChecksRunOnlyWithoutErrorsAndCount) {
-  struct Case {
-    std::string file;
-    int rowsSeen;  // -1: the check did not run
-    CheckResult result;
-    std::string has;
-  } cases[] = {
-      {"cline HH:mm\nnline\ncline ss\n", 2, CHECK_WARNINGS, "f.ini: warning: 2147483647 pixels push"},
-      {"bogus\ncline HH:mm\n", -1, CHECK_ERRORS, "f.ini:1:1: error: "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    int rowsSeen = -1;
-    CheckOptions options;
-    options.brief = true;
-    options.wholeFileChecks = [&](const ImportState&, int rows, const std::function<void(const Diagnostic&)>& say) {
-      rowsSeen = rows;
-      say(makeDiagnostic(MessageId::MarginLarge, {"2147483647"}, 0));
-    };
-    std::string report;
-    CheckResult result = checkSettings(memoryByteSource(c.file.data(), c.file.size()), "f.ini", options,
-                                       [&](const std::string& text) { report += text; });
-    EXPECT_EQ(rowsSeen, c.rowsSeen);
-    EXPECT_EQ(result, c.result);
-    EXPECT_NE(report.find(c.has), std::string::npos) << report;
-    // The summary follows the platform's findings.
-    if (c.result == CHECK_WARNINGS) {
-      EXPECT_LT(report.find(c.has), report.find("f.ini: 2 rows")) << report;
-    }
-  }
 }

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "clock_render/line_format.h"
+#include "shared/stored_values.h"
 
 using namespace kvarnel;
 
 namespace {
 
-// A field marker and its code.
-std::u16string F(int code) { return std::u16string{u'\u0001', static_cast<char16_t>(code)}; }
+// A field as the import stores it.
+std::u16string F(FieldCode code) { return storedField(code); }
+// A marker and a code no field has, as a damaged registry value may hold.
+std::u16string rawField(char16_t code) { return std::u16string{FIELD_MARKER, code}; }
 
 // A broken-down local time as localtime gives it; week day and day of the
 // year come from the runtime's own normalisation of the date at noon.
@@ -52,96 +55,98 @@ struct Case {
 };
 
 TEST(LineFormat, FieldsAndLiterals) {
-  const std::u16string HMM = F(23) + u":" + F(26);
+  const std::u16string HMM = F(FIELD_HOUR) + u":" + F(FIELD_MINUTE_2);
   const Case cases[] = {
       {"H:mm morning", HMM, at(2026, 12, 22, 9, 5), u"9:05"},
       {"H:mm evening", HMM, at(2026, 12, 22, 21, 5), u"21:05"},
-      {"H midnight", F(23), at(2026, 12, 22, 0, 0), u"0"},
-      {"HH", F(24) + u"|" + F(24), at(2026, 12, 22, 9), u"09|09"},
-      {"HH evening", F(24), at(2026, 12, 22, 23), u"23"},
-      {"m plain", F(25), at(2026, 12, 22, 9, 5), u"5"},
-      {"mm zero", F(26), at(2026, 12, 22, 9, 0), u"00"},
-      {"s", F(27), at(2026, 12, 22, 9, 0, 7), u"7"},
-      {"ss", F(28), at(2026, 12, 22, 9, 0, 7), u"07"},
-      {"ss 59", F(28), at(2026, 12, 22, 9, 0, 59), u"59"},
+      {"H midnight", F(FIELD_HOUR), at(2026, 12, 22, 0, 0), u"0"},
+      {"HH", F(FIELD_HOUR_2) + u"|" + F(FIELD_HOUR_2), at(2026, 12, 22, 9), u"09|09"},
+      {"HH evening", F(FIELD_HOUR_2), at(2026, 12, 22, 23), u"23"},
+      {"m plain", F(FIELD_MINUTE), at(2026, 12, 22, 9, 5), u"5"},
+      {"mm zero", F(FIELD_MINUTE_2), at(2026, 12, 22, 9, 0), u"00"},
+      {"s", F(FIELD_SECOND), at(2026, 12, 22, 9, 0, 7), u"7"},
+      {"ss", F(FIELD_SECOND_2), at(2026, 12, 22, 9, 0, 7), u"07"},
+      {"ss 59", F(FIELD_SECOND_2), at(2026, 12, 22, 9, 0, 59), u"59"},
       // 12-hour edges: the runtime's "%I", without its leading zero for h
-      {"h 0:30", F(21), at(2026, 12, 22, 0, 30), u"12"},
-      {"h 12:30", F(21), at(2026, 12, 22, 12, 30), u"12"},
-      {"h 9:00", F(21), at(2026, 12, 22, 9), u"9"},
-      {"h 13:00", F(21), at(2026, 12, 22, 13), u"1"},
-      {"h 22:00", F(21), at(2026, 12, 22, 22), u"10"},
-      {"hh 9:00", F(22), at(2026, 12, 22, 9), u"09"},
-      {"hh 0:30", F(22), at(2026, 12, 22, 0, 30), u"12"},
-      {"hh 23:00", F(22), at(2026, 12, 22, 23), u"11"},
-      {"P afternoon", F(29), at(2026, 12, 22, 15), u"PM"},
-      {"P morning", F(29), at(2026, 12, 22, 8), u"AM"},
-      {"P midnight", F(29), at(2026, 12, 22, 0), u"AM"},
-      {"P noon", F(29), at(2026, 12, 22, 12), u"PM"},
-      {"p afternoon", F(30), at(2026, 12, 22, 15), u"P"},
-      {"p morning", F(30), at(2026, 12, 22, 8), u"A"},
+      {"h 0:30", F(FIELD_HOUR_12), at(2026, 12, 22, 0, 30), u"12"},
+      {"h 12:30", F(FIELD_HOUR_12), at(2026, 12, 22, 12, 30), u"12"},
+      {"h 9:00", F(FIELD_HOUR_12), at(2026, 12, 22, 9), u"9"},
+      {"h 13:00", F(FIELD_HOUR_12), at(2026, 12, 22, 13), u"1"},
+      {"h 22:00", F(FIELD_HOUR_12), at(2026, 12, 22, 22), u"10"},
+      {"hh 9:00", F(FIELD_HOUR_12_2), at(2026, 12, 22, 9), u"09"},
+      {"hh 0:30", F(FIELD_HOUR_12_2), at(2026, 12, 22, 0, 30), u"12"},
+      {"hh 23:00", F(FIELD_HOUR_12_2), at(2026, 12, 22, 23), u"11"},
+      {"P afternoon", F(FIELD_DESIGNATOR), at(2026, 12, 22, 15), u"PM"},
+      {"P morning", F(FIELD_DESIGNATOR), at(2026, 12, 22, 8), u"AM"},
+      {"P midnight", F(FIELD_DESIGNATOR), at(2026, 12, 22, 0), u"AM"},
+      {"P noon", F(FIELD_DESIGNATOR), at(2026, 12, 22, 12), u"PM"},
+      {"p afternoon", F(FIELD_DESIGNATOR_LETTER), at(2026, 12, 22, 15), u"P"},
+      {"p morning", F(FIELD_DESIGNATOR_LETTER), at(2026, 12, 22, 8), u"A"},
       // days and week days (2 January 2025 is a Thursday)
-      {"d", F(1), at(2026, 12, 5), u"5"},
-      {"dd", F(2), at(2026, 12, 5), u"05"},
-      {"dd 31", F(2), at(2026, 12, 31), u"31"},
-      {"ddd runtime Thursday", F(3), at(2025, 1, 2), u"Thu"},
-      {"dde built-in Thursday", F(4), at(2025, 1, 2), u"Thr"},
-      {"dddd runtime Thursday", F(6), at(2025, 1, 2), u"Thursday"},
-      {"ddde built-in Thursday", F(7), at(2025, 1, 2), u"Thursday"},
-      {"ddd runtime Sunday", F(3), at(2025, 1, 5), u"Sun"},
-      {"dde built-in Saturday", F(4), at(2025, 1, 4), u"Sat"},
-      {"ddde built-in Wednesday", F(7), at(2025, 1, 1), u"Wednesday"},
-      {"ddx configured Thursday", F(5), at(2025, 1, 2), u"to"},
-      {"ddx configured Sunday", F(5), at(2025, 1, 5), u"sø"},
+      {"d", F(FIELD_DAY), at(2026, 12, 5), u"5"},
+      {"dd", F(FIELD_DAY_2), at(2026, 12, 5), u"05"},
+      {"dd 31", F(FIELD_DAY_2), at(2026, 12, 31), u"31"},
+      {"ddd runtime Thursday", F(FIELD_WEEK_DAY_SHORT_RUNTIME), at(2025, 1, 2), u"Thu"},
+      {"dde built-in Thursday", F(FIELD_WEEK_DAY_SHORT_ENGLISH), at(2025, 1, 2), u"Thr"},
+      {"dddd runtime Thursday", F(FIELD_WEEK_DAY_LONG_RUNTIME), at(2025, 1, 2), u"Thursday"},
+      {"ddde built-in Thursday", F(FIELD_WEEK_DAY_LONG_ENGLISH), at(2025, 1, 2), u"Thursday"},
+      {"ddd runtime Sunday", F(FIELD_WEEK_DAY_SHORT_RUNTIME), at(2025, 1, 5), u"Sun"},
+      {"dde built-in Saturday", F(FIELD_WEEK_DAY_SHORT_ENGLISH), at(2025, 1, 4), u"Sat"},
+      {"ddde built-in Wednesday", F(FIELD_WEEK_DAY_LONG_ENGLISH), at(2025, 1, 1), u"Wednesday"},
+      {"ddx configured Thursday", F(FIELD_WEEK_DAY_SHORT_USER), at(2025, 1, 2), u"to"},
+      {"ddx configured Sunday", F(FIELD_WEEK_DAY_SHORT_USER), at(2025, 1, 5), u"sø"},
       // a five-name list has no Friday or Saturday; the built-in table is not used instead
-      {"ddx short list Friday", u"[" + F(5) + u"]", at(2025, 1, 3), u"[]"},
-      {"ddx short list Saturday", u"[" + F(5) + u"]", at(2025, 1, 4), u"[]"},
-      {"dde Friday beside", F(4), at(2025, 1, 3), u"Fri"},
-      {"dddx configured Saturday", F(8), at(2025, 1, 4), u"lørdag"},
+      {"ddx short list Friday", u"[" + F(FIELD_WEEK_DAY_SHORT_USER) + u"]", at(2025, 1, 3), u"[]"},
+      {"ddx short list Saturday", u"[" + F(FIELD_WEEK_DAY_SHORT_USER) + u"]", at(2025, 1, 4), u"[]"},
+      {"dde Friday beside", F(FIELD_WEEK_DAY_SHORT_ENGLISH), at(2025, 1, 3), u"Fri"},
+      {"dddx configured Saturday", F(FIELD_WEEK_DAY_LONG_USER), at(2025, 1, 4), u"lørdag"},
       // months
-      {"M", F(9), at(2026, 2, 1), u"2"},
-      {"MM", F(10), at(2026, 2, 1), u"02"},
-      {"MM December", F(10), at(2026, 12, 1), u"12"},
-      {"MMM runtime", F(11), at(2026, 9, 1), u"Sep"},
-      {"MME built-in", F(12), at(2026, 9, 1), u"Sep"},
-      {"MMX empty list", u"<" + F(13) + u">", at(2026, 9, 1), u"<>"},
-      {"MMMM runtime", F(14), at(2026, 1, 1), u"January"},
-      {"MMME built-in", F(15), at(2026, 9, 1), u"September"},
-      {"MMMX configured", F(16), at(2026, 5, 1), u"maj"},
+      {"M", F(FIELD_MONTH), at(2026, 2, 1), u"2"},
+      {"MM", F(FIELD_MONTH_2), at(2026, 2, 1), u"02"},
+      {"MM December", F(FIELD_MONTH_2), at(2026, 12, 1), u"12"},
+      {"MMM runtime", F(FIELD_MONTH_SHORT_RUNTIME), at(2026, 9, 1), u"Sep"},
+      {"MME built-in", F(FIELD_MONTH_SHORT_ENGLISH), at(2026, 9, 1), u"Sep"},
+      {"MMX empty list", u"<" + F(FIELD_MONTH_SHORT_USER) + u">", at(2026, 9, 1), u"<>"},
+      {"MMMM runtime", F(FIELD_MONTH_LONG_RUNTIME), at(2026, 1, 1), u"January"},
+      {"MMME built-in", F(FIELD_MONTH_LONG_ENGLISH), at(2026, 9, 1), u"September"},
+      {"MMMX configured", F(FIELD_MONTH_LONG_USER), at(2026, 5, 1), u"maj"},
       // years
-      {"yy 2005", F(17), at(2005, 6, 1), u"05"},
-      {"yy 2013", F(17), at(2013, 6, 1), u"13"},
-      {"yyyy 2013", F(18), at(2013, 6, 1), u"2013"},
-      {"yyyy 2000", F(18), at(2000, 6, 1), u"2000"},
-      {"yyyy 1999", F(18), at(1999, 6, 1), u"1999"},
+      {"yy 2005", F(FIELD_YEAR_2), at(2005, 6, 1), u"05"},
+      {"yy 2013", F(FIELD_YEAR_2), at(2013, 6, 1), u"13"},
+      {"yyyy 2013", F(FIELD_YEAR_4), at(2013, 6, 1), u"2013"},
+      {"yyyy 2000", F(FIELD_YEAR_4), at(2000, 6, 1), u"2000"},
+      {"yyyy 1999", F(FIELD_YEAR_4), at(1999, 6, 1), u"1999"},
       // ISO 8601 week numbers
-      {"w 1 Jan 2010 Friday", F(19), at(2010, 1, 1), u"53"},
-      {"w 31 Dec 2012 Monday", F(19), at(2012, 12, 31), u"1"},
-      {"w 1 Jan 2009 Thursday", F(19), at(2009, 1, 1), u"1"},
-      {"w 29 Dec 2008 Monday", F(19), at(2008, 12, 29), u"1"},
-      {"w 31 Dec 2015", F(19), at(2015, 12, 31), u"53"},
-      {"w 1 Jan 2016 Friday", F(19), at(2016, 1, 1), u"53"},
-      {"w 3 Jan 2021 Sunday", F(19), at(2021, 1, 3), u"53"},
-      {"w 4 Jan 2021 Monday", F(19), at(2021, 1, 4), u"1"},
-      {"w 1 Jan 2017 Sunday (after a 52-week year)", F(19), at(2017, 1, 1), u"52"},
-      {"w week 7", F(19), at(2026, 2, 12), u"7"},
-      {"ww week 7", F(20), at(2026, 2, 12), u"07"},
-      {"ww week 52", F(20), at(2026, 12, 22), u"52"},
+      {"w 1 Jan 2010 Friday", F(FIELD_WEEK), at(2010, 1, 1), u"53"},
+      {"w 31 Dec 2012 Monday", F(FIELD_WEEK), at(2012, 12, 31), u"1"},
+      {"w 1 Jan 2009 Thursday", F(FIELD_WEEK), at(2009, 1, 1), u"1"},
+      {"w 29 Dec 2008 Monday", F(FIELD_WEEK), at(2008, 12, 29), u"1"},
+      {"w 31 Dec 2015", F(FIELD_WEEK), at(2015, 12, 31), u"53"},
+      {"w 1 Jan 2016 Friday", F(FIELD_WEEK), at(2016, 1, 1), u"53"},
+      {"w 3 Jan 2021 Sunday", F(FIELD_WEEK), at(2021, 1, 3), u"53"},
+      {"w 4 Jan 2021 Monday", F(FIELD_WEEK), at(2021, 1, 4), u"1"},
+      {"w 1 Jan 2017 Sunday (after a 52-week year)", F(FIELD_WEEK), at(2017, 1, 1), u"52"},
+      {"w week 7", F(FIELD_WEEK), at(2026, 2, 12), u"7"},
+      {"ww week 7", F(FIELD_WEEK_2), at(2026, 2, 12), u"07"},
+      {"ww week 52", F(FIELD_WEEK_2), at(2026, 12, 22), u"52"},
       // leap years whose 31 December is a Friday have a week 53
-      {"ww 27 Dec 2004 Monday", F(20), at(2004, 12, 27), u"53"},
-      {"ww 31 Dec 2032 Friday", F(20), at(2032, 12, 31), u"53"},
-      {"ww 2 Jan 2033 Sunday", F(20), at(2033, 1, 2), u"53"},
-      {"ww 3 Jan 2033 Monday", F(20), at(2033, 1, 3), u"01"},
+      {"ww 27 Dec 2004 Monday", F(FIELD_WEEK_2), at(2004, 12, 27), u"53"},
+      {"ww 31 Dec 2032 Friday", F(FIELD_WEEK_2), at(2032, 12, 31), u"53"},
+      {"ww 2 Jan 2033 Sunday", F(FIELD_WEEK_2), at(2033, 1, 2), u"53"},
+      {"ww 3 Jan 2033 Monday", F(FIELD_WEEK_2), at(2033, 1, 3), u"01"},
       // markers without a field
       {"lone trailing marker", u"AB\u0001", at(2026, 12, 22), u"AB"},
       {"only a marker", u"\u0001", at(2026, 12, 22), u""},
-      {"code 31", u"A" + F(31) + u"B", at(2026, 12, 22), u"AB"},
+      {"code 31", u"A" + rawField(31) + u"B", at(2026, 12, 22), u"AB"},
       {"code NUL", std::u16string(u"A\u0001\0B", 4), at(2026, 12, 22), u"AB"},
-      {"code 0xFFFF", u"A" + F(0xFFFF) + u"B", at(2026, 12, 22), u"AB"},
+      {"code 0xFFFF", u"A" + rawField(0xFFFF) + u"B", at(2026, 12, 22), u"AB"},
       // U+0001 always starts a marker, also as the code of another one (code 1)
-      {"marker as a code", u"A" + F(1) + u"\u0001\u0001" + u"B", at(2026, 12, 5), u"A55B"},
+      {"marker as a code", u"A" + F(FIELD_DAY) + u"\u0001\u0001" + u"B", at(2026, 12, 5), u"A55B"},
       {"no markers, control characters kept", u"\u0002x\ty\u007f", at(2026, 12, 22), u"\u0002x\ty\u007f"},
       {"empty format", u"", at(2026, 12, 22), u""},
-      {"a whole line", F(7) + u", " + F(1) + u". " + F(15) + u" " + F(18) + u" (" + F(20) + u")",
+      {"a whole line",
+       F(FIELD_WEEK_DAY_LONG_ENGLISH) + u", " + F(FIELD_DAY) + u". " + F(FIELD_MONTH_LONG_ENGLISH) +
+           u" " + F(FIELD_YEAR_4) + u" (" + F(FIELD_WEEK_2) + u")",
        at(2026, 12, 22), u"Tuesday, 22. December 2026 (52)"},
   };
   for (const Case& c : cases) {
@@ -149,13 +154,34 @@ TEST(LineFormat, FieldsAndLiterals) {
   }
 }
 
+// A whole text is cut too: at MAX_TEXT_UNITS, or at the smaller allowance
+// the painter has left, in the middle of a field when it comes to that.
+TEST(LineFormat, TextsAreCutAtTheirLimit) {
+  const std::u16string dd = F(FIELD_DAY_2);
+  std::u16string format;
+  for (int i = 0; i < 3411; ++i) format += dd + u"x";
+  const struct {
+    std::size_t limit;
+    std::size_t length;
+  } cases[] = {{MAX_TEXT_UNITS, MAX_TEXT_UNITS}, {100000, MAX_TEXT_UNITS}, {10, 10}, {4, 4}, {1, 1}, {0, 0}};
+  const std::tm t = at(2026, 3, 17);
+  for (const auto& c : cases) {
+    bool redraw = false;
+    const std::u16string text = expandFormat(format, t, NAMES, redraw, c.limit);
+    EXPECT_EQ(text.size(), c.length) << c.limit;
+    EXPECT_EQ(text.substr(0, 4).substr(0, c.length), std::u16string(u"17x1").substr(0, c.length)) << c.limit;
+  }
+  EXPECT_EQ(expand(u"short", t), u"short");
+}
+
 TEST(LineFormat, ConfiguredNamesAreCutToTheFieldBuffer) {
   const std::vector<std::u16string> longMonths(12, std::u16string(150, u'x'));
   const std::vector<std::u16string> exact(7, std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));
   const NameLists names{NO_NAMES, exact, NO_NAMES, longMonths};
-  EXPECT_EQ(expand(u"<" + F(16) + u">", at(2026, 3, 1), names),
+  EXPECT_EQ(expand(u"<" + F(FIELD_MONTH_LONG_USER) + u">", at(2026, 3, 1), names),
             u"<" + std::u16string(FIELD_BUFFER_UNITS - 1, u'x') + u">");
-  EXPECT_EQ(expand(F(8), at(2026, 3, 1), names), std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));
+  EXPECT_EQ(expand(F(FIELD_WEEK_DAY_LONG_USER), at(2026, 3, 1), names),
+            std::u16string(FIELD_BUFFER_UNITS - 1, u'y'));
 }
 
 // A time no localtime gives (fuzzed or corrupt): every field stays bounded
@@ -169,15 +195,22 @@ TEST(LineFormat, OutOfRangeTimeGivesBoundedFields) {
   t.tm_yday = 900;
   t.tm_year = 2147483000;
   std::u16string all;
-  for (int code = 1; code <= 30; ++code) all += F(code);
+  for (char16_t code = FIELD_CODE_FIRST; code <= FIELD_CODE_LAST; ++code) {
+    all += F(static_cast<FieldCode>(code));
+  }
   std::u16string text = expand(all, t);
   EXPECT_LT(text.size(), 30 * FIELD_BUFFER_UNITS);
   // Week-day, month, week, hour-designator and runtime fields are empty;
   // numbers keep all their digits rather than turning into punctuation.
-  EXPECT_EQ(expand(F(3) + F(4) + F(5) + F(11) + F(12) + F(19) + F(21) + F(29) + F(30), t), u"");
-  EXPECT_EQ(expand(F(23), t), u"40");
+  EXPECT_EQ(expand(F(FIELD_WEEK_DAY_SHORT_RUNTIME) + F(FIELD_WEEK_DAY_SHORT_ENGLISH) +
+                       F(FIELD_WEEK_DAY_SHORT_USER) + F(FIELD_MONTH_SHORT_RUNTIME) +
+                       F(FIELD_MONTH_SHORT_ENGLISH) + F(FIELD_WEEK) + F(FIELD_HOUR_12) +
+                       F(FIELD_DESIGNATOR) + F(FIELD_DESIGNATOR_LETTER),
+                   t),
+            u"");
+  EXPECT_EQ(expand(F(FIELD_HOUR), t), u"40");
   t.tm_year = 300;  // 2200
-  EXPECT_EQ(expand(F(18), t), u"2200");
+  EXPECT_EQ(expand(F(FIELD_YEAR_4), t), u"2200");
 }
 
 // Years are counted from year 0: before 1900 and after 9999 they keep their
@@ -197,16 +230,16 @@ TEST(LineFormat, YearsOutsideThe1900sAndBeyond) {
   for (const auto& c : cases) {
     std::tm t{};
     t.tm_year = c.year - 1900;
-    EXPECT_EQ(expand(F(17), t), c.yy) << c.year;
-    EXPECT_EQ(expand(F(18), t), c.yyyy) << c.year;
+    EXPECT_EQ(expand(F(FIELD_YEAR_2), t), c.yy) << c.year;
+    EXPECT_EQ(expand(F(FIELD_YEAR_4), t), c.yyyy) << c.year;
   }
   std::tm lowest{};
   lowest.tm_year = INT_MIN;
-  EXPECT_EQ(expand(u"<" + F(17) + F(18) + u">", lowest), u"<>");
+  EXPECT_EQ(expand(u"<" + F(FIELD_YEAR_2) + F(FIELD_YEAR_4) + u">", lowest), u"<>");
   std::tm highest{};
   highest.tm_year = INT_MAX;
-  EXPECT_EQ(expand(F(18), highest), u"2147485547");
-  EXPECT_EQ(expand(F(17), highest), u"47");
+  EXPECT_EQ(expand(F(FIELD_YEAR_4), highest), u"2147485547");
+  EXPECT_EQ(expand(F(FIELD_YEAR_2), highest), u"47");
 }
 
 TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {
@@ -214,10 +247,12 @@ TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {
     std::u16string format;
     bool raised;
   } cases[] = {
-      {F(27), true},
-      {u"x" + F(28) + u"y", true},
-      {F(23) + u":" + F(26), false},
-      {F(1) + F(2) + F(19) + F(21) + F(22) + F(29) + F(30) + F(31), false},
+      {F(FIELD_SECOND), true},
+      {u"x" + F(FIELD_SECOND_2) + u"y", true},
+      {F(FIELD_HOUR) + u":" + F(FIELD_MINUTE_2), false},
+      {F(FIELD_DAY) + F(FIELD_DAY_2) + F(FIELD_WEEK) + F(FIELD_HOUR_12) + F(FIELD_HOUR_12_2) +
+           F(FIELD_DESIGNATOR) + F(FIELD_DESIGNATOR_LETTER) + rawField(31),
+       false},
       {u"s ss \u001b\u001c", false},  // the code units alone, without a marker
       {u"\u0001", false},
   };

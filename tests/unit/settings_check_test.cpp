@@ -134,6 +134,40 @@ TEST_F(CheckerProgram, CleanFileGetsASummary) {
   EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
 }
 
+// The clock cuts a text at 4096 characters and all its texts at 16384: the
+// checker names the first cut text and where the whole clock is cut.
+TEST_F(CheckerProgram, TextsTheClockWouldCutAreNamed) {
+  auto quoted = [](std::size_t length) { return "'" + std::string(length, 'x') + "'"; };
+  const std::string longText = quoted(4095);
+  struct Case {
+    const char* what;
+    std::string file;
+    int exitCode;
+    std::vector<std::string> found;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"just short of the cut", "cline " + longText + "\n", 0, {}, {"warning"}},
+      {"a text at the cut", "cline " + quoted(4096) + "\n", 1,
+       {"f.ini: warning: row 1: the centre text is 4096 characters or longer"}, {"in all"}},
+      {"fields reaching the cut", "rline " + repeat("dd'x'", 1366) + "\n", 1,
+       {"f.ini: warning: row 1: the right text is 4096 characters or longer"}, {}},
+      {"four whole texts fit", repeat("cline " + longText + "\nnline\n", 4), 0, {}, {"warning"}},
+      {"the whole clock cut in row 3", repeat("lline " + longText + "\nrline " + longText + "\nnline\n", 3), 1,
+       {"f.ini: warning: row 3: the clock's texts are longer than 16384 characters in all"},
+       {"4096 characters or longer"}},
+  };
+  for (const Case& c : cases) {
+    CheckRun run = check(c.file);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output.substr(0, 400);
+    for (const std::string& text : c.found) {
+      EXPECT_NE(run.output.find(text), std::string::npos) << c.what << "\n" << run.output.substr(0, 400);
+    }
+    for (const std::string& text : c.absent) {
+      EXPECT_EQ(run.output.find(text), std::string::npos) << c.what << "\n" << run.output.substr(0, 400);
+    }
+  }
+}
+
 TEST_F(CheckerProgram, MissingFile) {
   CheckRun run = runIn("none.ini");
   EXPECT_EQ(run.exitCode, 3);
@@ -157,7 +191,7 @@ TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
   ASSERT_GE(cases.size(), 40u);
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckRun run = check(c.file, c.args + " --at " + checkcases::caseMoment() + " f.ini");
+    CheckRun run = check(c.file, checkcases::caseOptions() + " " + c.args + " f.ini");
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.output, c.expected);
   }
@@ -170,7 +204,8 @@ TEST_F(CheckerProgram, OptionsUsageAndTheirErrors) {
     std::string start;  // of the output
     std::string also;   // further text it holds
   } cases[] = {
-      {"--help", 0, "usage: kvarnel-check [--brief] [--at YYYY-MM-DDTHH:MM:SS] [FILE]\n", "Exit code: 0 clean"},
+      {"--help", 0, "usage: kvarnel-check [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [FILE]\n",
+       "Exit code: 0 clean"},
       {"-h", 0, "usage: kvarnel-check ", "--brief"},
       {"'/?'", 0, "usage: kvarnel-check ", "--at T"},
       {"--breif f.ini", 2, "kvarnel-check: error: unknown option \"--breif\"\nkvarnel-check: note: did you mean \"--brief\"?\n",

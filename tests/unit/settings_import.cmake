@@ -35,7 +35,13 @@ add_executable(rejection_tests ${CMAKE_CURRENT_LIST_DIR}/rejection_test.cpp)
 target_link_libraries(rejection_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
 kvarnel_add_test(rejection_tests LABELS unit)
 
-# The checker's report: streamed, and the platform's whole-file checks in it.
+# The checker's report: written as the file is read.
 add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp)
 target_link_libraries(check_report_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
 kvarnel_add_test(check_report_tests LABELS unit)
+
+# The checker's height warning, with a measurer that answers as told.
+add_executable(settings_check_height_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_height_test.cpp)
+target_include_directories(settings_check_height_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(settings_check_height_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
+kvarnel_add_test(settings_check_height_tests LABELS unit)

@@ -5,7 +5,7 @@
 
 #include "calendar/grid_painter_win.h"
 #include "calendar/month_grid.h"
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 
 using namespace kvarnel;
 

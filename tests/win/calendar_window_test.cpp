@@ -12,7 +12,7 @@
 #include "calendar/month_grid.h"
 #include "shared/protocol.h"
 #include "shared/value_names.h"
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 
 using namespace kvarnel;
 

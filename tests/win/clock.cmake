@@ -27,3 +27,6 @@ clock_win_test(clock_window_win_tests clock_window_test.cpp WITH_HOOK)
 # Every allocation failing in turn: the program replaces the global operator
 # new, so it stands alone.
 clock_win_test(clock_no_memory_win_tests clock_no_memory_test.cpp WITH_HOOK)
+# Fonts at a scaled screen's DPI: the program sets LogPixels in its own
+# prefix and runs itself again.
+clock_win_test(clock_dpi_win_tests clock_dpi_test.cpp WITH_HOOK)

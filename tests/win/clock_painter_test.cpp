@@ -33,11 +33,45 @@ COLORREF pattern(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, 0x8
 
 int g_printClientCalls = 0;
 
+// The pixels of the DIB section selected into `dc`; null for another bitmap.
+DWORD* dibPixels(HDC dc, int& width, int& height) {
+  DIBSECTION dib{};
+  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+  if (!bitmap || GetObjectA(bitmap, sizeof(dib), &dib) != sizeof(dib) || dib.dsBm.bmBitsPixel != 32) {
+    return nullptr;
+  }
+  GdiFlush();
+  width = dib.dsBm.bmWidth;
+  height = dib.dsBm.bmHeight;
+  return static_cast<DWORD*>(dib.dsBm.bmBits);
+}
+
+// A composited taskbar: one colour with an alpha of its own, which only the
+// bytes of a DIB section can carry.
+struct GlassBackground {
+  bool on = false;
+  DWORD pixel = 0;  // 0xAARRGGBB
+  bool painted = false;
+} g_glass;
+
+void paintGlass(HDC dc) {
+  int width = 0;
+  int height = 0;
+  DWORD* pixels = dibPixels(dc, width, height);
+  if (!pixels) return;  // g_glass.painted stays false: the test fails
+  for (int i = 0; i < width * height; ++i) pixels[i] = g_glass.pixel;
+  g_glass.painted = true;
+}
+
 LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PRINTCLIENT: {
       ++g_printClientCalls;
       HDC dc = reinterpret_cast<HDC>(wParam);
+      if (g_glass.on) {
+        paintGlass(dc);
+        return 0;
+      }
       for (int y = 0; y < PARENT_HEIGHT; ++y) {
         for (int x = 0; x < PARENT_WIDTH; ++x) SetPixelV(dc, x, y, pattern(x, y));
       }
@@ -150,6 +184,7 @@ class Painter : public ::testing::Test {
     ASSERT_TRUE(small_ && big_);
   }
   void TearDown() override {
+    g_glass = GlassBackground{};
     releaseBuffers();
     resetClockSettings();
     DestroyWindow(parent_);
@@ -292,6 +327,36 @@ TEST_F(Painter, LinesAreExpandedForTheClockTime) {
   s().lines[1].reset();
   paint();
   EXPECT_FALSE(s().redrawEveryTick);  // a paint clears it too
+}
+
+// Hostile settings the import accepts (1000 rows of texts of 10,000 units)
+// cost the taskbar a bounded paint and size query: each text is cut at
+// MAX_TEXT_UNITS, all texts together at MAX_CLOCK_TEXT_UNITS, and the rows
+// after the cut are not even laid out.
+TEST_F(Painter, TextsAreCutAndTheRowsAfterTheAllowanceAreNotLaidOut) {
+  clearRows();
+  const std::u16string huge(10000, u'x');
+  for (int row = 0; row < 1000; ++row) {
+    add(small_, huge);
+    add(small_, huge);
+    add(small_, huge);
+  }
+  const unsigned size = measure();
+  std::size_t kept = 0;
+  std::size_t cut = 0;
+  for (const auto& line : s().lines) {
+    ASSERT_LE(line->text.size(), MAX_TEXT_UNITS);
+    kept += line->text.size();
+    cut += line->text.empty();
+  }
+  EXPECT_EQ(s().lines[0]->text.size(), MAX_TEXT_UNITS);
+  EXPECT_EQ(kept, MAX_CLOCK_TEXT_UNITS);
+  EXPECT_GT(cut, 2900u);
+  paint();
+  // Two rows are laid out: the allowance is spent in the second.
+  clearRows();
+  for (int i = 0; i < 6; ++i) add(small_, u"x");
+  EXPECT_EQ(clockSizeHeight(size), clockSizeHeight(measure()));
 }
 
 TEST_F(Painter, BackgroundIsTheParentsImageWithItsRightmostColumnRepeated) {
@@ -608,6 +673,78 @@ void Painter::checkEffectPasses(COLORREF textColour, COLORREF lightColour, COLOR
   EXPECT_EQ(o.left, p.left);
   EXPECT_EQ(o.top, p.top);
   EXPECT_EQ(countOf(odd, lightColour) + countOf(odd, darkColour), 0);
+}
+
+// The work buffer's pixels after a paint over a glass background of this
+// colour and alpha.
+std::vector<DWORD> paintOverGlass(HWND clock, DWORD pixel) {
+  g_glass.on = true;
+  g_glass.pixel = pixel;
+  g_glass.painted = false;
+  releaseBuffers();  // the background is captured anew
+  Target t(CLOCK_WIDTH, CLOCK_HEIGHT);
+  renderClock(clock, t.dc.get());
+  int width = 0;
+  int height = 0;
+  const DWORD* pixels = workContext() ? dibPixels(workContext(), width, height) : nullptr;
+  EXPECT_TRUE(g_glass.painted) << "the notification area is given a 32-bit DIB section to paint into";
+  EXPECT_TRUE(pixels) << "the work buffer is a 32-bit DIB section";
+  EXPECT_EQ(width, CLOCK_WIDTH);
+  EXPECT_EQ(height, CLOCK_HEIGHT);
+  if (!pixels || width != CLOCK_WIDTH || height != CLOCK_HEIGHT) return {};
+  return std::vector<DWORD>(pixels, pixels + width * height);
+}
+
+// GDI leaves alpha 0 where it draws; on a composited taskbar the text would
+// be holes in the glass. Drawn pixels come out opaque, the others keep the
+// alpha they were captured with, also when the text has the background's
+// own colour and only the alpha tells where it was drawn.
+TEST_F(Painter, DrawnPixelsAreOpaqueAndTheRestKeepsTheCapturedAlpha) {
+  constexpr DWORD WHITE = 0xFFFFFF;  // the text colour of the dark taskbar
+  constexpr DWORD BLUE = 0x2050A0;
+  const int rowHeight = metricsOf(big_, u"HH").height;
+  for (int effect : {0, 3}) {
+    for (DWORD alpha : {0x00u, 0x80u}) {
+      SCOPED_TRACE(::testing::Message() << "effect " << effect << ", captured alpha " << alpha);
+      clearRows();
+      add(big_, u"HH", effect);
+      const DWORD glass = alpha << 24;
+      const std::vector<DWORD> apart = paintOverGlass(clock_, glass | BLUE);
+      ASSERT_FALSE(apart.empty());
+      int drawn = 0;
+      for (int y = 0; y < CLOCK_HEIGHT; ++y) {
+        for (int x = 0; x < CLOCK_WIDTH; ++x) {
+          const DWORD pixel = apart[y * CLOCK_WIDTH + x];
+          if ((pixel & 0xFFFFFF) != BLUE) {
+            ++drawn;
+            ASSERT_EQ(pixel >> 24, 0xFFu) << "a drawn pixel is opaque at " << x << "," << y;
+          } else if (pixel >> 24 != alpha) {
+            // Drawn in the background's colour (an effect's pass over it):
+            // opaque, and only inside the row.
+            ASSERT_EQ(pixel >> 24, 0xFFu) << x << "," << y;
+            ASSERT_LE(y, 4 + rowHeight) << x << "," << y;
+          }
+        }
+      }
+      EXPECT_GT(drawn, 20);
+      for (int x = 0; x < CLOCK_WIDTH; ++x) {
+        EXPECT_EQ(apart[(CLOCK_HEIGHT - 1) * CLOCK_WIDTH + x], glass | BLUE) << "below the row, column " << x;
+      }
+      if (effect != 0) continue;
+      // The same text in the background's own colour: only the alpha marks
+      // it, at the very pixels the text covered in another colour.
+      const std::vector<DWORD> same = paintOverGlass(clock_, glass | WHITE);
+      ASSERT_EQ(same.size(), apart.size());
+      int opaque = 0;
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        const bool drawnApart = (apart[i] & 0xFFFFFF) != BLUE;
+        ASSERT_EQ(same[i] & 0xFFFFFF, WHITE) << i;
+        ASSERT_EQ(same[i] >> 24, drawnApart ? 0xFFu : alpha) << "pixel " << i % CLOCK_WIDTH << "," << i / CLOCK_WIDTH;
+        opaque += drawnApart;
+      }
+      EXPECT_EQ(opaque, drawn);
+    }
+  }
 }
 
 TEST_F(Painter, TheWorkContextGetsItsOwnFontBack) {

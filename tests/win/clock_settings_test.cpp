@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clock_render/painter_win.h"
+#include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/clock_values.h"
 #include "tests/win/clock_test_support.h"
@@ -202,7 +203,10 @@ TEST_F(Loader, LineValues) {
 
   for (int i = 12; i < 18; ++i) EXPECT_FALSE(L[i]) << i;  // rows without values
   ASSERT_TRUE(L[18]);
-  EXPECT_EQ(L[18]->format.size(), MAX_STRING_UNITS - 3u);
+  // The longest value a string may be is kept as far as a text could ever
+  // show it.
+  static_assert(MAX_STRING_UNITS - 3u > MAX_FORMAT_UNITS, "the stored format is longer than the cut");
+  EXPECT_EQ(L[18]->format.size(), MAX_FORMAT_UNITS);
   EXPECT_FALSE(L[19]);
   EXPECT_EQ(liveFonts(), 1);
 }

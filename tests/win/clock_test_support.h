@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 #include <shlwapi.h>
 
 #include <string>
@@ -72,6 +72,15 @@ inline bool faceInstalled(const std::string& face, int charset) {
     if (f == face) return true;
   }
   return false;
+}
+
+// A window class of this program's own.
+inline void registerWindowClass(const char* name, WNDPROC procedure) {
+  WNDCLASSA c{};
+  c.lpfnWndProc = procedure;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = name;
+  RegisterClassA(&c);
 }
 
 inline LOGFONTA logFontOf(HFONT font) {

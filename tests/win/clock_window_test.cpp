@@ -70,21 +70,9 @@ class ClockWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA clock{};
-    clock.lpfnWndProc = explorerClockProc;
-    clock.hInstance = instance;
-    clock.lpszClassName = CLOCK_CLASS;
-    RegisterClassA(&clock);
-    WNDCLASSA plain{};
-    plain.lpfnWndProc = DefWindowProcA;
-    plain.hInstance = instance;
-    plain.lpszClassName = "KvarnelTestWindow";
-    RegisterClassA(&plain);
-    WNDCLASSA controller{};
-    controller.lpfnWndProc = controllerProc;
-    controller.hInstance = instance;
-    controller.lpszClassName = "KvarnelTestController";
-    RegisterClassA(&controller);
+    registerWindowClass(CLOCK_CLASS, explorerClockProc);
+    registerWindowClass("KvarnelTestWindow", DefWindowProcA);
+    registerWindowClass("KvarnelTestController", controllerProc);
     // Made once: visible windows, so that invalidation leaves an update region.
     notify_ = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP | WS_VISIBLE, 50, 50, 200, 40, nullptr,
                               nullptr, instance, nullptr);
@@ -138,10 +126,12 @@ TEST_F(ClockWindow, MessagesGoWhereTheyBelong) {
     bool toController;
     bool toExplorer;
   } cases[] = {
-      {WM_LBUTTONDOWN, true, true},   {WM_LBUTTONUP, true, true},     {WM_RBUTTONDOWN, true, true},
+      // The left button is the calendar's alone; the taskbar's own menu
+      // still comes on a right click.
+      {WM_LBUTTONDOWN, true, false},  {WM_LBUTTONUP, true, false},    {WM_RBUTTONDOWN, true, true},
       {WM_RBUTTONUP, true, true},     {WM_MBUTTONDOWN, true, true},   {WM_MBUTTONUP, true, true},
       {WM_XBUTTONDOWN, true, true},   {WM_XBUTTONUP, true, true},     {WM_LBUTTONDBLCLK, true, false},
-      {WM_RBUTTONDBLCLK, true, false}, {WM_MOUSEWHEEL, true, false},  {WM_CONTEXTMENU, true, false},
+      {WM_RBUTTONDBLCLK, true, false}, {WM_MOUSEWHEEL, true, false},  {WM_CONTEXTMENU, true, true},
       {WM_DROPFILES, true, false},    {WM_MOUSEMOVE, false, false},   {WM_NCRBUTTONUP, false, false},
       {WM_SIZE, false, false},        {WM_TIMER, false, false},       {WM_TIMECHANGE, false, false},
       {WM_SETFOCUS, false, false},    {WM_KILLFOCUS, false, false},   {MSG_CLOCK_REFRESH, false, false},
@@ -408,7 +398,8 @@ TEST_F(ClockWindow, DestroyingTheClockReleasesIt) {
   g_explorerSaw.clear();
   DestroyWindow(doomed);
   EXPECT_EQ(hookState().previousWindowProc, nullptr);
-  EXPECT_FALSE(explorerSaw(WM_DESTROY));
+  // Explorer's own clean-up runs, on its own procedure once more.
+  EXPECT_TRUE(explorerSaw(WM_DESTROY));
   MSG msg{};
   EXPECT_TRUE(takePosted(controller_, WM_CLOSE, msg));
   EXPECT_EQ(msg.wParam, CLOSE_CLOCK_DESTROYED) << "a restarting controller waits for the new taskbar";

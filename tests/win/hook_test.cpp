@@ -10,6 +10,7 @@
 
 #include "hook/exports.h"
 #include "shared/protocol.h"
+#include "tests/win/stub_taskbar_win.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
 using namespace kvarnel;
@@ -47,27 +48,12 @@ LRESULT CALLBACK taskbarProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, m, wp, lp);
 }
 
-LRESULT CALLBACK clockProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == MSG_CLOCK_GET_SIZE) return packClockSize(10, 10);
-  return DefWindowProcA(w, m, wp, lp);
-}
-
-void registerClass(const char* name, WNDPROC proc) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = name;
-  RegisterClassA(&wc);
-}
-
 class Exports : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     standin::hideWineTray();
-    registerClass(CONTROLLER_CLASS, controllerProc);
-    registerClass(TASKBAR_CLASS, taskbarProc);
-    registerClass(NOTIFY_CLASS, DefWindowProcA);
-    registerClass(CLOCK_CLASS, clockProc);
+    stub_taskbar::registerClass(CONTROLLER_CLASS, controllerProc);
+    stub_taskbar::registerClasses(taskbarProc);
   }
 
   void SetUp() override {
@@ -87,10 +73,10 @@ class Exports : public ::testing::Test {
   // Builds the taskbar's windows down to `depth` (0 none, 1 taskbar, 2 with
   // the notification area, 3 with the clock).
   void buildTaskbar(int depth) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (depth >= 1) taskbar = CreateWindowExA(0, TASKBAR_CLASS, "", WS_POPUP, 0, 0, 100, 30, nullptr, nullptr, instance, nullptr);
-    if (depth >= 2) notify = CreateWindowExA(0, NOTIFY_CLASS, "", WS_CHILD, 0, 0, 50, 30, taskbar, nullptr, instance, nullptr);
-    if (depth >= 3) clock = CreateWindowExA(0, CLOCK_CLASS, "clock", WS_CHILD, 0, 0, 40, 30, notify, nullptr, instance, nullptr);
+    const stub_taskbar::Windows w = stub_taskbar::build(depth, "clock");
+    taskbar = w.taskbar;
+    notify = w.notify;
+    clock = w.clock;
   }
 
   HWND controller = nullptr;
@@ -116,6 +102,8 @@ TEST_F(Exports, EachMissingWindowHasItsStage) {
     buildTaskbar(c.depth);
     g_failures.clear();
     EXPECT_FALSE(startHook(controller)) << "depth " << c.depth;
+    EXPECT_TRUE(g_failures.empty()) << "a report is posted, never sent";
+    pump();
     ASSERT_EQ(g_failures.size(), 1u) << "depth " << c.depth;
     EXPECT_EQ(g_failures[0], c.stage);
     for (HWND* w : {&notify, &taskbar}) {
@@ -136,14 +124,17 @@ TEST_F(Exports, HookInstallsTakesTheClockOverAndGivesItBack) {
 
   // The first message sent to the clock brings the takeover.
   DWORD size = static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0));
+  EXPECT_EQ(g_attached, 0) << "the takeover's report is posted, never sent";
+  pump();
   EXPECT_EQ(g_attached, 1);
-  EXPECT_NE(size, packClockSize(10, 10));
+  EXPECT_NE(size, stub_taskbar::OWN_CLOCK_SIZE);
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 1) << "the takeover happens once while the clock is ours";
 
   endHook();
   pump();
-  EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+  EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
   EXPECT_EQ(g_controllerCloses, 1) << "the release tells the controller to close";
   EXPECT_EQ(g_taskbarSizes, 2);
 
@@ -168,11 +159,12 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(startHook(controller)) << "round " << round;
     SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0);
+    pump();
     EXPECT_EQ(g_attached, round);
-    EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+    EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
     endHook();
     pump();
-    EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), packClockSize(10, 10));
+    EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
     EXPECT_EQ(g_controllerCloses, round);
   }
   EXPECT_TRUE(g_failures.empty());
@@ -181,6 +173,7 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
   // from messages that come before its hook is gone.
   ASSERT_TRUE(startHook(controller));
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 3);
 }
 
@@ -191,6 +184,7 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
   buildTaskbar(3);
   ASSERT_TRUE(startHook(controller));
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   ASSERT_EQ(g_attached, 1);
   DestroyWindow(taskbar);  // the clock with it, in order
   taskbar = notify = clock = nullptr;
@@ -201,6 +195,7 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
   // A new taskbar of the same process is found afresh.
   buildTaskbar(3);
   SendMessageA(clock, WM_NULL, 0, 0);
+  pump();
   EXPECT_EQ(g_attached, 2);
 }
 

@@ -20,5 +20,9 @@ constexpr unsigned SPY_REPORT_CLOCK_SHOWN = 0x8000 + 0x52;
 
 constexpr char CALL_WND_PROC_EXPORT[] = "spyCallWndProc";
 constexpr char GET_MESSAGE_EXPORT[] = "spyGetMessage";
+// A WH_CBT hook that refuses the creation of the controller window (class
+// and title as Kvarnel makes it), so that a test sees how Kvarnel takes a
+// failed window creation.
+constexpr char REFUSE_CONTROLLER_WINDOW_EXPORT[] = "spyRefuseControllerWindow";
 
 }  // namespace spy

@@ -5,6 +5,7 @@
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
 #include "tools/msg_spy/msg_spy.h"
+#include "tools/probes/screen_pixels_win.h"
 
 namespace {
 
@@ -25,34 +26,17 @@ void report(HWND window, UINT message, WPARAM wParam) {
   }
 }
 
-// FNV-1a over the 32-bit pixels of the window's client area; 0 when they
-// cannot be read.
+// FNV-1a over the pixels of the window's client area; 0 when they cannot be
+// read.
 unsigned shownDigest(HWND window) {
   RECT client{};
   if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return 0;
   kvarnel::WindowDc windowDc(window);
   if (!windowDc) return 0;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = client.right;
-  info.bmiHeader.biHeight = -client.bottom;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  kvarnel::UniqueBitmap bitmap(CreateDIBSection(windowDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  kvarnel::UniqueDc memory(CreateCompatibleDC(windowDc.get()));
-  if (!bitmap || !memory || !bits) return 0;
-  {
-    kvarnel::SelectObjectGuard select(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, client.right, client.bottom, windowDc.get(), 0, 0, SRCCOPY);
-  }
-  GdiFlush();
+  const probes::Pixels shot = probes::readPixels(windowDc.get(), client);
+  if (shot.pixels.empty()) return 0;
   unsigned digest = 2166136261u;
-  const auto* p = static_cast<const unsigned*>(bits);
-  for (long i = 0; i < static_cast<long>(client.right) * client.bottom; ++i) {
-    digest = (digest ^ (p[i] & 0xFFFFFF)) * 16777619u;
-  }
+  for (unsigned pixel : shot.pixels) digest = (digest ^ pixel) * 16777619u;
   return digest;
 }
 
@@ -79,6 +63,19 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK spyGetMessage(int code, WPARAM
     const auto* m = reinterpret_cast<const MSG*>(lParam);
     report(m->hwnd, m->message, m->wParam);
     reportShown(m->hwnd, m->message);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK spyRefuseControllerWindow(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND && lParam) {
+    const CREATESTRUCTA* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
+    // The class may come as an atom; the title always comes as text.
+    if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName) &&
+        std::strcmp(create->lpszName, kvarnel::CONTROLLER_TITLE) == 0 &&
+        (IS_INTRESOURCE(create->lpszClass) || std::strcmp(create->lpszClass, kvarnel::CONTROLLER_CLASS) == 0)) {
+      return 1;  // refused
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -21,6 +21,7 @@ enum Counter : unsigned {
   COUNTER_CLOCK_WINDOWPOS = 7,    // WM_WINDOWPOSCHANGED that reached its own clock procedure
   COUNTER_GDI_OBJECTS = 8,        // live GDI objects of the stand-in's process now (-1 unknown)
   COUNTER_HANDLES = 9,            // kernel handles of the stand-in's process now (-1 unknown)
+  COUNTER_CLOCK_CONTEXTMENU = 10, // WM_CONTEXTMENU that reached its own clock procedure
   COUNTER_COUNT
 };
 
@@ -39,7 +40,26 @@ enum Command : unsigned {
   COMMAND_RECREATE = 1,         // destroy the windows in order, make them anew, broadcast
   COMMAND_DESTROY_AND_EXIT = 2, // destroy the windows in order, then end (Explorer ending)
   COMMAND_EXIT_ABRUPTLY = 3,    // end the process without destroying anything (a crash)
+  // The background at run time, as a switch between dark and light mode
+  // repaints the taskbar: the taskbar and the notification area are painted
+  // anew, the clock window is not touched (it is not even invalidated).
+  COMMAND_DARK_BACKGROUND = 4,
+  COMMAND_LIGHT_BACKGROUND = 5,
+  // Another program subclasses the clock window on top of whatever it has
+  // now (a pass-through in the "W" functions), or takes that subclass away
+  // again, putting back what it saved.
+  COMMAND_SUBCLASS_CLOCK = 6,
+  COMMAND_UNSUBCLASS_CLOCK = 7,
 };
+
+// Sent to the taskbar window: how many messages the other program's
+// subclass of COMMAND_SUBCLASS_CLOCK has handed on.
+constexpr unsigned STANDIN_SUBCLASS_COUNT = WM_APP_BASE + 4;
+
+// The text of the stand-in's clock window, a Unicode window as Explorer's
+// clock is: "12:34 " with a Cyrillic Zhe and a rightwards arrow, which no
+// ANSI code page holds together.
+constexpr wchar_t OWN_CLOCK_TEXT[] = L"12:34 \u0416\u2192";
 
 // What the stand-in's own clock asks for.
 constexpr unsigned OWN_CLOCK_WIDTH = 64;

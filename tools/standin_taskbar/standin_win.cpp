@@ -3,6 +3,9 @@
 //
 //   standin_taskbar.exe [--no-refresh] [--light]
 //
+// (The background can also be switched at run time: COMMAND_DARK_BACKGROUND,
+// COMMAND_LIGHT_BACKGROUND.)
+//
 // --no-refresh: no periodic refresh message, so that a test sees only the
 // clock's own repaints.
 // --light: a light taskbar, as in Windows' light mode (the mode itself is the
@@ -20,7 +23,7 @@
 
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
-#include "tests/win/gdi_objects_win.h"
+#include "tools/probes/gdi_objects_win.h"
 #include "tools/standin_taskbar/standin_paint_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
@@ -32,6 +35,8 @@ namespace {
 constexpr UINT_PTR OWN_CLOCK_TIMER = 1;
 constexpr UINT_PTR REFRESH_TIMER = 2;
 constexpr UINT REFRESH_INTERVAL_MS = 3000;
+// kvarnel::CLOCK_CLASS for the "W" functions.
+constexpr wchar_t CLOCK_CLASS_W[] = L"TrayClockWClass";
 
 HINSTANCE g_instance;
 bool g_refresh = true;
@@ -40,6 +45,10 @@ HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
 LONG g_counters[COUNTER_COUNT];
+// The other program's subclass of the clock window: what it saved, and how
+// many messages it handed on.
+WNDPROC g_savedClockProc;
+LONG g_subclassCount;
 
 void paintGradient(HDC dc, int width, int height) {
   for (int y = 0; y < height; ++y) {
@@ -75,9 +84,12 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP:
       ++g_counters[COUNTER_CLOCK_LBUTTONUP];
       return 0;
+    case WM_CONTEXTMENU:
+      ++g_counters[COUNTER_CLOCK_CONTEXTMENU];
+      return 0;
     case WM_WINDOWPOSCHANGED:
       ++g_counters[COUNTER_CLOCK_WINDOWPOS];
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -92,7 +104,32 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         ++g_counters[COUNTER_CLOCK_OWN_SIZE];
         return kvarnel::packClockSize(OWN_CLOCK_WIDTH, OWN_CLOCK_HEIGHT);
       }
-      return DefWindowProcA(window, message, wParam, lParam);
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK otherProgramsSubclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_subclassCount;
+  return CallWindowProcW(g_savedClockProc, window, message, wParam, lParam);
+}
+
+void subclassClock(bool on) {
+  if (!g_clock || on == (g_savedClockProc != nullptr)) return;
+  if (on) {
+    g_savedClockProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(g_clock, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(otherProgramsSubclass)));
+  } else {
+    SetWindowLongPtrW(g_clock, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_savedClockProc));
+    g_savedClockProc = nullptr;
+  }
+}
+
+// Repaints the taskbar and the notification area in the new colours; the
+// clock window keeps what it shows until it repaints itself.
+void setBackground(bool light) {
+  g_light = light;
+  for (HWND window : {g_taskbar, g_notify}) {
+    if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
   }
 }
 
@@ -122,6 +159,7 @@ bool createWindows();
 
 void destroyWindows() {
   HWND taskbar = g_taskbar;
+  g_savedClockProc = nullptr;
   g_taskbar = g_notify = g_clock = nullptr;
   if (taskbar) DestroyWindow(taskbar);  // children go with it, each with WM_DESTROY
 }
@@ -141,6 +179,14 @@ void onCommand(WPARAM command) {
       break;
     case COMMAND_EXIT_ABRUPTLY:
       ExitProcess(0);
+    case COMMAND_DARK_BACKGROUND:
+    case COMMAND_LIGHT_BACKGROUND:
+      setBackground(command == COMMAND_LIGHT_BACKGROUND);
+      break;
+    case COMMAND_SUBCLASS_CLOCK:
+    case COMMAND_UNSUBCLASS_CLOCK:
+      subclassClock(command == COMMAND_SUBCLASS_CLOCK);
+      break;
   }
 }
 
@@ -191,6 +237,7 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     default:
       if (message == STANDIN_QUERY) return query(wParam);
+      if (message == STANDIN_SUBCLASS_COUNT) return g_subclassCount;
       if (message == STANDIN_EXERCISE) {
         exercise(wParam, lParam);
         return 0;
@@ -222,8 +269,9 @@ bool createWindows() {
   if (!g_taskbar) return false;
   g_notify = CreateWindowExA(0, kvarnel::NOTIFY_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                              0, 0, 1, 1, g_taskbar, nullptr, g_instance, nullptr);
-  g_clock = CreateWindowExA(0, kvarnel::CLOCK_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1,
-                            g_notify, nullptr, g_instance, nullptr);
+  // Unicode, as Explorer's clock window is.
+  g_clock = CreateWindowExW(0, CLOCK_CLASS_W, OWN_CLOCK_TEXT, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, g_notify,
+                            nullptr, g_instance, nullptr);
   SetTimer(g_clock, OWN_CLOCK_TIMER, 1000, nullptr);
   if (g_refresh) SetTimer(g_taskbar, REFRESH_TIMER, REFRESH_INTERVAL_MS, nullptr);
   layout();
@@ -242,7 +290,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
-  registerClass(kvarnel::CLOCK_CLASS, clockProc);
+  WNDCLASSW clockClass{};
+  clockClass.lpfnWndProc = clockProc;
+  clockClass.hInstance = g_instance;
+  clockClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  clockClass.lpszClassName = CLOCK_CLASS_W;
+  clockClass.style = CS_DBLCLKS;
+  RegisterClassW(&clockClass);
   if (!createWindows()) {
     std::fprintf(stderr, "standin_taskbar: could not create its windows\n");
     return 1;

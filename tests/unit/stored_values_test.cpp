@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "shared/stored_values.h"
+#include "shared/value_names.h"
+
+using namespace kvarnel;
+
+TEST(StoredValues, LineValueRoundTrip) {
+  const struct {
+    char16_t fontUnit;
+    int effect;
+    std::u16string format;
+    std::u16string stored;
+    int fontIndex;
+  } cases[] = {
+      {1, EFFECT_NONE, u"\u0001\u0018:\u0001\u001a", u"\u0001\u0001\u0001\u0018:\u0001\u001a", 0},
+      {3, EFFECT_SHADOW, u"x", u"\u0003\u0002x", 2},
+      {MAX_FONT_ENTRIES, EFFECT_EMBOSS, u"y", u"\u0064\u0004y", MAX_FONT_ENTRIES - 1},
+      {MAX_FONT_ENTRIES + 1, EFFECT_ENGRAVE, u"z", u"\u0065\u0003z", -1},  // past font_99: none
+      {FONT_UNIT_NONE, EFFECT_NONE, u"t", u"\uffff\u0001t", -1},
+  };
+  for (const auto& c : cases) {
+    const std::u16string stored = encodeLineValue(c.fontUnit, c.effect, c.format);
+    EXPECT_EQ(stored, c.stored) << c.fontUnit;
+    const LineValue line = decodeLineValue(stored);
+    EXPECT_EQ(line.fontIndex, c.fontIndex) << c.fontUnit;
+    EXPECT_EQ(line.effect, c.effect) << c.fontUnit;
+    EXPECT_EQ(line.format, c.format) << c.fontUnit;
+  }
+  // A text with an empty format is stored empty, and reads back as nothing.
+  EXPECT_EQ(encodeLineValue(1, EFFECT_SHADOW, u""), u"");
+  const LineValue empty = decodeLineValue(u"");
+  EXPECT_EQ(empty.fontIndex, -1);
+  EXPECT_EQ(empty.format, u"");
+}
+
+TEST(StoredValues, FontValueRoundTripAndNumbersInOneUnit) {
+  const std::u16string stored = encodeFontValue(12, 700, 1251, u"Arial");
+  EXPECT_EQ(stored, u"\u000d\u02bd\u04e4Arial");
+  FontValue font;
+  ASSERT_TRUE(decodeFontValue(stored, font));
+  EXPECT_EQ(font.size, 12);
+  EXPECT_EQ(font.weight, 700);
+  EXPECT_EQ(font.codePage, 1251);
+  EXPECT_EQ(font.face, u"Arial");
+
+  const struct {
+    int number;
+    char16_t unit;
+  } units[] = {{0, 1}, {-5, 1}, {65534, 0xFFFF}, {65535, 0xFFFF}, {1 << 30, 0xFFFF}};
+  for (const auto& u : units) EXPECT_EQ(storedNumberUnit(u.number), u.unit) << u.number;
+  // No unit of a font value is ever NUL, which would end the stored string.
+  EXPECT_EQ(encodeFontValue(-1, 65535, INT_MIN, u"").find(u'\0'), std::u16string::npos);
+}
+
+TEST(StoredValues, FieldCodesAndEffectsAreTheStoredNumbers) {
+  // These numbers are in users' registries: they never change.
+  EXPECT_EQ(FIELD_CODE_FIRST, 1);
+  EXPECT_EQ(FIELD_YEAR_2, 17);
+  EXPECT_EQ(FIELD_WEEK, 19);
+  EXPECT_EQ(FIELD_HOUR_2, 24);
+  EXPECT_EQ(FIELD_SECOND, 27);
+  EXPECT_EQ(FIELD_CODE_LAST, 30);
+  EXPECT_EQ(EFFECT_LAST, 3);
+}

@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "shared/value_names.h"
+
+using namespace kvarnel;
+
+TEST(ValueNames, RowAndFontNames) {
+  EXPECT_EQ(rowValueName(u'l', 0), u"lline_0");
+  EXPECT_EQ(rowValueName(u'c', 12), u"cline_12");
+  EXPECT_EQ(rowValueName(u'v', 99999), u"vline_99999");
+  EXPECT_EQ(rowValueName(u'r', 2147483647), u"rline_2147483647");
+  EXPECT_EQ(fontValueName(0), u"font_0");
+  EXPECT_EQ(fontValueName(99), u"font_99");
+}
