@@ -57,14 +57,15 @@ void readLine(HKEY key, char16_t letter, int row) {
 void readRows(HKEY key) {
   ClockSettings& s = g_settings;
   int count = 0;
-  if (!readDword(key, VALUE_CLOCK_LINES, count)) {
+  // No rows, or a count no import writes: the default row, never an empty
+  // clock that the user cannot even find to click.
+  if (!readDword(key, VALUE_CLOCK_LINES, count) || count <= 0) {
     addDefaultRow();
     return;
   }
   // A hostile count must not exhaust memory inside Explorer: the clock reads
   // at most MAX_CLOCK_ROWS rows, as many as an import ever deletes.
   count = std::min(count, MAX_CLOCK_ROWS);
-  if (count <= 0) return;
   s.lines.reserve(3 * static_cast<std::size_t>(count));
   // Formats are kept up to a total: the rows after it could show nothing.
   std::size_t formatUnits = 0;
@@ -181,20 +182,25 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
 
 void loadSettings() {
   UniqueKey key = openForReading(SETTINGS_KEY_PATH);
-  if (!key) return;
   ClockSettings& s = g_settings;
   releaseSettings();
   s.lines.clear();
   s.rowSpacing.clear();
   // Out of memory part way: the clock keeps what was read so far.
   try {
-    readRows(key.get());
+    if (key) {
+      readRows(key.get());
+    } else {
+      addDefaultRow();  // nothing imported yet: a first start shows a clock
+    }
   } catch (...) {
   }
-  readMargins(key.get());
-  try {
-    readLists(key.get());
-  } catch (...) {
+  if (key) {
+    readMargins(key.get());
+    try {
+      readLists(key.get());
+    } catch (...) {
+    }
   }
   s.redrawEveryTick = true;
   takeLocalTime();

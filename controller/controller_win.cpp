@@ -8,8 +8,8 @@
 #include "controller/resource_ids.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
+#include "shared/box_texts.h"
 #include "shared/controller_options.h"
-#include "shared/decimal.h"
 #include "shared/forwarded_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -19,8 +19,6 @@ namespace kvarnel {
 
 namespace {
 
-constexpr char ERROR_CAPTION[] = "Error";
-constexpr char FAILURE_SENTENCE[] = "failed to start Kvarnel.";
 // Named per session: two starts at the same moment cannot both pass it, as
 // they can a window lookup alone.
 constexpr char INSTANCE_MUTEX[] = "Local\\Kvarnel.SingleInstance";
@@ -128,11 +126,7 @@ void onShowFailure(HWND window) {
   if (!g_failureReported || g_failureStage == 0) return;
   const LPARAM stage = g_failureStage;
   g_failureStage = 0;
-  // "%s: %d" of the sentence and the stage.
-  std::string text = FAILURE_SENTENCE;
-  text += ": ";
-  appendDecimal(text, static_cast<int>(stage));
-  showFailureBox(text.c_str());
+  showFailureBox(hookFailureText(static_cast<int>(stage)).c_str());
   closeController(window);
 }
 
@@ -278,7 +272,7 @@ int runController(HINSTANCE instance) {
   UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
   const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
   if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) {
-    if (MessageBoxA(nullptr, "Stop Kvarnel?", "Already running!", MB_ICONWARNING | MB_YESNO) == IDYES) {
+    if (MessageBoxA(nullptr, ALREADY_RUNNING_TEXT, ALREADY_RUNNING_CAPTION, MB_ICONWARNING | MB_YESNO) == IDYES) {
       PostMessageA(running, WM_ENDSESSION, 1, 0);
     }
     return 1;
@@ -289,7 +283,7 @@ int runController(HINSTANCE instance) {
 
   g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
-    showWarning("Can't replace Tray Clock", ERROR_CAPTION);
+    showWarning(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
   if (const char* mismatch = bitnessMismatch(g_clockWindow)) {
@@ -310,7 +304,7 @@ int runController(HINSTANCE instance) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   }
   if (!window) {
-    showWarning(FAILURE_SENTENCE, ERROR_CAPTION);
+    showWarning(controllerWindowFailureText().c_str(), ERROR_CAPTION);
     return EXIT_FAILED;
   }
   g_controllerWindow = window;

@@ -3,12 +3,16 @@
 // clean, 1 warnings, 2 errors (in the file or on the command line), 3 when
 // the file cannot be opened, 4 when the checker itself fails.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "settings_import/check_messages.h"
+#include "settings_import/file_text.h"
 #include "settings_import/check_output.h"
+#include "settings_import/rejection_message.h"
 #include "settings_import/settings_check.h"
 
 namespace {
@@ -17,11 +21,12 @@ using namespace kvarnel;
 
 std::string usage() {
   std::string name = programName();
-  return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [FILE]\n"
+  return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n"
          "Checks a Kvarnel settings file (Kvarnel.ini by default) and changes nothing.\n"
          "  --brief   one line for each message, without the source line and the caret\n"
          "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
          "  --no-measure  no measurement of the clock's height against the taskbar\n"
+         "  --ansi-codepage N  a file that is no UTF-8 is read in code page N\n"
          "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened, 4 the checker failed.\n";
 }
 
@@ -39,6 +44,9 @@ struct Arguments {
   bool help = false;
   bool brief = false;
   bool noMeasure = false;
+  // The code page an ANSI file is read in: the system's own on Windows,
+  // 1252 on Linux unless told another.
+  unsigned codePage = SYSTEM_CODE_PAGE;
   bool haveMoment = false;
   std::tm moment{};
   std::string file;
@@ -46,7 +54,7 @@ struct Arguments {
 
 // False after an error has been said.
 bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
-  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--help"};
+  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--ansi-codepage", "--help"};
   bool optionsEnd = false;
   const std::size_t argc = argv.size();
   for (std::size_t i = 0; i < argc; ++i) {
@@ -57,6 +65,8 @@ bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
       args.brief = true;
     } else if (!optionsEnd && arg == "--no-measure") {
       args.noMeasure = true;
+    } else if (!optionsEnd && arg == "--ansi-codepage" && i + 1 < argc) {
+      args.codePage = static_cast<unsigned>(std::strtoul(argv[++i].c_str(), nullptr, 10));
     } else if (!optionsEnd && (arg == "--at" || arg.rfind("--at=", 0) == 0)) {
       std::string moment = arg == "--at" ? (i + 1 < argc ? argv[++i] : std::string()) : arg.substr(5);
       if (!parseMoment(moment, args.moment)) {
@@ -74,6 +84,30 @@ bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
     }
   }
   return true;
+}
+
+// Read whole, as the import reads it (whether a file is UTF-8 can only be
+// told from all of it), then checked line by line.
+int checkFile(std::FILE* file, const std::string& name, unsigned codePage, const CheckOptions& options) {
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    std::size_t got = std::fread(buffer, 1, sizeof(buffer), file);
+    bytes.append(buffer, got);
+    if (got < sizeof(buffer) && std::ferror(file) == 0) break;
+    if (got < sizeof(buffer) || bytes.size() > MAX_SETTINGS_FILE_BYTES) {
+      writeOutput(unreadableLine(name, 1) + "\n");
+      return CHECK_ERRORS;
+    }
+  }
+  bool readAsAnsi = false;
+  AnsiDecoder decode = [codePage](const std::string& in, std::u16string& out) { return decodeAnsi(codePage, in, out); };
+  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
+  if (readAsAnsi) {
+    unsigned shown = codePage == SYSTEM_CODE_PAGE ? systemAnsiCodePage() : codePage;
+    say(name, MessageId::ReadAsAnsi, {std::to_string(shown)}, nullptr);
+  }
+  return checkSettings(memoryByteSource(bytes.data(), bytes.size()), name, options, writeOutput);
 }
 
 int run(const std::vector<std::string>& arguments) {
@@ -105,7 +139,7 @@ int run(const std::vector<std::string>& arguments) {
     say(name, MessageId::CannotOpen, {}, nullptr);
   } else {
     try {
-      result = checkSettings(fileByteSource(file), name, options, writeOutput);
+      result = checkFile(file, name, args.codePage, options);
     } catch (const std::exception& failure) {
       say(name, MessageId::InternalFailure, {failure.what()}, nullptr);
       result = CHECK_INTERNAL_FAILURE;

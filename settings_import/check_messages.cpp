@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings_import/import_plan.h"
+
 namespace kvarnel {
 
 // Written for the user who reads them on the line they name: what is wrong,
@@ -89,6 +91,8 @@ const MessageText MESSAGES[] = {
     {MessageId::MarginLarge, Severity::Warning,
      "{1} pixels push the rest of the taskbar's notification area off the screen; a margin or a row spacing is a "
      "few pixels (the default margin is 4)"},
+    {MessageId::NothingToImport, Severity::Warning, NOTHING_TO_IMPORT},
+    {MessageId::NoClockRows, Severity::Warning, "no clock rows; the clock shows its default row (H:mm)"},
     {MessageId::TextCut, Severity::Warning,
      "row {1}: the {2} text is {3} characters or longer; the clock shows a text up to there only"},
     {MessageId::ClockTextsCut, Severity::Warning,
@@ -106,6 +110,7 @@ const MessageText MESSAGES[] = {
     {MessageId::RowsPastLimit, Severity::Note,
      "{1} further rows past the limit (up to row {2}) are not reported one by one"},
     {MessageId::MoreMessages, Severity::Note, "{1} more messages are not shown"},
+    {MessageId::ReadAsAnsi, Severity::Note, "read as ANSI, code page {1}"},
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},

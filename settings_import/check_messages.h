@@ -62,6 +62,8 @@ enum class MessageId {
   FontCodePageLow,
   FontCodePageHigh,
   MarginLarge,
+  NothingToImport,
+  NoClockRows,
   TextCut,
   ClockTextsCut,
   ClockTooTallRows,
@@ -72,6 +74,7 @@ enum class MessageId {
   ListCommas,
   RowsPastLimit,
   MoreMessages,
+  ReadAsAnsi,
   HeightNotMeasured,
   HeightFailed,
   // The command line and the program itself.

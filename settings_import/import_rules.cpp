@@ -170,9 +170,11 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) 
       return true;
     case LineKind::Restart:
       options.restart = line.number != 0;
+      state.restartGiven = true;
       return true;
     case LineKind::WeekStart:
       options.weekStart = line.number;
+      state.weekStartGiven = true;
       return true;
     case LineKind::CalendarOnTop:
       options.topCalendar = true;
@@ -193,6 +195,40 @@ int finishRows(ImportState& state) {
     state.rows.hasText = false;
   }
   return state.rows.current;
+}
+
+void appendOptionWrites(const ImportState& state, std::vector<ImmediateWrite>& writes) {
+  auto dword = [&](const char16_t* name, bool given, int number) {
+    ImmediateWrite write;
+    if (given) {
+      writeDwordNow(write, name, number);
+    } else {
+      write.type = ImmediateWrite::Type::Delete;
+      write.name = name;
+    }
+    writes.push_back(std::move(write));
+  };
+  auto text = [&](const char16_t* name, const std::u16string& joined) {
+    ImmediateWrite write;
+    if (!joined.empty()) {
+      writeStringNow(write, name, joined);
+    } else {
+      write.type = ImmediateWrite::Type::Delete;
+      write.name = name;
+    }
+    writes.push_back(std::move(write));
+  };
+  const ControllerOptions& options = state.options;
+  // A given margin is among the line's own writes already.
+  for (int margin = 0; margin < 4; ++margin) {
+    if (!state.marginGiven[margin]) dword(MARGIN_NAMES[margin], false, 0);
+  }
+  dword(VALUE_RESTART, state.restartGiven, options.restart ? 1 : 0);
+  dword(VALUE_WEEK_START, state.weekStartGiven, options.weekStart);
+  dword(VALUE_TOP_CALENDAR, options.topCalendar, 1);
+  dword(VALUE_CALENDAR_TRANSPARENCY, options.calendarTransparency != 0, options.calendarTransparency);
+  text(VALUE_CALENDAR_WEEK_DAYS, state.weekDayText);
+  text(VALUE_CALENDAR_MONTHS, state.monthText);
 }
 
 bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount) {

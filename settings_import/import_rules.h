@@ -25,9 +25,10 @@ struct ClockRows {
   std::vector<int> spacing;
 };
 
-// A value a line writes as soon as it is read.
+// A value a line gives, stored once the whole file has been read clean; or
+// a value the import deletes.
 struct ImmediateWrite {
-  enum class Type { None, Dword, String } type = Type::None;
+  enum class Type { None, Dword, String, Delete } type = Type::None;
   std::u16string name;
   int number = 0;
   std::u16string text;
@@ -42,6 +43,8 @@ struct ImportState {
   int effect = 0;
   ClockRows rows;
   bool marginGiven[4] = {false, false, false, false};  // above, below, left, right
+  bool restartGiven = false;
+  bool weekStartGiven = false;
 };
 
 extern const char16_t* const MARGIN_NAMES[4];
@@ -57,6 +60,10 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write);
 
 // At the end of the file: the number of clock rows.
 int finishRows(ImportState& state);
+
+// At the end of a clean file: the stored options and margins, each written
+// when the file gave it and deleted when it did not, as `writes`.
+void appendOptionWrites(const ImportState& state, std::vector<ImmediateWrite>& writes);
 
 // A row or font value of an earlier import that this one, with `rowCount`
 // rows and `fontCount` fonts, does not write again.

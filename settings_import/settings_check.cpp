@@ -4,7 +4,7 @@
 
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_values.h"
-#include "settings_import/rejection.h"
+#include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
 #include "shared/names.h"
 #include "shared/stored_values.h"
@@ -286,7 +286,8 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
     for (std::size_t i = 0; i < innerTokens.size(); ++i) {
       const FormatToken& t = innerTokens[i];
       fields = fields || t.code != 0;
-      bool letter = !t.quoted && t.code == 0 && isLetter(inner[t.start]);
+      // Letters of any script make a word: "März" is no format.
+      bool letter = !t.quoted && t.code == 0 && (isLetter(inner[t.start]) || inner[t.start] >= 0x80);
       if (!letter) continue;
       bool fieldBefore = i > 0 && innerTokens[i - 1].code != 0 && adjacent(innerTokens[i - 1], t);
       bool fieldAfter = i + 1 < innerTokens.size() && innerTokens[i + 1].code != 0 && adjacent(t, innerTokens[i + 1]);
@@ -735,6 +736,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   std::vector<int> rowLines;
   bool utf8File = reader.encoding() == TextEncoding::Utf8 || reader.encoding() == TextEncoding::Utf8WithBom;
   SettingsLine read;
+  bool anyStatement = false;
   for (;;) {
     ReadResult result = reader.next(read);
     if (result == ReadResult::End) break;
@@ -748,6 +750,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                                   at == std::u16string::npos ? 0 : at));
     }
     ClassifiedLine line = classifySettingsLine(read);
+    if (line.kind != LineKind::Blank) anyStatement = true;
     LineKind kindBefore = line.kind;
     int transparencyBefore = state.options.calendarTransparency;
     ImmediateWrite immediate;
@@ -778,8 +781,14 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     report.finish();
     return CHECK_ERRORS;
   }
+  if (!anyStatement) {
+    report.add(0, nullptr, makeDiagnostic(MessageId::NothingToImport, {}, 0));
+    report.finish();
+    return CHECK_WARNINGS;
+  }
   int rows = finishRows(state);
   cutWarnings(state, rows, lists, options.now, report);
+  if (rows == 0) report.add(0, nullptr, makeDiagnostic(MessageId::NoClockRows, {}, 0));
   summarize(state, rows, lists, options.now, fileName, report);
   if (options.measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};

@@ -2,15 +2,16 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstdint>
+#include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "settings_import/import_rules.h"
-#include "settings_import/line_parser.h"
-#include "settings_import/line_reader.h"
-#include "shared/decimal.h"
+#include "settings_import/file_text.h"
+#include "settings_import/rejection_message.h"
+#include "shared/box_texts.h"
+#include "shared/names.h"
 #include "shared/registry_win.h"
 #include "shared/stored_values.h"
 #include "shared/value_names.h"
@@ -20,18 +21,72 @@ namespace kvarnel {
 
 namespace {
 
-constexpr char SETTINGS_FILE_NAME[] = "Kvarnel.ini";
-constexpr char ERROR_CAPTION[] = "Error";
+constexpr wchar_t SETTINGS_FILE_NAME[] = L"Kvarnel.ini";
+// The name the checker prints the file by when run in its folder, so that
+// the box quotes KvarnelCheck.exe's own line.
+constexpr char SETTINGS_FILE_SHOWN[] = "Kvarnel.ini";
+constexpr DWORD LOCK_RETRY_STEP_MS = 100;
+constexpr DWORD READ_CHUNK_BYTES = 65536;
 // Value names are at most 16,383 characters; ours are far shorter, and a
 // longer name cannot be one of ours.
 constexpr DWORD VALUE_NAME_UNITS = 16384;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+// UTF-8 to a NUL-terminated wide text (std::wstring would add its own copy
+// of the string code to the program).
+std::vector<wchar_t> widen(const std::string& utf8) {
+  int size = static_cast<int>(utf8.size());
+  int units = size == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
+  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
+  return wide;
+}
 
-void showWarning(const char* text) { MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONWARNING); }
+std::string narrowUtf8(const wchar_t* wide, int units) {
+  int bytes = units <= 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide, units, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+// Wide, as the path may hold any character.
+void showBox(const std::string& text, const char* caption) {
+  MessageBoxW(nullptr, widen(text).data(), widen(caption).data(), MB_ICONWARNING);
+}
+
+std::string fullPathOf(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH * 4] = {};
+  const DWORD room = static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0]));
+  DWORD length = GetFullPathNameW(name, room, buffer, nullptr);
+  if (length == 0 || length >= room) return narrowUtf8(name, static_cast<int>(std::wcslen(name)));
+  return narrowUtf8(buffer, static_cast<int>(length));
+}
+
+enum class Opened { Yes, Locked, No };
+
+// Without write sharing: a writer cannot change the file under the read,
+// and a file a writer still holds cannot be opened so.
+Opened openShuttingOutWriters(UniqueKernelHandle& file) {
+  HANDLE handle = CreateFileW(SETTINGS_FILE_NAME, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    file.reset(handle);
+    return Opened::Yes;
+  }
+  DWORD error = GetLastError();
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Opened::Locked : Opened::No;
+}
+
+// False when a read fails or the file is past MAX_SETTINGS_FILE_BYTES.
+bool readWhole(HANDLE file, std::string& bytes) {
+  std::vector<char> chunk(READ_CHUNK_BYTES);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk.data(), READ_CHUNK_BYTES, &got, nullptr)) return false;
+    if (got == 0) return true;
+    if (bytes.size() + got > MAX_SETTINGS_FILE_BYTES) return false;
+    bytes.append(chunk.data(), got);
+  }
+}
 
 void performWrite(HKEY key, const ImmediateWrite& write) {
   switch (write.type) {
@@ -42,6 +97,9 @@ void performWrite(HKEY key, const ImmediateWrite& write) {
       break;
     case ImmediateWrite::Type::String:
       writeString(key, write.name.c_str(), write.text.c_str(), write.text.size());
+      break;
+    case ImmediateWrite::Type::Delete:
+      deleteValue(key, write.name.c_str());
       break;
   }
 }
@@ -90,64 +148,123 @@ void writeRows(HKEY key, const ClockRows& rows, int count) {
   writeDword(key, VALUE_CLOCK_LINES, count);
 }
 
+// A stored name list as the import writes it: `count` names, none empty.
+bool isNameList(const std::u16string& joined, std::size_t count) {
+  std::vector<std::u16string> names = splitNames(joined);
+  if (names.size() != count) return false;
+  for (const std::u16string& name : names) {
+    if (name.empty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
-                        std::u16string& monthText) {
-  // Binary: the reader itself knows UTF-16 and every kind of line end.
-  UniqueFile file(std::fopen(SETTINGS_FILE_NAME, "rb"));
-  if (!file) return true;  // no settings file: the key keeps the last import
+SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
+  SettingsFileRead read;
+  read.fullPath = fullPathOf(SETTINGS_FILE_NAME);
+  UniqueKernelHandle file;
+  DWORD started = GetTickCount();
+  for (;;) {
+    Opened opened = openShuttingOutWriters(file);
+    if (opened == Opened::Yes) break;
+    if (opened == Opened::No) {
+      read.state = SettingsFileState::NoFile;
+      return read;
+    }
+    if (GetTickCount() - started >= lockedRetryMs) {
+      read.state = SettingsFileState::Locked;
+      return read;
+    }
+    Sleep(LOCK_RETRY_STEP_MS);
+  }
+  std::string bytes;
+  bool whole = readWhole(file.get(), bytes);
+  file.reset();  // the file is the writers' again before any line is parsed
+  if (!whole) {
+    read.state = SettingsFileState::Rejected;
+    read.plan.result = PlanResult::Rejected;
+    read.plan.rejectedLine = 1;
+    read.plan.message = unreadableLine(SETTINGS_FILE_SHOWN, 1);
+    return read;
+  }
+  bool readAsAnsi = false;
+  AnsiDecoder decode = [](const std::string& in, std::u16string& out) {
+    return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
+  };
+  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
+  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), SETTINGS_FILE_SHOWN);
+  switch (read.plan.result) {
+    case PlanResult::Ready:
+      read.state = SettingsFileState::Clean;
+      break;
+    case PlanResult::NothingToImport:
+      read.state = SettingsFileState::NothingToImport;
+      break;
+    case PlanResult::Rejected:
+      read.state = SettingsFileState::Rejected;
+      break;
+  }
+  return read;
+}
 
+// The one place an import writes the key.
+bool storeSettings(const ImportPlan& plan) {
   UniqueKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
-    file.reset();
-    std::string text = std::string("Error can't open registry: ") + SETTINGS_KEY_PATH;
-    showWarning(text.c_str());
+    key.release();
     return false;
   }
+  for (const ImmediateWrite& write : plan.writes) performWrite(key.get(), write);
+  deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
+  writeRows(key.get(), plan.state.rows, plan.rowCount);
+  return true;
+}
 
-  ImportState state;
-  state.options = options;
-  state.weekDayText = weekDayText;
-  state.monthText = monthText;
-
-  LineReader reader(fileByteSource(file.get()), LINE_BUFFER_BYTES);
-  SettingsLine read;
-  bool failed = false;
-  for (;;) {
-    ReadResult result = reader.next(read);
-    if (result == ReadResult::End) break;
-    if (result == ReadResult::Failed) {
-      failed = true;
-      break;
-    }
-    ClassifiedLine line = classifySettingsLine(read);
-    ImmediateWrite write;
-    if (!applyLine(state, line, write)) {
-      failed = true;
-      break;
-    }
-    performWrite(key.get(), write);
+void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText) {
+  UniqueKey key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+    key.release();
+    return;
   }
-
-  options = state.options;
-  weekDayText = state.weekDayText;
-  monthText = state.monthText;
-
-  if (failed) {
-    key.reset();
-    std::string text = "Error reading ini file at line ";
-    appendDecimal(text, reader.lineNumber());
-    showWarning(text.c_str());
-    return false;
+  int number = 0;
+  if (readDword(key.get(), VALUE_RESTART, number)) options.restart = number != 0;
+  if (readDword(key.get(), VALUE_WEEK_START, number)) options.weekStart = number == 1 ? 1 : 0;
+  if (readDword(key.get(), VALUE_TOP_CALENDAR, number)) options.topCalendar = number != 0;
+  // Outside 1 to 255 it is no transparency the import stores: opaque.
+  if (readDword(key.get(), VALUE_CALENDAR_TRANSPARENCY, number)) {
+    options.calendarTransparency = number >= 1 && number <= 255 ? static_cast<std::uint8_t>(number) : 0;
   }
+  std::u16string text;
+  if (readString(key.get(), VALUE_CALENDAR_WEEK_DAYS, text) && isNameList(text, 7)) weekDayText = text;
+  if (readString(key.get(), VALUE_CALENDAR_MONTHS, text) && isNameList(text, 12)) monthText = text;
+}
 
-  int count = finishRows(state);
-  deleteLeftovers(key.get(), count, state.fonts.size());
-  writeRows(key.get(), state.rows, count);
-  for (int margin = 0; margin < 4; ++margin) {
-    if (!state.marginGiven[margin]) deleteValue(key.get(), MARGIN_NAMES[margin]);
+bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
+                        std::u16string& monthText) {
+  SettingsFileRead read = readSettingsFile(START_LOCK_RETRY_MS);
+  switch (read.state) {
+    case SettingsFileState::Clean:
+      if (!storeSettings(read.plan)) {
+        showBox(registryFailureText(SETTINGS_KEY_PATH), ERROR_CAPTION);
+        return false;
+      }
+      options = read.plan.state.options;
+      weekDayText = read.plan.state.weekDayText;
+      monthText = read.plan.state.monthText;
+      return true;
+    case SettingsFileState::Rejected:
+      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath), ERROR_CAPTION);
+      return false;
+    case SettingsFileState::Locked:
+      showBox(lockedFileText(read.fullPath), KVARNEL_CAPTION);
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
+    case SettingsFileState::NothingToImport:
+    case SettingsFileState::NoFile:
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
   }
   return true;
 }

@@ -21,6 +21,14 @@ constexpr char16_t VALUE_ABOVE[] = u"above";
 constexpr char16_t VALUE_BELOW[] = u"below";
 constexpr char16_t VALUE_LEFT[] = u"left";
 constexpr char16_t VALUE_RIGHT[] = u"right";
+// The controller's and the calendar's options, stored by the import so that
+// a start without the file behaves as the last import did.
+constexpr char16_t VALUE_RESTART[] = u"restart";
+constexpr char16_t VALUE_WEEK_START[] = u"weekStart";
+constexpr char16_t VALUE_TOP_CALENDAR[] = u"topCalendar";
+constexpr char16_t VALUE_CALENDAR_TRANSPARENCY[] = u"calendarTransparency";
+constexpr char16_t VALUE_CALENDAR_WEEK_DAYS[] = u"calendarWeekDays";
+constexpr char16_t VALUE_CALENDAR_MONTHS[] = u"calendarMonths";
 constexpr char16_t VALUE_CALENDAR_X[] = u"calendarX";
 constexpr char16_t VALUE_CALENDAR_Y[] = u"calendarY";
 constexpr char16_t VALUE_THEME_ACTIVE[] = u"ThemeActive";

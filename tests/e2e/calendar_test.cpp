@@ -66,13 +66,13 @@ class Calendar : public rig::HookedTest {
  protected:
   void SetUp() override {
     rig::HookedTest::SetUp();
-    // The settings key as an earlier import left it, without a position.
+    // An empty settings key: no position, and none of the calendar options
+    // an earlier test's import stored.
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
-    RegDeleteValueW(key, L"calendarX");
-    RegDeleteValueW(key, L"calendarY");
     RegCloseKey(key);
   }
 

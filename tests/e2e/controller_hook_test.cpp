@@ -39,7 +39,9 @@ TEST_F(ControllerAndHook, SecondStartAnsweredNoLeavesTheFirstRunning) {
   ASSERT_TRUE(rig::startKvarnel(second, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Already running!", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Stop Kvarnel?");
+  EXPECT_EQ(box.text,
+            "Stop Kvarnel?\nKvarnel is already running. Yes ends it, and Windows shows its own clock again; No leaves "
+            "it running.");
   rig::pressButton(box.window, IDNO);
   EXPECT_EQ(second.waitExit(WAIT_MS), 1);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "the second instance must not hook";
@@ -71,7 +73,9 @@ TEST_F(ControllerAndHook, NoTaskbarIsReported) {
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Can't replace Tray Clock");
+  EXPECT_EQ(box.text,
+            "Can't replace Tray Clock\nKvarnel needs the classic taskbar clock of Windows XP to 10; the taskbar of "
+            "Windows 11 has none.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
 }

@@ -252,7 +252,7 @@ TEST_F(HostileFile, RejectedWithTheLineNumber) {
     ASSERT_TRUE(rig::startKvarnel(controller, dir.path()));
     rig::MessageBoxSeen box = rig::waitForMessageBox("Error", 3 * WAIT_MS);
     ASSERT_NE(box.window, nullptr) << "no message box";
-    EXPECT_EQ(box.text, "Error reading ini file at line " + std::to_string(c.line));
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "Error reading ini file at line " + std::to_string(c.line));
     rig::pressButton(box.window, IDOK);
     EXPECT_EQ(controller.waitExit(WAIT_MS), 1);
   }
@@ -272,7 +272,11 @@ TEST_F(HostileFile, ImportedAsTheReaderDecodesIt) {
       {"a comment of 100 KB", "#" + std::string(100 * 1024, 'x') + "\ncline HH:mm\n", hhmm},
       {"100,000 comment lines", manyComments + "cline HH:mm\n", hhmm},
       {"a NUL byte ends the line's text", bytesOf("cline HH:mm\0ss\n"), hhmm},
-      {"invalid UTF-8 in a text", "cline '\xFF\xC3\x28\xE2\x82'\n", encodeLineValue(FONT_UNIT_NONE, 0, u"?\?(?")},
+      {"invalid UTF-8 in a file marked UTF-8", "\xEF\xBB\xBF" "cline '\xFF\xC3\x28\xE2\x82'\n",
+       encodeLineValue(FONT_UNIT_NONE, 0, u"?\?(?")},
+      // Without a mark the same bytes are ANSI, code page 1252 here.
+      {"invalid UTF-8 without a mark", "cline '\xFF\xC3\x28\xE2\x82'\n",
+       encodeLineValue(FONT_UNIT_NONE, 0, u"\u00FF\u00C3(\u00E2\u201A")},
       {"UTF-16 with a lone surrogate and an odd last byte",
        bytesOf("\xFF\xFE" "c\0l\0i\0n\0e\0 \0'\0\x00\xD8'\0\n\0z"),
        encodeLineValue(FONT_UNIT_NONE, 0, u"?")},

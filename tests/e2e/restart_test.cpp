@@ -4,6 +4,7 @@
 
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
+#include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;
@@ -81,7 +82,9 @@ TEST_F(Restart, RestartTimerBeforeTheNewTaskbarReportsStageOne) {
   PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE), 0, 0);
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "failed to start Kvarnel.: 1");
+  EXPECT_EQ(box.text,
+            "failed to start Kvarnel: 1\nStage 1: Explorer's taskbar was not found. Start Kvarnel again once the "
+            "taskbar shows.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1) << "a start that ends on a failure tells so";
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
@@ -90,8 +93,10 @@ TEST_F(Restart, RestartTimerBeforeTheNewTaskbarReportsStageOne) {
 // Tray programs broadcast "TaskbarCreated" too, while the taskbar lives on:
 // that is no restart, with the option or without.
 TEST_F(Restart, TaskbarCreatedWhileTheClockLivesChangesNothing) {
-  for (const char* file : {"restart\n", ""}) {
-    SCOPED_TRACE(file[0] ? "with restart" : "without restart");
+  // "restart 0", not an empty file: that has nothing to import, and the
+  // stored option of the run before would stay.
+  for (const char* file : {"restart\n", "restart 0\n"}) {
+    SCOPED_TRACE(file[7] == '\n' ? "with restart" : "without restart");
     dir.writeFile("Kvarnel.ini", file);
     startHooked();
     PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE), 0, 0);
@@ -103,6 +108,34 @@ TEST_F(Restart, TaskbarCreatedWhileTheClockLivesChangesNothing) {
     ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
     spy.clear();
   }
+}
+
+// The option is stored: a start without the file (a shortcut without "Start
+// in") restarts as the last import said, and an import without the line
+// removes it again.
+TEST_F(Restart, TheStoredOptionHoldsForAStartWithoutTheFile) {
+  RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  {
+    dir.writeFile("Kvarnel.ini", "restart\ncline HH:mm\n");
+    rig::Taskbar first;
+    rig::Process importer;
+    ASSERT_TRUE(rig::startTaskbar(first));
+    ASSERT_TRUE(rig::startKvarnel(importer, dir.path()));
+    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+    PostMessageA(first.clock, WM_MBUTTONUP, 0, 0);
+    ASSERT_EQ(importer.waitExit(WAIT_MS), 0);
+  }
+  ASSERT_TRUE(DeleteFileA((dir.path() + "\\Kvarnel.ini").c_str()));
+  spy.clear();
+  startHooked();
+  killTaskbar();
+  spy.clear();
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the stored restart option was not read";
+  expectStaysHooked(next);
+  PostMessageA(next.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
 }
 
 // Explorer restarted from Task Manager destroys its windows in order before

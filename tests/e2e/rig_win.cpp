@@ -146,7 +146,7 @@ MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
       [&] {
         HWND box = FindWindowA("#32770", caption);
         if (!box) return false;
-        char text[512] = {};
+        char text[4096] = {};
         GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
         if (!text[0]) return false;
         seen.window = box;

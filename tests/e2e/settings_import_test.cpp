@@ -12,6 +12,7 @@
 #include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
 #include "tests/unit/check_cases.h"
+#include "tests/win/key_snapshot_win.h"
 #include "tests/unit/utf16_bytes.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -19,6 +20,9 @@ using namespace kvarnel;
 
 namespace {
 
+using keysnapshot::KeySnapshot;
+using keysnapshot::show;
+using keysnapshot::snapshotKey;
 using rig::OWN_SIZE;
 using rig::WAIT_MS;
 
@@ -73,16 +77,18 @@ TEST_F(SettingsFile, RejectedLineEndsTheStartBeforeTheHook) {
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "Error reading ini file at line 7");
+  EXPECT_EQ(box.text,
+            "Error reading ini file at line 7\n"
+            "Kvarnel.ini:7:1: error: unknown keyword \"Restart\"; keywords are case-sensitive: write \"restart\"\n" +
+                dir.path() + "\\Kvarnel.ini\n"
+                "Nothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every problem of the "
+                "file.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
   EXPECT_EQ(bar.clockSize(), OWN_SIZE);
-  // What came before the rejected line stays written; the rows do not.
-  EXPECT_TRUE(valueExists(u"font_0"));
-  EXPECT_TRUE(valueExists(VALUE_ABOVE));
-  EXPECT_FALSE(valueExists(VALUE_CLOCK_LINES));
-  EXPECT_FALSE(valueExists(u"cline_0"));
+  // Nothing of the file is stored, not even what came before the faulty line.
+  EXPECT_FALSE(keyExists());
 }
 
 TEST_F(SettingsFile, NoFileLeavesTheSettingsKeyAlone) {
@@ -101,44 +107,6 @@ TEST_F(SettingsFile, FileIsImportedAtStart) {
   EXPECT_EQ(readDwordValue(VALUE_ABOVE), 2);
   PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
-}
-
-// Every value of the settings key: name, type and bytes.
-struct StoredValue {
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-  bool operator==(const StoredValue& other) const { return type == other.type && bytes == other.bytes; }
-};
-using KeySnapshot = std::map<std::u16string, StoredValue>;
-
-KeySnapshot snapshotKey() {
-  KeySnapshot values;
-  HKEY raw = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ, &raw) != ERROR_SUCCESS) return values;
-  UniqueKey key(raw);
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 16);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameLength = static_cast<DWORD>(name.size());
-    DWORD size = static_cast<DWORD>(data.size());
-    DWORD type = 0;
-    if (RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &size) !=
-        ERROR_SUCCESS) {
-      break;
-    }
-    values[std::u16string(reinterpret_cast<const char16_t*>(name.data()), nameLength)] =
-        StoredValue{type, std::vector<BYTE>(data.begin(), data.begin() + size)};
-  }
-  return values;
-}
-
-std::string show(const KeySnapshot& values) {
-  std::string out;
-  for (const auto& [name, value] : values) {
-    out += std::string(name.begin(), name.end()) + "(" + std::to_string(value.type) + "," +
-           std::to_string(value.bytes.size()) + ") ";
-  }
-  return out;
 }
 
 std::vector<BYTE> stringBytes(const std::u16string& units) {
@@ -197,7 +165,7 @@ class SettingsRuns : public SettingsFile {
     ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
     rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
     ASSERT_NE(box.window, nullptr);
-    EXPECT_EQ(box.text, "Error reading ini file at line " + std::to_string(line));
+    EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "Error reading ini file at line " + std::to_string(line));
     rig::pressButton(box.window, IDOK);
     EXPECT_EQ(program.waitExit(WAIT_MS), 1);
   }
@@ -284,6 +252,104 @@ TEST_F(SettingsRuns, ARowPastTheLimitIsRejectedAtItsLine) {
   expectRejectedAt("#" + std::string(25000, 'x') + "\r\nbogus\n", 2);
 }
 
+// The file of a user's first mistake, after a good import: the key is as the
+// good import left it, value for value and byte for byte.
+TEST_F(SettingsRuns, ARejectedFileLeavesTheLastImportAsItWas) {
+  importThroughTheProgram(TWIN_FILE + "restart\nweekMo\ntopCalendar\ntransparentCalendar 30\n");
+  KeySnapshot good = snapshotKey();
+  ASSERT_EQ(good.count(u"weekStart"), 1u) << show(good);
+  expectRejectedAt(
+      "above 20\nleft 30\nweekDays A;B;C;D;E;F;G\nfont Tahoma; 9\ncline HH:mm\nrestart 0\nweekSu\n"
+      "months 1;2;3;4;5;6;7;8;9;10;11;12\nhours 3\n",
+      9);
+  KeySnapshot after = snapshotKey();
+  EXPECT_TRUE(after == good) << "after " << show(after) << "\nbefore " << show(good);
+}
+
+int countPixels(const rig::ScreenPixels& shot, unsigned colour) {
+  int n = 0;
+  for (unsigned p : shot.pixels) n += p == colour;
+  return n;
+}
+
+// Nothing imported yet (a shortcut without "Start in", a first start), or a
+// file with nothing to import: the clock shows its default row in white on
+// the dark taskbar, and nothing is stored.
+TEST_F(SettingsRuns, AFirstStartShowsTheDefaultRow) {
+  const char* files[] = {nullptr, "", "\xEF\xBB\xBF", "# only a comment\r\n"};
+  for (const char* file : files) {
+    SCOPED_TRACE(file ? file : "no file");
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    if (file) dir.writeFile("Kvarnel.ini", file);
+    spy.clear();
+    rig::Taskbar taskbar;
+    rig::Process program;
+    ASSERT_TRUE(rig::startTaskbar(taskbar));
+    ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
+    ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+    EXPECT_TRUE(rig::waitUntil([&] { return countPixels(rig::readWindow(taskbar.clock), 0xFFFFFF) > 20; }, WAIT_MS))
+        << "the clock shows nothing";
+    DWORD size = taskbar.clockSize();
+    EXPECT_GT(clockSizeWidth(size), 20u);
+    EXPECT_GT(clockSizeHeight(size), 10u);
+    EXPECT_FALSE(keyExists());
+    PostMessageA(taskbar.clock, WM_MBUTTONUP, 0, 0);
+    ASSERT_EQ(program.waitExit(WAIT_MS), 0);
+  }
+}
+
+// An editor still writing the file at the start: Kvarnel waits, then says
+// so and goes on with the last import.
+TEST_F(SettingsRuns, AFileAWriterHoldsIsReportedAndTheClockKeepsItsSettings) {
+  importThroughTheProgram("cline HH:mm\nabove 7\n");
+  KeySnapshot good = snapshotKey();
+  dir.writeFile("Kvarnel.ini", "cline ss\n");
+  std::string path = dir.path() + "\\Kvarnel.ini";
+  UniqueKernelHandle writer(
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(writer.get(), INVALID_HANDLE_VALUE);
+  spy.clear();
+  rig::Taskbar taskbar;
+  rig::Process program;
+  ASSERT_TRUE(rig::startTaskbar(taskbar));
+  ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Kvarnel", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "Kvarnel.ini is being written by another program");
+  EXPECT_NE(box.text.find("\n" + path + "\n"), std::string::npos) << box.text;
+  rig::pressButton(box.window, IDOK);
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the start goes on with the last settings";
+  EXPECT_TRUE(snapshotKey() == good);
+  PostMessageA(taskbar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(program.waitExit(WAIT_MS), 0);
+}
+
+// Notepad's "ANSI" through the program, in the code page Wine gives it: 1252
+// by default, 1251 when the test runs under a Russian locale.
+TEST_F(SettingsRuns, AnAnsiFileIsStoredAsItsCharacters) {
+  if (const char* expected = std::getenv("KVARNEL_EXPECT_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  }
+  const std::u16string hhmm = std::u16string{FIELD_MARKER, 24} + u":" + std::u16string{FIELD_MARKER, 26};
+  struct Case {
+    UINT codePage;
+    std::string file;
+    std::u16string text;
+  } cases[] = {
+      {1252, "cline 'M\xE4rz' HH:mm\n", u"M\u00E4rz "},
+      {1251, "cline '\xCC\xE0\xE9' HH:mm\n", u"\u041C\u0430\u0439 "},
+  };
+  bool ran = false;
+  for (const Case& c : cases) {
+    if (c.codePage != GetACP()) continue;
+    ran = true;
+    importThroughTheProgram(c.file);
+    KeySnapshot got = snapshotKey();
+    EXPECT_EQ(got[u"cline_0"].bytes, stringBytes(std::u16string{0xFFFF, 1} + c.text + hhmm));
+  }
+  EXPECT_TRUE(ran) << "no case for code page " << GetACP();
+}
+
 struct CheckerRun {
   long exitCode = -1;
   std::string output;
@@ -339,6 +405,9 @@ TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
       {"clean", "font Tahoma; 9\ncline 'up'\n", 0, "f.ini: 1 row, 1 font\r\n  row 1: centre \"up\""},
       {"a warning", "fx Shadow\r\n", 1, "f.ini:1:4: warning: "},
       {"UTF-16 with an error on line 2", utf16("# c\r\n\tAbove 3\r\n", false), 2, "f.ini:2:2: error: "},
+      {"ANSI in the system's code page", "cline 'M\xE4rz'\r\n", 0,
+       "f.ini: note: read as ANSI, code page 1252\r\nf.ini: 1 row, 0 fonts\r\n  row 1: centre \"M\xC3\xA4rz\""},
+      {"nothing to import", "\xEF\xBB\xBF# c\r\n", 1, "f.ini: warning: nothing to import; Kvarnel keeps its last settings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);

@@ -126,7 +126,9 @@ TEST_F(TaskbarSafety, ASubclassOnTopOfOursIsLeftAloneAndANewStartIsRefused) {
   ASSERT_TRUE(rig::startKvarnel(refused, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text, "failed to start Kvarnel.: " + std::to_string(HOOK_FAILED_CLOCK_SUBCLASSED));
+  EXPECT_EQ(box.text,
+            "failed to start Kvarnel: 6\nStage 6: another program took the clock over after Kvarnel did, so "
+            "Kvarnel gave it back. End the other clock program, then start Kvarnel again.");
   // (The box asks to be topmost and in front; Wine's box shows no
   // WS_EX_TOPMOST for it, so that is seen only on Windows.)
   // While the box is up, Explorer's thread is nobody's hostage.
@@ -250,7 +252,9 @@ TEST_F(TaskbarSafety, AFailedWindowCreationIsShownAndExitsOne) {
   ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr) << "a failed window creation ends without a word";
-  EXPECT_EQ(box.text, "failed to start Kvarnel.");
+  EXPECT_EQ(box.text,
+            "failed to start Kvarnel\nWindows refused Kvarnel its hidden window, so it cannot take the clock "
+            "over. Start Kvarnel again; if this box comes back, sign out and in again.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);

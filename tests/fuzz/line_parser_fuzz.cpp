@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include "settings_import/file_text.h"
+#include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
@@ -88,6 +90,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!isLeftoverValue(rowValueName(u'v', rows > 0 ? rows - 1 : 0), rows > 0 ? rows : 1, 0));
     check(isLeftoverValue(rowValueName(u'l', rows), rows, 0));
     check(isLeftoverValue(fontValueName(static_cast<int>(state.fonts.size())), rows, state.fonts.size()));
+  }
+
+  // The import's reading half over the same bytes, after the ANSI rule (here
+  // a Latin-1 decoder, one unit per byte): a rejected file names its line in
+  // the checker's form, a clean one only writes that the registry can hold.
+  bool readAsAnsi = false;
+  std::string readable = readableBytes(std::string(bytes, size), [](const std::string& in, std::u16string& out) {
+    out.assign(in.begin(), in.end());
+    for (char16_t& unit : out) unit &= 0xFF;
+    return true;
+  }, readAsAnsi);
+  check(readAsAnsi == isAnsiText(std::string(bytes, size)));
+  if (readAsAnsi) check(readable.size() == 2 + 2 * size);
+  ImportPlan plan = planImport(memoryByteSource(readable.data(), readable.size()), "f.ini");
+  if (plan.result == PlanResult::Rejected) {
+    check(plan.rejectedLine >= 1);
+    check(plan.message.rfind("f.ini:" + std::to_string(plan.rejectedLine) + ":", 0) == 0);
+    check(plan.message.find(": error: ") != std::string::npos);
+    check(plan.message.find('\n') == std::string::npos);
+  } else if (plan.result == PlanResult::Ready) {
+    check(plan.rowCount >= 0 && plan.rowCount <= MAX_CLOCK_ROWS);
+    for (const ImmediateWrite& write : plan.writes) check(write.type != ImmediateWrite::Type::None && !write.name.empty());
+  } else {
+    check(plan.writes.empty());
   }
 
   std::tm now{};

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "settings_import/import_rules.h"
-#include "settings_import/rejection.h"
+#include "settings_import/rejection_message.h"
 
 namespace {
 

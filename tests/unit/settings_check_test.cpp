@@ -31,11 +31,21 @@ class CheckerProgram : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  CheckRun check(const std::string& bytes, const std::string& arguments = "f.ini") {
+  void writeFile(const std::string& bytes) {
     std::string path = dir_ + "/f.ini";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+  }
+
+  CheckRun check(const std::string& bytes, const std::string& options = "") {
+    writeFile(bytes);
+    return runIn(options.empty() ? "f.ini" : options + " f.ini");
+  }
+
+  // The file written, then the checker run with exactly these arguments.
+  CheckRun checkArgs(const std::string& bytes, const std::string& arguments) {
+    writeFile(bytes);
     return runIn(arguments);
   }
 
@@ -101,7 +111,9 @@ TEST_F(CheckerProgram, NamesLineColumnAndReasonOfEveryFault) {
       {"comment after a face", "font Arial # big; 9\n", 1, "f.ini:1:12: warning: ", "face name"},
       {"text after a number", "above 3px\n", 1, "f.ini:1:8: warning: ", "\"px\""},
       {"transparency out of range", "transparentCalendar 100\n", 1, "f.ini:1:21: warning: ", "1 to 99"},
-      {"ANSI bytes", "weekDays s\xF6n;m\xE5n;tis;ons;tor;fre;l\xF6r\n", 1, "f.ini:1:11: warning: ", "not valid UTF-8"},
+      {"bytes that are no UTF-8 in a file marked UTF-8",
+       "\xEF\xBB\xBFweekDays s\xF6n;m\xE5n;tis;ons;tor;fre;l\xF6r\ncline H\n", 1, "f.ini:1:11: warning: ",
+       "not valid UTF-8"},
       {"no keyword", "3 above\n", 1, "f.ini:1:1: warning: ", "ignored"},
   };
   for (const Case& c : cases) {
@@ -191,7 +203,7 @@ TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
   ASSERT_GE(cases.size(), 40u);
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckRun run = check(c.file, checkcases::caseOptions() + " " + c.args + " f.ini");
+    CheckRun run = checkArgs(c.file, checkcases::caseOptions() + " " + c.args + " f.ini");
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.output, c.expected);
   }
@@ -204,7 +216,7 @@ TEST_F(CheckerProgram, OptionsUsageAndTheirErrors) {
     std::string start;  // of the output
     std::string also;   // further text it holds
   } cases[] = {
-      {"--help", 0, "usage: kvarnel-check [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [FILE]\n",
+      {"--help", 0, "usage: kvarnel-check [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n",
        "Exit code: 0 clean"},
       {"-h", 0, "usage: kvarnel-check ", "--brief"},
       {"'/?'", 0, "usage: kvarnel-check ", "--at T"},
@@ -220,7 +232,7 @@ TEST_F(CheckerProgram, OptionsUsageAndTheirErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    CheckRun run = check("cline dddd dd.MM.yyyy\n", c.arguments);
+    CheckRun run = checkArgs("cline dddd dd.MM.yyyy\n", c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_EQ(run.output.rfind(c.start, 0), 0u) << run.output;
     EXPECT_NE(run.output.find(c.also), std::string::npos) << run.output;
@@ -237,4 +249,37 @@ TEST_F(CheckerProgram, AHugeFaultyFileGivesABoundedReport) {
   EXPECT_NE(run.output.find("f.ini:100:1: error: unknown keyword \"bogus\"\n"), std::string::npos);
   EXPECT_EQ(run.output.find("f.ini:101:"), std::string::npos);
   EXPECT_NE(run.output.find("\nf.ini: note: 999900 more messages are not shown\n"), std::string::npos) << run.output;
+}
+// Files the import leaves alone or stores without rows, and files Notepad
+// saved as "ANSI": what the checker says of each.
+TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {
+  struct Case {
+    const char* note;
+    std::string file;
+    std::string options;
+    int exitCode;
+    std::vector<std::string> lines;  // each must be in the output
+  } cases[] = {
+      {"0 bytes", "", "", 1, {"f.ini: warning: nothing to import; Kvarnel keeps its last settings\n"}},
+      {"only a UTF-8 byte-order mark", "\xEF\xBB\xBF", "", 1, {"f.ini: warning: nothing to import"}},
+      {"only a UTF-16 byte-order mark", "\xFF\xFE", "", 1, {"f.ini: warning: nothing to import"}},
+      {"blanks and comments", "\n  \n# a\r\n ; b\n", "", 1, {"f.ini: warning: nothing to import"}},
+      {"settings but no rows", "above 3\nweekMo\n", "", 1,
+       {"f.ini: warning: no clock rows; the clock shows its default row (H:mm)\n", "f.ini: 0 rows, 0 fonts\n"}},
+      {"ANSI in code page 1252 by default", "cline 'M\xE4rz'\n", "", 0,
+       {"f.ini: note: read as ANSI, code page 1252\n", "row 1: centre \"M\xC3\xA4rz\"\n"}},
+      {"ANSI in a code page given", "cline '\xCC\xE0\xE9'\n", "--ansi-codepage 1251", 0,
+       {"f.ini: note: read as ANSI, code page 1251\n", "row 1: centre \"\xD0\x9C\xD0\xB0\xD0\xB9\"\n"}},
+      {"valid UTF-8 is no ANSI", "cline 'M\xC3\xA4rz'\n", "--ansi-codepage 1251", 0,
+       {"row 1: centre \"M\xC3\xA4rz\"\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    CheckRun run = check(c.file, c.options);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+    if (c.file.find('\xC3') != std::string::npos) {
+      EXPECT_EQ(run.output.find("note: read as ANSI"), std::string::npos) << run.output;
+    }
+  }
 }

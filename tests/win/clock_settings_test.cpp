@@ -60,18 +60,24 @@ class Loader : public ::testing::Test {
   UniqueKey key_;
 };
 
-TEST_F(Loader, WithoutTheKeyNothingIsRead) {
+// Nothing imported yet (a first start, a shortcut without "Start in"): the
+// clock shows its default row, never an empty box.
+TEST_F(Loader, WithoutTheKeyTheDefaultRow) {
   key_.reset();
   deleteKey(SETTINGS_KEY_PATH);
   UniqueKey theme = createKey(THEME_KEY_PATH);
   writeUnits(theme.get(), VALUE_THEME_ACTIVE, u"0");
   loadSettings();
-  EXPECT_TRUE(s().lines.empty());
+  ASSERT_EQ(s().lines.size(), 3u);
+  ASSERT_TRUE(s().lines[1]);
+  EXPECT_EQ(s().lines[1]->format, u"\u0001\u0017:\u0001\u001a");
+  ASSERT_NE(s().lines[1]->font, nullptr);
+  EXPECT_EQ(s().lines[1]->font->face, "Modern");
   EXPECT_EQ(s().above, 4);
   EXPECT_EQ(s().right, 4);
-  EXPECT_TRUE(s().themeActive);  // not even the theme is looked at
-  EXPECT_FALSE(s().redrawEveryTick);
-  EXPECT_EQ(s().clockTime.tm_year, 0);
+  EXPECT_FALSE(s().themeActive);
+  EXPECT_TRUE(s().redrawEveryTick);
+  EXPECT_NE(s().clockTime.tm_year, 0);
 }
 
 TEST_F(Loader, WithoutClockLinesTheDefaultRow) {
@@ -121,9 +127,10 @@ TEST_F(Loader, RowCounts) {
     int count;
     std::size_t slots;
   } cases[] = {
-      {"zero rows", 0, 0},
-      {"negative", -3, 0},
-      {"most negative", -2147483647 - 1, 0},
+      // No rows is the default row, as no count is.
+      {"zero rows", 0, 3},
+      {"negative", -3, 3},
+      {"most negative", -2147483647 - 1, 3},
       {"two rows", 2, 6},
       {"a hostile count is bounded", 2147483647, 3 * static_cast<std::size_t>(MAX_CLOCK_ROWS)},
   };
@@ -134,6 +141,11 @@ TEST_F(Loader, RowCounts) {
     rows(c.count);
     loadSettings();
     EXPECT_EQ(s().lines.size(), c.slots) << c.what;
+    if (c.count <= 0 && s().lines.size() == 3 && s().lines[1]) {
+      EXPECT_EQ(s().lines[1]->format, u"\u0001\u0017:\u0001\u001a") << c.what;
+    } else if (c.count <= 0) {
+      ADD_FAILURE() << c.what << ": no default row";
+    }
   }
   // The bounded load reads the last row it may and nothing past it.
   ASSERT_TRUE(s().lines[3 * (MAX_CLOCK_ROWS - 1) + 1]);

@@ -193,6 +193,10 @@ TEST_F(ClockWindow, SizeReply) {
       {0, 0, 25, 0, packClockSize(25, 16)},
       {30, 7, 20, 5, packClockSize(25, 30)},
   };
+  // The margins alone: a clock without texts (not the default row that a
+  // missing key gives).
+  releaseSettings();
+  s().lines.clear();
   for (const auto& c : cases) {
     s().above = c.above;
     s().below = c.below;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,8 +18,10 @@
 #include "shared/value_names.h"
 #include "shared/win_handles_win.h"
 #include "tests/unit/utf16_bytes.h"
+#include "tests/win/key_snapshot_win.h"
 
 using namespace kvarnel;
+using testbytes::utf16WithBom;
 
 namespace {
 
@@ -91,6 +95,12 @@ void expectMissing(const std::u16string& name) { EXPECT_FALSE(readRaw(name).exis
 
 std::u16string row(char16_t letter, int k) { return rowValueName(letter, k); }
 
+using keysnapshot::KeySnapshot;
+using keysnapshot::snapshotKey;
+
+// The first line of a box.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 UniqueKey openForWriting() {
   UniqueKey key;
   RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -114,7 +124,8 @@ void presetString(const std::u16string& name, const std::u16string& units) {
 }
 
 // The import shows its boxes without an owner on this thread, so another
-// thread answers them: it waits for the text, then presses OK.
+// thread answers them: it waits for the text, then presses OK. Its boxes
+// have the caption "Error", or "Kvarnel" for a file it could not read.
 class BoxAnswerer {
  public:
   BoxAnswerer() : thread_([this] { run(); }) {}
@@ -130,9 +141,14 @@ class BoxAnswerer {
   void run() {
     while (!stop_) {
       HWND box = FindWindowA("#32770", "Error");
-      char text[512] = {};
+      std::string caption = "Error";
+      if (!box) {
+        box = FindWindowA("#32770", "Kvarnel");
+        caption = "Kvarnel";
+      }
+      char text[4096] = {};
       if (box && GetDlgItemTextA(box, 0xFFFF, text, sizeof(text)) > 0 && text[0]) {
-        texts_.push_back(text);
+        texts_.push_back(caption == "Error" ? std::string(text) : caption + ": " + text);
         SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         // Wait until the box has gone, so that it is not counted twice.
         for (int i = 0; i < 250 && IsWindow(box); ++i) Sleep(20);
@@ -196,6 +212,30 @@ const std::u16string YEAR_JOINED =
     u"Nov\u0001Dec";
 const std::u16string YEAR_ABBR_JOINED =
     u"J\u0001F\u0001M\u0001A\u0001M\u0001J\u0001J\u0001A\u0001S\u0001O\u0001N\u0001D";
+
+// A good import, with every kind of value and option, that a rejected file
+// must leave exactly as it is.
+const std::string GOOD_FILE =
+    "font Tahoma; 12; bold\n"
+    "fx shadow\n"
+    "cline HH:mm\n"
+    "vspace 3\n"
+    "lline d MMM\n"
+    "rline ww\n"
+    "nline\n"
+    "cline yyyy\n"
+    "above 1\n"
+    "below 2\n"
+    "left 5\n"
+    "right 6\n"
+    "weekDays Sun;Mon;Tue;Wed;Thu;Fri;Sat\n"
+    "weekDaysAbbr S;M;T;W;T;F;S\n"
+    "months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\n"
+    "monthsAbbr J;F;M;A;M;J;J;A;S;O;N;D\n"
+    "restart\n"
+    "weekMo\n"
+    "topCalendar\n"
+    "transparentCalendar 40\n";
 
 class SettingsImport : public ::testing::Test {
  protected:
@@ -361,6 +401,79 @@ TEST_F(SettingsImport, ControllerOptionsAndCalendarTexts) {
   expectMissing(u"weekDaysCal");
 }
 
+// The options are stored, each when the file gives it and deleted when it
+// does not, and a start without the file reads them back.
+TEST_F(SettingsImport, OptionsAreStoredAndReadBackWithoutTheFile) {
+  struct Case {
+    const char* file;
+    std::optional<int> restart, weekStart, topCalendar, transparency;
+    std::optional<std::u16string> weekDays, months;
+  } cases[] = {
+      {"restart\nweekMo\ntopCalendar\ntransparentCalendar 50\nweekDaysCal Sun;Mon;Tue;Wed;Thu;Fri;Sat\n"
+       "months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\ncline H\n",
+       1, 1, 1, 127, WEEK_JOINED, YEAR_JOINED},
+      {"restart 0\nweekSu\ntransparentCalendar 1\nweekDaysAbbr S;M;T;W;T;F;S\ncline H\n", 0, 0, std::nullopt, 2,
+       ABBR_JOINED, std::nullopt},
+      // No option lines: every option value goes.
+      {"cline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"transparentCalendar 100\ncline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt},
+  };
+  auto expectOptional = [](const char16_t* name, const std::optional<int>& value) {
+    if (value) {
+      expectDword(name, *value);
+    } else {
+      expectMissing(name);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportRun imported = importFile(c.file);
+    ASSERT_TRUE(imported.result);
+    expectOptional(u"restart", c.restart);
+    expectOptional(u"weekStart", c.weekStart);
+    expectOptional(u"topCalendar", c.topCalendar);
+    expectOptional(u"calendarTransparency", c.transparency);
+    if (c.weekDays) {
+      expectString(u"calendarWeekDays", *c.weekDays);
+    } else {
+      expectMissing(u"calendarWeekDays");
+    }
+    if (c.months) {
+      expectString(u"calendarMonths", *c.months);
+    } else {
+      expectMissing(u"calendarMonths");
+    }
+    // Without the file: what the import gave, read from the key.
+    ASSERT_TRUE(DeleteFileA("Kvarnel.ini"));
+    ImportRun without = runImport();
+    ASSERT_TRUE(without.result);
+    EXPECT_EQ(without.options.restart, imported.options.restart);
+    EXPECT_EQ(without.options.weekStart, imported.options.weekStart);
+    EXPECT_EQ(without.options.topCalendar, imported.options.topCalendar);
+    EXPECT_EQ(without.options.calendarTransparency, imported.options.calendarTransparency);
+    EXPECT_EQ(without.weekDayText, imported.weekDayText);
+    EXPECT_EQ(without.monthText, imported.monthText);
+  }
+}
+
+// Stored values no import writes are read as no option at all.
+TEST_F(SettingsImport, StoredOptionsOutOfRangeReadAsDefaults) {
+  presetDword(u"weekStart", 7);
+  presetDword(u"calendarTransparency", 256);
+  presetString(u"restart", u"1");
+  presetString(u"calendarWeekDays", u"a\u0001b");
+  presetString(u"calendarMonths", u"a\u0001\u0001b\u0001c\u0001d\u0001e\u0001f\u0001g\u0001h\u0001i\u0001j\u0001k");
+  ImportRun run = runImport();
+  ASSERT_TRUE(run.result);
+  ControllerOptions defaults;
+  EXPECT_EQ(run.options.weekStart, 0);
+  EXPECT_EQ(run.options.calendarTransparency, 0);
+  EXPECT_EQ(run.options.restart, defaults.restart);
+  EXPECT_TRUE(run.weekDayText.empty());
+  EXPECT_TRUE(run.monthText.empty());
+}
+
 TEST_F(SettingsImport, FewerRowsDeleteTheOldOnesAndAMissingMargin) {
   presetDword(u"clockLines", 5);
   for (int k = 0; k < 5; ++k) {
@@ -399,20 +512,47 @@ TEST_F(SettingsImport, FewerRowsDeleteTheOldOnesAndAMissingMargin) {
   EXPECT_EQ(run.monthText, u"");
 }
 
-TEST_F(SettingsImport, CommentsOnlyGiveNoRows) {
+// A file with no statement is no clock: the key keeps the last import, and
+// the options come from it.
+TEST_F(SettingsImport, AFileWithNothingToImportLeavesTheKeyAlone) {
+  ASSERT_TRUE(importFile(GOOD_FILE).result);
+  const KeySnapshot good = snapshotKey();
+  const std::string files[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "\xFF\xFE",
+      "\xFE\xFF",
+      "# nothing but comments\n  ; really\n",
+      "\r\n\r\n \t\n",
+      utf16WithBom(u"# a\r\n\r\n", false),
+      "3 above\n_x 1\n",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ImportRun run = importFile(file);
+    ASSERT_TRUE(run.result);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
+    EXPECT_TRUE(run.options.restart);
+    EXPECT_EQ(run.options.weekStart, 1);
+    EXPECT_EQ(run.weekDayText, ABBR_JOINED);
+  }
+}
+
+// Settings without rows are imported: the rows go, and the clock shows its
+// default row.
+TEST_F(SettingsImport, SettingsWithoutRowsStoreNoRows) {
   presetDword(u"clockLines", 2);
   presetString(row(u'l', 1), lineValue(NO_FONT, 0, u"x"));
-  presetDword(u"above", 1);
   presetDword(u"below", 1);
-  presetDword(u"left", 1);
-  presetDword(u"right", 1);
   presetString(u"font_0", std::u16string{10, 1, 1} + u"Old");
 
-  ImportRun run = importFile("# nothing but comments\n  ; really\n");
+  ImportRun run = importFile("# only a margin\nabove 3\n");
   ASSERT_TRUE(run.result);
   expectDword(u"clockLines", 0);
   expectMissing(row(u'l', 1));
-  for (const char16_t* margin : {u"above", u"below", u"left", u"right"}) expectMissing(margin);
+  expectDword(u"above", 3);
+  expectMissing(u"below");
   expectMissing(u"font_0");
 }
 
@@ -435,34 +575,79 @@ TEST_F(SettingsImport, FinalLineEndsAddNoRowButAnEmptyRowCounts) {
   }
 }
 
-TEST_F(SettingsImport, RejectedLineKeepsWhatWasWrittenBeforeIt) {
-  presetDword(u"clockLines", 2);
-  presetString(row(u'l', 0), lineValue(NO_FONT, 0, u"old"));
-  presetDword(u"below", 5);
+// Each kind of line before a faulty last one, alone and all together: the
+// key is the good import's, byte for byte, and the box says why.
+TEST_F(SettingsImport, ARejectedFileChangesNothingInTheKey) {
+  const std::string lines[] = {
+      "above 20\n",
+      "below 9\n",
+      "left 30\n",
+      "right 1\n",
+      "weekDays A;B;C;D;E;F;G\n",
+      "weekDaysAbbr a;b;c;d;e;f;g\n",
+      "months 1;2;3;4;5;6;7;8;9;10;11;12\n",
+      "monthsAbbr a;b;c;d;e;f;g;h;i;j;k;l\n",
+      "weekDaysCal A;B;C;D;E;F;G\n",
+      "font Verdana; 9\n",
+      "font Tahoma; 12; bold\n",
+      "fx emboss\n",
+      "cline HH:mm\n",
+      "lline ss\nnline\nrline x\nvspace 4\n",
+      "restart 0\n",
+      "weekSu\n",
+      "topCalendar\n",
+      "transparentCalendar 90\n",
+      "# a comment\n\n",
+  };
+  std::vector<std::string> files(std::begin(lines), std::end(lines));
+  std::string all;
+  for (const std::string& line : lines) all += line;
+  files.push_back(all);
+  // The file of the report: new margins, week days, a font and a row.
+  files.push_back("above 20\nleft 30\nweekDays A;B;C;D;E;F;G\nfont Tahoma; 9\ncline HH:mm\n");
 
-  ImportRun run = importFile(
-      "# line 1\n"
-      "font Tahoma; 9; bold\n"
-      "above 3\n"
-      "lline H\n"
-      "nline\n"
-      "\n"
-      "bogus 1\n"
-      "right 4\n");
-  EXPECT_FALSE(run.result);
-  ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0], "Error reading ini file at line 7");
-  expectString(u"font_0", std::u16string{10, 701, 1} + u"Tahoma");
-  expectDword(u"above", 3);
-  // Nothing of the rows, and no margin deleted or written after the line.
-  expectDword(u"clockLines", 2);
-  expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"old"));
-  expectMissing(row(u'l', 1));
-  expectDword(u"below", 5);
-  expectMissing(u"right");
+  ASSERT_TRUE(importFile(GOOD_FILE).result);
+  const KeySnapshot good = snapshotKey();
+  ASSERT_EQ(good.size(), 21u) << keysnapshot::show(good);
+  for (const std::string& before : files) {
+    SCOPED_TRACE(before);
+    int faulty = 1;
+    for (char c : before) faulty += c == '\n';
+    ImportRun run = importFile(before + "Restart\n");
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(firstLine(run.boxes[0]), "Error reading ini file at line " + std::to_string(faulty));
+    KeySnapshot after = snapshotKey();
+    EXPECT_TRUE(after == good) << "after: " << keysnapshot::show(after) << "\nbefore: " << keysnapshot::show(good);
+  }
 }
 
-using testbytes::utf16WithBom;
+// The box: its first line, the checker's line for the faulty line as
+// KvarnelCheck.exe prints it, the file's full path, what happened and what
+// helps.
+TEST_F(SettingsImport, TheRejectionBoxSaysWhereWhyAndWhatHelps) {
+  struct Case {
+    std::string file;
+    std::string checkerLine;
+  } cases[] = {
+      {"# c\nfont Tahoma; 9\n\n  Restart\n",
+       "Kvarnel.ini:4:3: error: unknown keyword \"Restart\"; keywords are case-sensitive: write \"restart\""},
+      {"above = x\n", "Kvarnel.ini:1:9: error: a number is expected after \"above\""},
+      {"cline H\nweekDays a;b;c\n",
+       "Kvarnel.ini:2:15: error: the list has 3 names where \"weekDays\" needs 7, separated by \";\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportRun run = importFile(c.file);
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    int line = std::stoi(c.checkerLine.substr(c.checkerLine.find(':') + 1));
+    EXPECT_EQ(run.boxes[0], "Error reading ini file at line " + std::to_string(line) + "\n" + c.checkerLine +
+                                "\n" + folder_ + "\\Kvarnel.ini\n"
+                                "Nothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists "
+                                "every problem of the file.");
+  }
+}
 
 TEST_F(SettingsImport, RejectedLineNumbers) {
   const std::string longComment = "#" + std::string(20000, 'x');
@@ -491,7 +676,7 @@ TEST_F(SettingsImport, RejectedLineNumbers) {
     ImportRun run = importFile(c.file);
     EXPECT_FALSE(run.result) << c.line;
     ASSERT_EQ(run.boxes.size(), 1u) << c.line;
-    EXPECT_EQ(run.boxes[0], "Error reading ini file at line " + std::to_string(c.line));
+    EXPECT_EQ(firstLine(run.boxes[0]), "Error reading ini file at line " + std::to_string(c.line));
   }
 }
 
@@ -509,7 +694,11 @@ TEST_F(SettingsImport, AnOverLongCommentIsSkippedWhole) {
     ImportRun run = importFile(c.file);
     ASSERT_TRUE(run.result) << c.rows;
     EXPECT_TRUE(run.boxes.empty());
-    expectDword(u"clockLines", c.rows);
+    if (c.rows == 0) {
+      expectMissing(u"clockLines");  // a comment alone is nothing to import
+    } else {
+      expectDword(u"clockLines", c.rows);
+    }
   }
   expectString(row(u'l', 0), lineValue(NO_FONT, 0, u"A"));
 }
@@ -547,7 +736,8 @@ TEST_F(SettingsImport, MendedFaults) {
        {{row(u'l', 0), lineValue(NO_FONT, 0, u"\U0001F600 \U00010000 \U000E0001")}}},
       {"E0 and F0 leads that are not over-long", "lline '\xE0\xB8\x81\xE0\xA4\x85'\n", 1,
        {{row(u'l', 0), lineValue(NO_FONT, 0, u"\u0E01\u0905")}}},
-      {"malformed bytes as question marks", "lline '\xC3\x41\xF8\x88\x80\x80\x80'\n", 1,
+      {"malformed bytes in a file marked UTF-8 as question marks",
+       "\xEF\xBB\xBFlline '\xC3\x41\xF8\x88\x80\x80\x80'\n", 1,
        {{row(u'l', 0), lineValue(NO_FONT, 0, u"?A?")}}},
       {"a NUL byte ends the line's text", std::string("lline A\0B\nrline C\n", 18), 1,
        {{row(u'l', 0), lineValue(NO_FONT, 0, u"A")}, {row(u'r', 0), lineValue(NO_FONT, 0, u"C")}}},
@@ -628,12 +818,12 @@ TEST_F(SettingsImport, RowsAndFontsPastTheLimitAreRejectedAtTheirLine) {
     ImportRun run = importFile(c.file);
     EXPECT_FALSE(run.result) << c.note;
     ASSERT_EQ(run.boxes.size(), 1u) << c.note;
-    EXPECT_EQ(run.boxes[0], "Error reading ini file at line " + std::to_string(c.line)) << c.note;
+    EXPECT_EQ(firstLine(run.boxes[0]), "Error reading ini file at line " + std::to_string(c.line)) << c.note;
     expectMissing(u"clockLines");
   }
-  // The hundred fonts before the rejected one were written; the 101st was not.
-  expectString(u"font_99", std::u16string{1, 1, 1} + u"F99");
-  expectMissing(u"font_100");
+  // Not even the hundred fonts before the rejected one were written.
+  expectMissing(u"font_0");
+  expectMissing(u"font_99");
 
   // At the limit itself all is well: 1000 rows, a repeated font is no new one.
   ImportRun run = importFile(fonts.substr(0, fonts.find("font F100")) + "font F0\n" + exactly);
@@ -656,7 +846,7 @@ TEST_F(SettingsImport, SettingsKeyThatCannotBeOpenedIsReported) {
   }
   EXPECT_FALSE(run.result);
   ASSERT_EQ(run.boxes.size(), 1u);
-  EXPECT_EQ(run.boxes[0], "Error can't open registry: Software\\Tarrik\\Kvarnel");
+  EXPECT_EQ(firstLine(run.boxes[0]), "Error can't open registry: Software\\Tarrik\\Kvarnel");
   EXPECT_FALSE(run.options.restart) << "nothing of the file is read";
   expectMissing(VALUE_ABOVE);
 }
@@ -683,6 +873,81 @@ TEST_F(SettingsImport, NoFileTouchesNothing) {
   ASSERT_TRUE(run.result);
   expectDword(u"clockLines", 5);
   expectDword(u"above", 9);
+}
+
+}  // namespace
+
+namespace {
+
+// An editor still writing: the file open for writing, shared for reading
+// only.
+HANDLE holdForWriting() {
+  return CreateFileA("Kvarnel.ini", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+TEST_F(SettingsImport, AFileAWriterHoldsIsTriedAgainThenReportedAsLocked) {
+  ASSERT_TRUE(importFile(GOOD_FILE).result);
+  const KeySnapshot good = snapshotKey();
+  writeIni("cline ss\n");
+  HANDLE writer = holdForWriting();
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  ImportRun run = runImport();
+  CloseHandle(writer);
+  ASSERT_TRUE(run.result) << "a locked file is no reason to end";
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0], "Kvarnel: Kvarnel.ini is being written by another program\n" + folder_ +
+                              "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported; the "
+                              "clock keeps its last settings. To import the file once it is saved, stop Kvarnel "
+                              "and start it again.");
+  EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
+  EXPECT_TRUE(run.options.restart) << "the options come from the key";
+
+  // A writer that lets go within the retry: the file is imported, no box.
+  writer = holdForWriting();
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  std::thread release([writer] {
+    Sleep(500);
+    CloseHandle(writer);
+  });
+  run = runImport();
+  release.join();
+  ASSERT_TRUE(run.result);
+  EXPECT_TRUE(run.boxes.empty());
+  expectDword(u"clockLines", 1);
+  expectString(row(u'c', 0), lineValue(NO_FONT, 0, field(28)));
+  expectMissing(u"restart");
+}
+
+// Notepad's "ANSI": a file without a byte-order mark that is no UTF-8 is
+// read in the system's code page. The test runs once as Wine starts by
+// default (1252) and once under a Russian locale (1251).
+TEST_F(SettingsImport, AnsiFileIsReadInTheSystemCodePage) {
+  if (const char* expected = std::getenv("KVARNEL_EXPECT_ACP")) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  }
+  struct Case {
+    UINT codePage;
+    std::string file;
+    std::u16string stored;
+  } cases[] = {
+      {1252, "cline 'M\xE4rz' HH:mm\n", u"M\u00E4rz " + field(24) + u":" + field(26)},
+      {1251, "cline '\xCC\xE0\xE9' HH:mm\n", u"\u041C\u0430\u0439 " + field(24) + u":" + field(26)},
+  };
+  bool ran = false;
+  for (const Case& c : cases) {
+    if (c.codePage != GetACP()) continue;
+    ran = true;
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result);
+    EXPECT_TRUE(run.boxes.empty());
+    expectString(row(u'c', 0), lineValue(NO_FONT, 0, c.stored));
+  }
+  EXPECT_TRUE(ran) << "no case for code page " << GetACP();
+  // Valid UTF-8 without a mark stays UTF-8, whatever the code page.
+  ImportRun run = importFile("cline 'M\xC3\xA4rz'\n");
+  ASSERT_TRUE(run.result);
+  expectString(row(u'c', 0), lineValue(NO_FONT, 0, u"M\u00E4rz"));
 }
 
 }  // namespace

@@ -18,5 +18,7 @@ Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& lin
 // "FILE:LINE:COLUMN: error: ..." for the rejected line, without a line end.
 std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
                           const ImportState& state);
+// The one-line message for a file that cannot be read at `lineNumber`.
+std::string unreadableLine(const std::string& fileName, int lineNumber);
 
 }  // namespace kvarnel

@@ -1,4 +1,4 @@
-#include "settings_import/rejection.h"
+#include "settings_import/rejection_message.h"
 
 namespace kvarnel {
 
@@ -73,6 +73,10 @@ Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& lin
 std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
                           const ImportState& state) {
   return briefLine(fileName, read.number, read.text, describeRejection(read, line, state));
+}
+
+std::string unreadableLine(const std::string& fileName, int lineNumber) {
+  return briefLine(fileName, lineNumber, std::u16string(), makeDiagnostic(MessageId::ReadFailed, {}, 0));
 }
 
 }  // namespace kvarnel

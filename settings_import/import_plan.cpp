@@ -1,0 +1,43 @@
+#include "settings_import/import_plan.h"
+
+#include <utility>
+
+#include "settings_import/rejection_message.h"
+
+namespace kvarnel {
+
+ImportPlan planImport(ByteSource source, const std::string& fileName) {
+  ImportPlan plan;
+  LineReader reader(std::move(source), LINE_BUFFER_BYTES);
+  SettingsLine read;
+  bool anyStatement = false;
+  for (;;) {
+    ReadResult result = reader.next(read);
+    if (result == ReadResult::End) break;
+    if (result == ReadResult::Failed) {
+      plan.result = PlanResult::Rejected;
+      plan.rejectedLine = reader.lineNumber() + 1;
+      plan.message = unreadableLine(fileName, plan.rejectedLine);
+      return plan;
+    }
+    ClassifiedLine line = classifySettingsLine(read);
+    if (line.kind != LineKind::Blank) anyStatement = true;
+    ImmediateWrite write;
+    if (!applyLine(plan.state, line, write)) {
+      plan.result = PlanResult::Rejected;
+      plan.rejectedLine = read.number;
+      plan.message = rejectionLine(fileName, read, line, plan.state);
+      return plan;
+    }
+    if (write.type != ImmediateWrite::Type::None) plan.writes.push_back(std::move(write));
+  }
+  if (!anyStatement) {
+    plan.result = PlanResult::NothingToImport;
+    return plan;
+  }
+  plan.rowCount = finishRows(plan.state);
+  appendOptionWrites(plan.state, plan.writes);
+  return plan;
+}
+
+}  // namespace kvarnel

@@ -1,0 +1,40 @@
+// The words of every message box the program shows: a first line that says
+// what went wrong, then plain sentences on why and what to do. One home, so
+// that the documentation's list of boxes has one source to follow. UTF-8;
+// portable.
+#pragma once
+
+#include <string>
+
+namespace kvarnel {
+
+constexpr char ERROR_CAPTION[] = "Error";
+// Boxes that are no error of the program's own: they name it, so that a box
+// at logon from the Startup folder says who is speaking.
+constexpr char KVARNEL_CAPTION[] = "Kvarnel";
+
+constexpr char ALREADY_RUNNING_TEXT[] =
+    "Stop Kvarnel?\nKvarnel is already running. Yes ends it, and Windows shows its own clock again; No leaves it "
+    "running.";
+constexpr char ALREADY_RUNNING_CAPTION[] = "Already running!";
+
+// Explorer's clock window was not found.
+std::string clockNotFoundText();
+
+// The hook library's report of a failure stage.
+std::string hookFailureText(int stage);
+
+// Windows refused the controller's hidden window (or its class).
+std::string controllerWindowFailureText();
+
+// The settings key cannot be created or opened.
+std::string registryFailureText(const std::string& keyPath);
+
+// A rejected settings file: `lineNumber` as the editor counts, `checkerLine`
+// the checker's one-line message for that line, `fullPath` the file.
+std::string rejectedFileText(int lineNumber, const std::string& checkerLine, const std::string& fullPath);
+
+// The settings file stayed locked by a writer for the whole retry.
+std::string lockedFileText(const std::string& fullPath);
+
+}  // namespace kvarnel
