@@ -137,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = report.find('\n'); at != std::string::npos && !summary; at = report.find('\n', at + 1)) {
     summary = startsSummary(at + 1);
   }
-  check((result == CHECK_ERRORS) != summary);
+  // A file without a statement has no summary but a line that says so.
+  bool nothing = report.find(std::string("f.ini: warning: ") + NOTHING_TO_IMPORT + "\n") != std::string::npos;
+  check((result == CHECK_ERRORS) != (summary || nothing));
   // Nothing that would steer a terminal reaches the report raw.
   for (unsigned char c : report) check(c == '\n' || (c >= 0x20 && c != 0x7F));
   return 0;
