@@ -82,13 +82,15 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
   const bool validWeekDay = inRange(time.tm_wday, 0, 6);
   const bool validMonth = inRange(time.tm_mon, 0, 11);
   const bool validHour = inRange(time.tm_hour, 0, 23);
+  const RuntimeNames* runtime = names.runtime;
   switch (code) {
     case FIELD_DAY:
     case FIELD_DAY_2:
       appendNumber(out, static_cast<unsigned>(time.tm_mday), code == FIELD_DAY_2);
       break;
     case FIELD_WEEK_DAY_SHORT_RUNTIME:
-      if (validWeekDay) appendRuntime(out, L"%a", time);
+      if (validWeekDay && runtime) out += runtime->weekDaysShort[time.tm_wday];
+      else if (validWeekDay) appendRuntime(out, L"%a", time);
       break;
     case FIELD_WEEK_DAY_SHORT_ENGLISH:
       if (validWeekDay) appendName(out, WEEK_DAYS_SHORT[time.tm_wday]);
@@ -97,7 +99,8 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       appendConfigured(out, names.weekDaysAbbr, time.tm_wday, WEEK_DAYS);
       break;
     case FIELD_WEEK_DAY_LONG_RUNTIME:
-      if (validWeekDay) appendRuntime(out, L"%A", time);
+      if (validWeekDay && runtime) out += runtime->weekDaysLong[time.tm_wday];
+      else if (validWeekDay) appendRuntime(out, L"%A", time);
       break;
     case FIELD_WEEK_DAY_LONG_ENGLISH:
       if (validWeekDay) appendName(out, WEEK_DAYS_LONG[time.tm_wday]);
@@ -110,7 +113,8 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       appendNumber(out, static_cast<unsigned>(time.tm_mon) + 1, code == FIELD_MONTH_2);
       break;
     case FIELD_MONTH_SHORT_RUNTIME:
-      if (validMonth) appendRuntime(out, L"%b", time);
+      if (validMonth && runtime) out += runtime->monthsShort[time.tm_mon];
+      else if (validMonth) appendRuntime(out, L"%b", time);
       break;
     case FIELD_MONTH_SHORT_ENGLISH:
       if (validMonth) appendName(out, MONTHS_SHORT[time.tm_mon]);
@@ -119,7 +123,8 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       appendConfigured(out, names.monthsAbbr, time.tm_mon, MONTHS);
       break;
     case FIELD_MONTH_LONG_RUNTIME:
-      if (validMonth) appendRuntime(out, L"%B", time);
+      if (validMonth && runtime) out += runtime->monthsLong[time.tm_mon];
+      else if (validMonth) appendRuntime(out, L"%B", time);
       break;
     case FIELD_MONTH_LONG_ENGLISH:
       if (validMonth) appendName(out, MONTHS_LONG[time.tm_mon]);
@@ -146,12 +151,14 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
     case FIELD_HOUR_12: {
       if (!validHour) break;
       std::size_t start = out.size();
-      appendRuntime(out, L"%I", time);
+      if (runtime) out += runtime->hours12[time.tm_hour];
+      else appendRuntime(out, L"%I", time);
       if (out.size() > start && out[start] == u'0') out.erase(start, 1);
       break;
     }
     case FIELD_HOUR_12_2:
-      if (validHour) appendRuntime(out, L"%I", time);
+      if (validHour && runtime) out += runtime->hours12[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%I", time);
       break;
     case FIELD_HOUR:
     case FIELD_HOUR_2:
@@ -167,10 +174,12 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       redrawEveryTick = true;
       break;
     case FIELD_DESIGNATOR:
-      if (validHour) appendRuntime(out, L"%p", time);
+      if (validHour && runtime) out += runtime->designators[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%p", time);
       break;
     case FIELD_DESIGNATOR_LETTER:
-      if (validHour) appendRuntime(out, L"%p", time, 1);
+      if (validHour && runtime) out += runtime->designatorLetters[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%p", time, 1);
       break;
     default:
       break;  // unknown codes vanish with their marker
@@ -179,10 +188,49 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
 
 }  // namespace
 
-// Built front to back rather than by inserting into a copy: the inserted
-// fields never hold a marker, so the result is the same.
+void makeRuntimeNames(RuntimeNames& names) {
+  // A valid time throughout: the runtime checks every field it is given.
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mday = 1;
+  for (int day = 0; day < 7; ++day) {
+    time.tm_wday = day;
+    names.weekDaysShort[day].clear();
+    names.weekDaysLong[day].clear();
+    appendRuntime(names.weekDaysShort[day], L"%a", time);
+    appendRuntime(names.weekDaysLong[day], L"%A", time);
+  }
+  time.tm_wday = 0;
+  for (int month = 0; month < 12; ++month) {
+    time.tm_mon = month;
+    names.monthsShort[month].clear();
+    names.monthsLong[month].clear();
+    appendRuntime(names.monthsShort[month], L"%b", time);
+    appendRuntime(names.monthsLong[month], L"%B", time);
+  }
+  time.tm_mon = 0;
+  for (int hour = 0; hour < 24; ++hour) {
+    time.tm_hour = hour;
+    names.hours12[hour].clear();
+    names.designators[hour].clear();
+    names.designatorLetters[hour].clear();
+    appendRuntime(names.hours12[hour], L"%I", time);
+    appendRuntime(names.designators[hour], L"%p", time);
+    appendRuntime(names.designatorLetters[hour], L"%p", time, 1);
+  }
+}
+
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                             const NameLists& names, bool& redrawEveryTick, std::size_t limit) {
+  std::u16string text;
+  expandFormat(format, time, names, redrawEveryTick, text, limit);
+  return text;
+}
+
+// Built front to back rather than by inserting into a copy: the inserted
+// fields never hold a marker, so the result is the same.
+void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
+                  bool& redrawEveryTick, std::u16string& text, std::size_t limit) {
   limit = std::min(limit, MAX_TEXT_UNITS);
   // Room for what the line usually becomes, so that the text is allocated
   // at most once, and not at all when it is as short as HH:mm.
@@ -198,7 +246,7 @@ std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                 : code == FIELD_YEAR_4                                               ? 4
                                                                                      : 2;
   }
-  std::u16string text;
+  text.clear();
   // A field adds at most FIELD_BUFFER_UNITS - 1 units past the limit before
   // the cut.
   text.reserve(std::min(expected, limit + FIELD_BUFFER_UNITS));
@@ -211,7 +259,6 @@ std::u16string expandFormat(const std::u16string& format, const std::tm& time,
     appendField(text, format[++i], time, names, redrawEveryTick);
   }
   if (text.size() > limit) text.resize(limit);
-  return text;
 }
 
 }  // namespace kvarnel

@@ -12,6 +12,22 @@ namespace kvarnel {
 // included: a field never yields more than FIELD_BUFFER_UNITS - 1 units.
 constexpr std::size_t FIELD_BUFFER_UNITS = 100;
 
+// The runtime's own texts for the name fields, made once with wcsftime in
+// its default locale. The program never sets a locale, so they are what
+// every call would give while the settings are loaded; and another library
+// in the process that calls setlocale cannot change them under the clock.
+struct RuntimeNames {
+  std::u16string weekDaysShort[7];   // %a, Sunday first
+  std::u16string weekDaysLong[7];    // %A
+  std::u16string monthsShort[12];    // %b, January first
+  std::u16string monthsLong[12];     // %B
+  std::u16string hours12[24];        // %I, by the hour of the day
+  std::u16string designators[24];    // %p
+  std::u16string designatorLetters[24];  // the first character of %p
+};
+
+void makeRuntimeNames(RuntimeNames& names);
+
 // The clock's work inside Explorer is bounded whatever the settings say.
 // One expanded text holds at most MAX_TEXT_UNITS units: far wider than any
 // taskbar (a 4K screen is 3840 pixels across), so only hostile or mistaken
@@ -30,12 +46,13 @@ constexpr std::size_t MAX_FORMAT_UNITS = 2 * MAX_TEXT_UNITS;
 constexpr std::size_t MAX_CLOCK_FORMAT_UNITS = 2 * MAX_CLOCK_TEXT_UNITS;
 
 // The user's name lists, Sunday and January first; any of them may be empty
-// or short.
+// or short. Without `runtime` the runtime's names are asked for each time.
 struct NameLists {
   const std::vector<std::u16string>& weekDaysAbbr;
   const std::vector<std::u16string>& weekDays;
   const std::vector<std::u16string>& monthsAbbr;
   const std::vector<std::u16string>& months;
+  const RuntimeNames* runtime = nullptr;
 };
 
 // The display text of `format` at `time`, cut after `limit` units (at most
@@ -44,5 +61,8 @@ struct NameLists {
 std::u16string expandFormat(const std::u16string& format, const std::tm& time,
                             const NameLists& names, bool& redrawEveryTick,
                             std::size_t limit = MAX_TEXT_UNITS);
+// The same into `text`, whose storage is reused from paint to paint.
+void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
+                  bool& redrawEveryTick, std::u16string& text, std::size_t limit = MAX_TEXT_UNITS);
 
 }  // namespace kvarnel

@@ -45,6 +45,12 @@ struct Buffer {
 struct Painter {
   Buffer work;
   Buffer background;
+  // A line's font stays selected in the work context between paints:
+  // selecting it and the context's own font back for every text was half
+  // of a paint. `ownFont` is the context's own, selected back before our
+  // font or the context goes.
+  HGDIOBJ ownFont = nullptr;
+  HFONT selectedFont = nullptr;
   int width = 0;
   int height = 0;
   COLORREF text = THEMED_TEXT;
@@ -134,42 +140,26 @@ int clampToInt(long long value) {
   return static_cast<int>(value);
 }
 
-// The lines' fonts are selected into the work context one after the other;
-// the context's own font goes back at the end of every call, also when a
-// line leaves the loop early.
-class LineFonts {
- public:
-  explicit LineFonts(HDC dc) : dc_(dc) {}
-  ~LineFonts() {
-    if (saved_) SelectObject(dc_, saved_);
+// Selects the line's font into the work context, or the context's own for
+// a line without one. Returns whether the metrics must be read again: not
+// when that font is selected already, as on most rows and most paints.
+bool useFont(HDC dc, const FontSpec* font) {
+  Painter& p = g_painter;
+  if (font && font->handle) {
+    if (font->handle.get() == p.selectedFont) return false;
+    HGDIOBJ replaced = SelectObject(dc, font->handle.get());
+    if (replaced == nullptr || replaced == HGDI_ERROR) return false;
+    if (!p.selectedFont) p.ownFont = replaced;
+    p.selectedFont = font->handle.get();
+    // The settings' fonts may go while the buffers stay (a reload): the
+    // font leaves the work context first.
+    clockSettings().beforeFontsRelease = selectOwnFont;
+    return true;
   }
-  LineFonts(const LineFonts&) = delete;
-  LineFonts& operator=(const LineFonts&) = delete;
-
-  // Returns whether the metrics must be read again: not when the line's font
-  // is the one already selected, as on most rows of a long clock.
-  bool use(const FontSpec* font) {
-    if (font && font->handle) {
-      if (font->handle.get() == current_) return false;
-      HGDIOBJ replaced = SelectObject(dc_, font->handle.get());
-      if (!saved_ && replaced && replaced != HGDI_ERROR) saved_ = replaced;
-      current_ = font->handle.get();
-      return true;
-    }
-    if (saved_) {
-      SelectObject(dc_, saved_);
-      saved_ = nullptr;
-      current_ = nullptr;
-      return true;
-    }
-    return false;
-  }
-
- private:
-  HDC dc_;
-  HGDIOBJ saved_ = nullptr;
-  HFONT current_ = nullptr;  // a line's font we selected; none: the context's own
-};
+  if (!p.selectedFont) return false;
+  selectOwnFont();
+  return true;
+}
 
 void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT format, COLORREF colour) {
   rect.left += offset;
@@ -235,12 +225,19 @@ int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang
 
 HDC workContext() { return g_painter.work.dc.get(); }
 
+void selectOwnFont() {
+  Painter& p = g_painter;
+  if (p.selectedFont && p.work.dc) SelectObject(p.work.dc.get(), p.ownFont);
+  p.selectedFont = nullptr;
+  p.ownFont = nullptr;
+}
+
 void expand(ClockLine& line, std::size_t limit) {
   ClockSettings& s = clockSettings();
   try {
-    line.text = expandFormat(line.format, s.clockTime,
-                             NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months},
-                             s.redrawEveryTick, limit);
+    expandFormat(line.format, s.clockTime,
+                 NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months, &s.runtimeNames},
+                 s.redrawEveryTick, line.text, limit);
   } catch (...) {
     line.text.clear();  // out of memory: the line shows nothing this time
   }
@@ -266,6 +263,7 @@ void refreshColours() {
 
 void releaseBuffers() {
   Painter& p = g_painter;
+  selectOwnFont();  // no font of the settings stays in a context
   releaseBuffer(p.work);
   releaseBuffer(p.background);
   p.width = 0;
@@ -343,7 +341,6 @@ unsigned renderClock(HWND clock, HDC dc) {
   RECT rect{s.left, 0, clampToInt(static_cast<long long>(width) - s.right), height};
   unsigned size = 0;
   {
-    LineFonts fonts(work);
     bool rowShown = true;
     // The units all texts of this call may still take: once they are spent,
     // the rest of the row shows nothing and the rows after it are cut.
@@ -358,7 +355,7 @@ unsigned renderClock(HWND clock, HDC dc) {
       }
       ClockLine* line = s.lines[i].get();
       if (!line) continue;
-      if (fonts.use(line->font)) GetTextMetricsA(work, &metrics);
+      if (useFont(work, line->font)) GetTextMetricsA(work, &metrics);
       if (!rowShown) {
         // Neither formatted nor drawn; its height still places the rows after
         // it, which a negative spacing may bring back into view.

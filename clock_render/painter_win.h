@@ -27,5 +27,8 @@ void expand(ClockLine& line, std::size_t limit = MAX_TEXT_UNITS);
 // The work buffer's context (null without buffers), for checks of what it
 // holds between calls.
 HDC workContext();
+// Selects the work context's own font back; the line's font otherwise stays
+// selected from paint to paint.
+void selectOwnFont();
 
 }  // namespace kvarnel

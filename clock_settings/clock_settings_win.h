@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clock_render/line_format.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -38,6 +39,10 @@ struct ClockSettings {
   std::vector<std::u16string> weekDays;
   std::vector<std::u16string> monthsAbbr;
   std::vector<std::u16string> months;
+  RuntimeNames runtimeNames;  // made by every load
+  // Called before the fonts are deleted: the painter keeps one selected in
+  // its work context between paints, and a font is deleted only unselected.
+  void (*beforeFontsRelease)() = nullptr;
   int above = 4;
   int below = 4;
   int left = 4;

@@ -148,6 +148,9 @@ bool useFontDpi(int dpi) {
   WindowDc screen(nullptr);
   if (!screen) return false;
   s.fontDpi = dpi;
+  // The old fonts are deleted as they are made again: none may stay
+  // selected in the painter's work context.
+  if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (const auto& font : s.fonts) {
     if (font) remakeFont(*font, screen.get(), dpi);
   }

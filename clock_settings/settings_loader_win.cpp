@@ -202,6 +202,10 @@ void loadSettings() {
     } catch (...) {
     }
   }
+  try {
+    makeRuntimeNames(s.runtimeNames);
+  } catch (...) {
+  }
   s.redrawEveryTick = true;
   takeLocalTime();
   key.reset();
@@ -210,6 +214,7 @@ void loadSettings() {
 
 void releaseSettings() {
   ClockSettings& s = g_settings;
+  if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (auto slot = s.lines.rbegin(); slot != s.lines.rend(); ++slot) {
     if (!*slot) continue;
     // Off the line first, so that only the last line using a font deletes it.

@@ -2,8 +2,10 @@
 """Turns the raw outputs of bench.sh into bench/results.tsv and
 bench/results.md: one row per figure with our value, the anchor it is held
 against (another program's time, or the goal where there is no program to
-compare with), their ratio and the unit.
-    bench_report.py RAW_DIR RESULT_DIR
+compare with), their ratio, its spread and the unit. Where the two sides
+were taken in pairs, ours and anchor are the medians of each side, the
+ratio the median of the paired ratios and the spread their min-max.
+    bench_report.py RAW_DIR RESULT_DIR [SECONDS of the CPU figure]
 """
 import json
 import os
@@ -11,28 +13,50 @@ import subprocess
 import sys
 
 raw, result = sys.argv[1], sys.argv[2]
-rows = []  # (figure, ours, anchor, ratio, unit, goal, note)
+seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60.0
+rows = []  # (figure, ours, anchor, ratio, spread, unit, goal, note)
 
 
-def add(figure, ours, anchor, unit, goal, note, ratio=None):
+def median(values):
+    ordered = sorted(values)
+    n = len(ordered)
+    return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2
+
+
+def add(figure, ours, anchor, unit, goal, note, ratio=None, spread=""):
     if ratio is None:
         ratio = ours / anchor if anchor else float("nan")
-    rows.append((figure, ours, anchor, ratio, unit, goal, note))
+    rows.append((figure, ours, anchor, ratio, spread, unit, goal, note))
 
 
-def medians(name):
+def add_pairs(figure, pairs, unit, goal, note):
+    """A figure from (ours, anchor) pairs taken side by side: the medians of
+    each side, the median of the paired ratios and their spread (min-max)."""
+    ratios = [a / b for a, b in pairs if b]
+    add(figure, median([a for a, _ in pairs]), median([b for _, b in pairs]), unit, goal,
+        note + "; %d pairs" % len(ratios), ratio=median(ratios),
+        spread="%.2f-%.2f" % (min(ratios), max(ratios)))
+
+
+def repetitions(name):
+    """Every repetition of every benchmark of a Google Benchmark output, by
+    name and repetition index (the round of the interleaved run)."""
     with open(os.path.join(raw, name + ".json")) as f:
         data = json.load(f)
     found = {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            found[b["run_name"]] = b["real_time"], b["time_unit"]
+        if b.get("run_type") != "iteration":
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+        found.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time"] * scale
     return found
 
 
-def in_us(value_unit):
-    value, unit = value_unit
-    return value * {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[unit]
+def benchmark_pairs(found, ours, anchor, scale):
+    """The repetitions of two benchmarks paired by their round, in `scale`
+    (microseconds times scale)."""
+    a, b = found[ours], found[anchor]
+    return [(a[i] * scale, b[i] * scale) for i in sorted(a) if i in b]
 
 
 def lines_of(name):
@@ -44,48 +68,84 @@ def keyed(name):
     return {words[0]: words[1:] for words in lines_of(name)}
 
 
-def spread(times):
-    """Slopes between successive sizes and their spread (largest over smallest)."""
-    sizes = sorted(times)
-    slopes = [(times[b] - times[a]) / (b - a) for a, b in zip(sizes, sizes[1:])]
-    return slopes, max(slopes) / min(slopes)
-
-
-# 1. The parser against libinih.
-p = medians("parse_bench")
-for figure, ours, anchor, note in [
-    ("parse_vs_inih", "BM_ParseSettingsFile", "BM_InihFile", "10,000 rows read from the file as the import reads it"),
-    ("parse_vs_inih_memory", "BM_ParseSettingsMemory", "BM_InihMemory", "the same from memory"),
-    ("parse_vs_inih_fonts", "BM_ParseDistinctFontsFile", "BM_InihFontsSizeFile", "10,000 distinct fonts"),
+# 1. The parser against libinih: on the same bytes and on an INI file of the
+# same size, from the file as the import reads it; from memory; many fonts.
+p = repetitions("parse_bench")
+for figure, ours, anchor, goal, note in [
+    ("parse_vs_inih_same_bytes", "BM_ParseSettingsFile", "BM_InihSameBytesFile", "<= 0.7",
+     "10,000 rows from the file; libinih reads the same file"),
+    ("parse_vs_inih", "BM_ParseSettingsFile", "BM_InihFile", "<= 1.0",
+     "10,000 rows from the file; libinih an INI file of the same size"),
+    ("parse_vs_inih_memory", "BM_ParseSettingsMemory", "BM_InihMemory", "report", "the same from memory"),
+    ("parse_vs_inih_fonts", "BM_ParseDistinctFontsFile", "BM_InihFontsSizeFile", "report", "10,000 distinct fonts"),
 ]:
-    add(figure, in_us(p[ours]) / 1e3, in_us(p[anchor]) / 1e3, "ms", "<= 1.0", note)
+    add_pairs(figure, benchmark_pairs(p, ours, anchor, 1e-3), "ms", goal, note)
 
 # 2. The formatter against wcsftime.
-f = medians("format_bench")
+f = repetitions("format_bench")
 for figure, ours, anchor, note in [
     ("format_vs_wcsftime_long_runtime", "BM_FormatLongRuntime", "BM_WcsftimeLong", "dddd d MMMM yyyy HH:mm:ss, the runtime's names"),
     ("format_vs_wcsftime_long_english", "BM_FormatLongEnglish", "BM_WcsftimeLong", "ddde d MMME yyyy HH:mm:ss, the English tables"),
     ("format_vs_wcsftime_hhmm", "BM_FormatShort", "BM_WcsftimeShort", "HH:mm"),
 ]:
-    add(figure, in_us(f[ours]) * 1e3, in_us(f[anchor]) * 1e3, "ns", "<= 1.0", note)
+    add_pairs(figure, benchmark_pairs(f, ours, anchor, 1e3), "ns", "<= 1.0", note)
 
-# 3. The import per row: the slopes between 10, 100 and 1,000 rows.
-i = medians("import_bench")
-native = {int(name.split("/")[1]): in_us(v) for name, v in i.items() if name.startswith("BM_ImportRows/")}
-wine = {int(w[1]): float(w[2]) for w in lines_of("import_rows_wine.txt") if w[0] == "import_rows"}
-for figure, times, note in [
-    ("import_per_row_native", native, "no registry"),
-    ("import_per_row_wine", wine, "Wine's registry"),
+# 3. The import per row: the slopes between 10, 100 and 1,000 rows, the
+# largest over the smallest, in each round; natively without the registry,
+# under Wine into its registry.
+i = repetitions("import_bench")
+native_rounds = {}
+for name, by_round in i.items():
+    if name.startswith("BM_ImportRows/"):
+        for r, us in by_round.items():
+            native_rounds.setdefault(r, {})[int(name.split("/")[1])] = us
+wine_rounds = {}
+for w in lines_of("import_rows_wine.txt"):
+    if w[0] == "import_rows":
+        wine_rounds.setdefault(int(w[1]), {})[int(w[2])] = float(w[3])
+
+
+def slopes(times):
+    sizes = sorted(times)
+    return [(times[b] - times[a]) / (b - a) for a, b in zip(sizes, sizes[1:])]
+
+
+for figure, rounds, note in [
+    ("import_per_row_native", native_rounds, "no registry"),
+    ("import_per_row_wine", wine_rounds, "Wine's registry"),
 ]:
-    slopes, s = spread(times)
-    add(figure, max(slopes), min(slopes), "us/row", "spread <= 1.2",
-        note + "; slopes " + ", ".join("%.2f" % x for x in slopes), ratio=s)
+    pairs = [(max(slopes(t)), min(slopes(t))) for t in rounds.values() if len(t) == 3]
+    add_pairs(figure, pairs, "us/row", "spread <= 1.2",
+              note + "; ours: the larger slope (100 to 1,000 rows or 10 to 100), anchor: the smaller")
 
-# 4. A 3-row paint and the size query against the stand-in's own paint.
-c = keyed("clock_paint.txt")
-for figure in ("paint_vs_standin", "size_query"):
-    ours, anchor = (float(x) for x in c[figure])
-    add(figure, ours, anchor, "us", "<= 1.0", "3 rows; anchor: the stand-in's one-line paint")
+# Our import against Wine's `reg import` of the same values, per row: in each
+# run the slope from 10 to 1,000 rows of each (a process's start drops out).
+reg_rounds = {}
+for w in lines_of("import_rows_wine.txt"):
+    if w[0] == "reg_import":
+        reg_rounds.setdefault(int(w[1]), {})[int(w[2])] = float(w[3])
+
+
+def per_row(times):
+    return (times[1000] - times[10]) / 990
+
+
+add_pairs("import_vs_reg_import",
+          [(per_row(wine_rounds[r]), per_row(reg_rounds[r])) for r in sorted(wine_rounds)
+           if r in reg_rounds and len(wine_rounds[r]) == 3 and len(reg_rounds[r]) == 3],
+          "us/row", "<= 1.2", "10 to 1,000 rows into Wine's registry; anchor: reg import of the values ours wrote")
+
+# 4. A 3-row paint and the size query against the stand-in's own paint, batch
+# by batch.
+batches = [w for w in lines_of("clock_paint.txt") if w[0] == "paint_batch"]
+add_pairs("paint_vs_standin", [(float(w[2]), float(w[4])) for w in batches], "us", "<= 1.0",
+          "3 rows; anchor: the stand-in's one-line paint")
+add_pairs("size_query", [(float(w[3]), float(w[4])) for w in batches], "us", "<= 0.5",
+          "3 rows; anchor: the stand-in's one-line paint")
+
+# The checker against a libinih program, whole processes, round by round.
+add_pairs("checker_vs_inih", [(float(w[1]), float(w[2])) for w in lines_of("checker_vs_inih.txt")], "ms",
+          "<= 1.5", "the Release checker on a clean file of 1,000 rows (4,103 lines); libinih reads the same file")
 
 # 5. Repaints and the lag of the shown second.
 t = keyed("clock_tick.txt")
@@ -93,6 +153,21 @@ add("repaints_per_second", float(t["repaints_per_second"][0]), 1.0, "1/s", "exac
 median_lag, worst_lag = (float(x) for x in t["display_lag_ms"])
 add("display_lag_ms_median", median_lag, 20.0, "ms", "<= 20", "from the true second to the screen")
 add("display_lag_ms_worst", worst_lag, 50.0, "ms", "<= 50", "over the run")
+
+# The CPU time a minute with seconds shown: the taskbar, the wineserver and
+# the X server with our clock against the stand-in's own; the spread from
+# the windows of the run, window n of each side paired.
+cpu = {}
+for w in lines_of("taskbar_cpu.txt"):
+    if w[0] == "cpu_window":
+        cpu.setdefault(w[1], []).append(float(w[3]))
+per_minute = 60.0 / seconds
+pairs = [(a, b) for a, b in zip(cpu["ours"], cpu["own"]) if b]
+ratios = [a / b for a, b in pairs]
+add("taskbar_cpu_ms_per_minute", sum(cpu["ours"]) * per_minute, sum(cpu["own"]) * per_minute, "ms", "<= 1.0",
+    "HH:mm:ss taken over against the stand-in's own clock, each second; taskbar + wineserver + Xvfb; "
+    "%d windows a side, counted in 10 ms ticks" % len(cpu["ours"]),
+    spread="%.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "")
 
 # 6. Sizes and the memory the takeover adds.
 for tree, name, strip in [
@@ -126,10 +201,12 @@ def number(x):
 
 os.makedirs(result, exist_ok=True)
 with open(os.path.join(result, "results.tsv"), "w") as out:
-    out.write("figure\tours\tanchor\tratio\tunit\n")
-    for figure, ours, anchor, ratio, unit, _, _ in rows:
-        out.write("%s\t%s\t%s\t%.3f\t%s\n" % (figure, number(ours), number(anchor), ratio, unit))
+    out.write("figure\tours\tanchor\tratio\tspread\tunit\n")
+    for figure, ours, anchor, ratio, spread, unit, _, _ in rows:
+        out.write("%s\t%s\t%s\t%.3f\t%s\t%s\n" % (figure, number(ours), number(anchor), ratio, spread or "-", unit))
 with open(os.path.join(result, "results.md"), "w") as out:
-    out.write("| figure | ours | anchor | ratio | unit | goal | measured |\n|---|---:|---:|---:|---|---|---|\n")
-    for figure, ours, anchor, ratio, unit, goal, note in rows:
-        out.write("| `%s` | %s | %s | %.2f | %s | %s | %s |\n" % (figure, number(ours), number(anchor), ratio, unit, goal, note))
+    out.write("| figure | ours | anchor | ratio | spread | unit | goal | measured |\n"
+              "|---|---:|---:|---:|---:|---|---|---|\n")
+    for figure, ours, anchor, ratio, spread, unit, goal, note in rows:
+        out.write("| `%s` | %s | %s | %.2f | %s | %s | %s | %s |\n" % (
+            figure, number(ours), number(anchor), ratio, spread or "-", unit, goal, note))

@@ -32,15 +32,16 @@ kvarnel_stage_build() {
     { kvarnel_stage_fail "the build failed (its errors are above)"; return 1; }
 }
 
-# The settings checker, built natively, for the gallery and the preview.
+# The settings checker, built natively for the gallery and the preview: the
+# Release tree of the "checker" preset (the sanitizer build is for tests).
 kvarnel_checker_build() {
-  if [ ! -f "$KVARNEL_ROOT/build/native/CMakeCache.txt" ]; then
-    cmake -S "$KVARNEL_ROOT" --preset native || { kvarnel_stage_fail "configuring build/native failed"; return 1; }
+  if [ ! -f "$KVARNEL_ROOT/build/checker/CMakeCache.txt" ]; then
+    cmake -S "$KVARNEL_ROOT" --preset checker || { kvarnel_stage_fail "configuring build/checker failed"; return 1; }
   fi
-  cmake --build "$KVARNEL_ROOT/build/native" -j "$(nproc)" --target kvarnel-check ||
+  cmake --build "$KVARNEL_ROOT/build/checker" -j "$(nproc)" --target kvarnel-check ||
     { kvarnel_stage_fail "building the checker failed (its errors are above)"; return 1; }
 }
-kvarnel_checker() { "$KVARNEL_ROOT/build/native/bin/kvarnel-check" "$@"; }
+kvarnel_checker() { "$KVARNEL_ROOT/build/checker/bin/kvarnel-check" "$@"; }
 
 kvarnel_stage_open() {
   local name=$1 own=${2:-}

@@ -10,6 +10,7 @@ ImportPlan planImport(ByteSource source, const std::string& fileName) {
   ImportPlan plan;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   SettingsLine read;
+  ClassifiedLine line;  // kept from line to line, with its value's storage
   bool anyStatement = false;
   for (;;) {
     ReadResult result = reader.next(read);
@@ -20,7 +21,7 @@ ImportPlan planImport(ByteSource source, const std::string& fileName) {
       plan.message = unreadableLine(fileName, plan.rejectedLine);
       return plan;
     }
-    ClassifiedLine line = classifySettingsLine(read);
+    classifySettingsLine(read, line);
     if (line.kind != LineKind::Blank) anyStatement = true;
     ImmediateWrite write;
     if (!applyLine(plan.state, line, write)) {

@@ -9,6 +9,8 @@
 namespace kvarnel {
 
 const char16_t* const MARGIN_NAMES[4] = {VALUE_ABOVE, VALUE_BELOW, VALUE_LEFT, VALUE_RIGHT};
+const char16_t* const KEPT_VALUE_NAMES[6] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR, VALUE_MONTHS,
+                                             VALUE_MONTHS_ABBR, VALUE_CALENDAR_X, VALUE_CALENDAR_Y};
 
 namespace {
 
@@ -100,15 +102,23 @@ long long indexAfter(const std::u16string& name, const char16_t* prefix) {
 }  // namespace
 
 ClassifiedLine classifySettingsLine(const SettingsLine& read) {
-  if (!read.overLong) return classifyLine(read.text);
   ClassifiedLine line;
+  classifySettingsLine(read, line);
+  return line;
+}
+
+void classifySettingsLine(const SettingsLine& read, ClassifiedLine& line) {
+  if (!read.overLong) {
+    classifyLine(read.text, line);
+    return;
+  }
+  classifyLine(std::u16string(), line);  // as a fresh line
   std::size_t pos = 0;
   while (pos < read.text.size() && read.text[pos] >= 0x0001 && read.text[pos] <= 0x0020) ++pos;
   // A line the parser ignores (a comment, or no keyword) is ignored whole;
   // a statement cut short would store half a value.
-  if (pos < read.text.size() && !isLetter(read.text[pos])) return line;
+  if (pos < read.text.size() && !isLetter(read.text[pos])) return;
   reject(line, RejectReason::LineTooLong, 0);
-  return line;
 }
 
 bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) {

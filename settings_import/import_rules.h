@@ -52,6 +52,8 @@ extern const char16_t* const MARGIN_NAMES[4];
 // The parser's verdict on a line as read; a line too long for the buffer is
 // a comment skipped whole when it starts as one, and rejected otherwise.
 ClassifiedLine classifySettingsLine(const SettingsLine& line);
+// The same into a line the caller reuses from line to line.
+void classifySettingsLine(const SettingsLine& read, ClassifiedLine& line);
 
 // Applies one classified line. False for a rejected line: the parser's
 // Invalid, a row past MAX_CLOCK_ROWS or a font past MAX_FONT_ENTRIES (whose
@@ -60,6 +62,10 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write);
 
 // At the end of the file: the number of clock rows.
 int finishRows(ImportState& state);
+
+// Values that stay in the key when an import does not write them: the name
+// lists of earlier imports and the calendar's position.
+extern const char16_t* const KEPT_VALUE_NAMES[6];
 
 // At the end of a clean file: the stored options and margins, each written
 // when the file gave it and deleted when it did not, as `writes`.

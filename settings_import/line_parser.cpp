@@ -296,17 +296,43 @@ Token tokenAt(std::u16string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens) {
-  std::u16string out;
-  out.reserve(text.size() * 2);  // a field of one letter takes two units
+namespace {
+
+// The units that may start something other than literal text outside
+// quotes: field letters, quotes and the space (held, dropped at the end).
+struct FormatLetters {
+  bool special[128];
+};
+
+constexpr FormatLetters formatLetters() {
+  FormatLetters letters{};
+  for (char c : {'d', 'M', 'y', 'w', 'h', 'H', 'm', 's', 'P', 'p', '\'', '"', ' '}) {
+    letters.special[static_cast<unsigned char>(c)] = true;
+  }
+  return letters;
+}
+
+constexpr FormatLetters FORMAT_LETTERS = formatLetters();
+
+bool isSpecialInFormat(char16_t c) { return c < 128 && FORMAT_LETTERS.special[c]; }
+
+}  // namespace
+
+void convertLineFormat(std::u16string_view text, std::u16string& out, std::vector<FormatToken>* tokens) {
+  // Written through a pointer into room for the longest result: a unit
+  // becomes at most two (a field of one letter), so twice the text holds it.
+  out.resize(text.size() * 2);
+  char16_t* const first = &out[0];
+  char16_t* w = first;
   std::size_t heldSpaces = 0;
   auto flushSpaces = [&]() {
-    out.append(heldSpaces, u' ');
-    heldSpaces = 0;
+    for (; heldSpaces > 0; --heldSpaces) *w++ = u' ';
   };
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    char16_t c = text[pos];
+  const std::size_t size = text.size();
+  const char16_t* const units = text.data();
+  while (pos < size) {
+    char16_t c = units[pos];
     if (c == u' ') {
       ++heldSpaces;
       ++pos;
@@ -314,32 +340,51 @@ std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatTok
       flushSpaces();
       std::size_t open = pos;
       ++pos;
-      while (pos < text.size() && text[pos] != c) {
-        if (text[pos] == u'\\') {
-          if (pos + 1 < text.size()) out.push_back(text[pos + 1]);
+      // Quoted text goes across up to the closing quote; a backslash copies
+      // the unit after it.
+      while (pos < size && units[pos] != c) {
+        if (units[pos] == u'\\') {
+          if (pos + 1 < size) *w++ = units[pos + 1];
           pos += 2;
         } else {
-          out.push_back(text[pos++]);
+          *w++ = units[pos++];
         }
       }
-      bool closed = pos < text.size();
+      bool closed = pos < size;
       if (closed) ++pos;  // the closing quote
-      if (pos > text.size()) pos = text.size();  // a backslash at the very end
+      if (pos > size) pos = size;  // a backslash at the very end
       if (tokens != nullptr) tokens->push_back({open, pos - open, 0, true, closed});
+    } else if (!isSpecialInFormat(c)) {
+      // Literal text outside quotes, up to the next unit that may be more.
+      flushSpaces();
+      const std::size_t start = pos;
+      do {
+        *w++ = units[pos++];
+      } while (pos < size && !isSpecialInFormat(units[pos]));
+      if (tokens != nullptr) {
+        for (std::size_t i = start; i < pos; ++i) tokens->push_back({i, 1, 0});
+      }
     } else {
       flushSpaces();
       Token token = tokenAt(text, pos);
       if (tokens != nullptr) tokens->push_back({pos, token.length, token.code});
       if (token.code != 0) {
-        out.push_back(FIELD_MARKER);
-        out.push_back(token.code);
+        *w++ = FIELD_MARKER;
+        *w++ = token.code;
       } else {
-        out.push_back(c);
+        *w++ = c;
       }
       pos += token.length;
     }
   }
-  return out;  // spaces still held at the end are dropped
+  // Spaces still held at the end are dropped.
+  out.resize(static_cast<std::size_t>(w - first));
+}
+
+std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens) {
+  std::u16string out;
+  convertLineFormat(text, out, tokens);
+  return out;
 }
 
 // --- Fonts -----------------------------------------------------------------
@@ -371,20 +416,31 @@ bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   return true;
 }
 
-FontEntry parseFont(std::u16string_view fontText) {
+// A font line's four values, the face still a view into the line: a font
+// already in the table costs no allocation.
+struct FontKey {
+  std::u16string_view face;
+  int size = 0;
+  int weight = 0;
+  int codePage = 0;
+};
+
+FontKey parseFont(std::u16string_view fontText) {
   std::u16string_view rest = fontText;
-  FontEntry entry;
-  entry.face = std::u16string(withoutSpaces(takeField(rest)));
-  entry.size = fieldNumber(takeField(rest));
+  FontKey key;
+  key.face = withoutSpaces(takeField(rest));
+  key.size = fieldNumber(takeField(rest));
   std::u16string_view weight = withoutSpaces(takeField(rest));
-  entry.weight = equalsIgnoringCase(weight, "bold") ? 700 : equalsIgnoringCase(weight, "normal") ? 400 : 0;
-  entry.codePage = fieldNumber(takeField(rest));
-  return entry;
+  key.weight = equalsIgnoringCase(weight, "bold") ? 700 : equalsIgnoringCase(weight, "normal") ? 400 : 0;
+  key.codePage = fieldNumber(takeField(rest));
+  return key;
 }
 
-std::size_t hashOf(const FontEntry& entry) {
-  std::size_t hash = std::hash<std::u16string_view>()(entry.face);
-  for (int number : {entry.size, entry.weight, entry.codePage}) {
+FontKey keyOf(const FontEntry& entry) { return {entry.face, entry.size, entry.weight, entry.codePage}; }
+
+std::size_t hashOf(const FontKey& key) {
+  std::size_t hash = std::hash<std::u16string_view>()(key.face);
+  for (int number : {key.size, key.weight, key.codePage}) {
     // The 64-bit FNV prime; cut to size_t in a 32-bit build, it still mixes.
     hash = (hash ^ static_cast<std::size_t>(static_cast<std::uint32_t>(number))) *
            static_cast<std::size_t>(1099511628211ull);
@@ -392,17 +448,17 @@ std::size_t hashOf(const FontEntry& entry) {
   return hash;
 }
 
-bool sameFont(const FontEntry& a, const FontEntry& b) {
-  return a.size == b.size && a.weight == b.weight && a.codePage == b.codePage && a.face == b.face;
+bool sameFont(const FontEntry& a, const FontKey& b) {
+  return a.size == b.size && a.weight == b.weight && a.codePage == b.codePage && std::u16string_view(a.face) == b.face;
 }
 
-// The slot of `entry`'s index in a table of a power-of-two size: where it
+// The slot of `key`'s index in a table of a power-of-two size: where it
 // is, or the free slot where it belongs.
 std::size_t slotOf(const std::vector<std::size_t>& slots, const std::vector<FontEntry>& entries,
-                   const FontEntry& entry) {
+                   const FontKey& key) {
   const std::size_t mask = slots.size() - 1;
-  std::size_t slot = hashOf(entry) & mask;
-  while (slots[slot] != 0 && !sameFont(entries[slots[slot] - 1], entry)) slot = (slot + 1) & mask;
+  std::size_t slot = hashOf(key) & mask;
+  while (slots[slot] != 0 && !sameFont(entries[slots[slot] - 1], key)) slot = (slot + 1) & mask;
   return slot;
 }
 
@@ -411,15 +467,20 @@ std::size_t slotOf(const std::vector<std::size_t>& slots, const std::vector<Font
 // Entries are only added when no equal one exists, so the one found is the
 // one a search from the last entry to the first would find.
 std::size_t FontTable::findOrAdd(std::u16string_view fontText) {
-  FontEntry entry = parseFont(fontText);
+  const FontKey key = parseFont(fontText);
   if (slots_.size() < 2 * (entries_.size() + 1)) {
     // At most half full, so that every search ends at a free slot soon.
     std::vector<std::size_t> grown(slots_.empty() ? 16 : 2 * slots_.size(), 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) grown[slotOf(grown, entries_, entries_[i])] = i + 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) grown[slotOf(grown, entries_, keyOf(entries_[i]))] = i + 1;
     slots_ = std::move(grown);
   }
-  const std::size_t slot = slotOf(slots_, entries_, entry);
+  const std::size_t slot = slotOf(slots_, entries_, key);
   if (slots_[slot] != 0) return slots_[slot] - 1;
+  FontEntry entry;
+  entry.face = std::u16string(key.face);
+  entry.size = key.size;
+  entry.weight = key.weight;
+  entry.codePage = key.codePage;
   entries_.push_back(std::move(entry));
   slots_[slot] = entries_.size();
   return entries_.size() - 1;
@@ -566,11 +627,26 @@ const char* keywordIgnoringCase(const std::u16string& word) {
 
 ClassifiedLine classifyLine(const std::u16string& text) {
   ClassifiedLine line;
+  classifyLine(text, line);
+  return line;
+}
+
+void classifyLine(const std::u16string& text, ClassifiedLine& line) {
+  // Everything as a fresh line has it, except the value's storage.
+  line.kind = LineKind::Blank;
+  line.hasNumber = false;
+  line.number = 0;
+  line.value.clear();
+  line.keywordStart = 0;
+  line.valueStart = 0;
+  line.reason = RejectReason::None;
+  line.faultAt = 0;
+  line.item = 0;
   std::size_t pos = skipBlanks(text, 0);
   std::size_t start = pos;
   while (pos < text.size() && isLetter(text[pos])) ++pos;
   std::size_t length = pos - start;
-  if (length == 0) return line;  // empty, a comment, or no keyword at all
+  if (length == 0) return;  // empty, a comment, or no keyword at all
 
   pos = skipBlanks(text, pos);
   if (pos < text.size() && text[pos] == u'=') pos = skipBlanks(text, pos + 1);
@@ -581,7 +657,7 @@ ClassifiedLine classifyLine(const std::u16string& text) {
   const Keyword* keyword = findKeyword(text, start, length);
   if (keyword == nullptr) {
     reject(line, RejectReason::UnknownKeyword, start);
-    return line;
+    return;
   }
 
   line.kind = keyword->kind;
@@ -598,7 +674,7 @@ ClassifiedLine classifyLine(const std::u16string& text) {
       applyNumber(line, value);
       break;
     case ValueSyntax::Text:
-      line.value = convertLineFormat(value);
+      convertLineFormat(value, line.value);
       break;
     case ValueSyntax::EndLine:
       if (!emptyOrComment(value)) {
@@ -623,7 +699,6 @@ ClassifiedLine classifyLine(const std::u16string& text) {
       applyEffect(line, value);
       break;
   }
-  return line;
 }
 
 }  // namespace kvarnel

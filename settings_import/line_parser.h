@@ -77,6 +77,9 @@ std::u16string decodeUtf8Line(const char* bytes, std::size_t size);
 bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out);
 
 ClassifiedLine classifyLine(const std::u16string& text);
+// The same into a line the caller keeps from line to line, so that its
+// value's storage is reused; every field is set as for a fresh line.
+void classifyLine(const std::u16string& text, ClassifiedLine& line);
 
 // Decimal, clamped to 32 bits; true when at least one digit was read.
 // `end`, when given, receives the index just past the last digit.
@@ -117,6 +120,8 @@ struct FormatToken {
 // A clock-line text to its stored format (fields as FIELD_MARKER + code).
 // `tokens`, when given, receives what was found outside quotes, in order.
 std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens = nullptr);
+// The same into `out`, whose storage is reused.
+void convertLineFormat(std::u16string_view text, std::u16string& out, std::vector<FormatToken>* tokens = nullptr);
 
 struct FontEntry {
   std::u16string face;

@@ -18,6 +18,51 @@ constexpr int END_OF_TEXT = 0x1A;
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+bool endsLine(unsigned char c) { return c == '\n' || c == '\r' || c == END_OF_TEXT; }
+
+// The first line end (LF, CR or Ctrl-Z) in [p, end), or end. `plain` is
+// cleared when a byte before it is no ASCII or a NUL, which the decoder
+// must see one by one. Eight bytes at a time: every byte that can end a
+// line is below 0x1B, so a word without such a byte is passed whole (its
+// high bits gathered for the ASCII test); a word with one is looked at byte
+// by byte. Lines of settings files are short and mostly ASCII.
+const char* findLineEnd(const char* p, const char* end, bool& plain) {
+  for (;;) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t ONES = 0x0101010101010101ull;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080ull;
+    std::uint64_t high = 0;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      // Some byte is below 0x1B: the classic "has a byte less than n" test.
+      if (((word - ONES * (END_OF_TEXT + 1)) & ~word & HIGHS) != 0) break;
+      high |= word;
+      p += 8;
+    }
+    if (high & HIGHS) plain = false;
+    // The word with the low byte, or the last few bytes, one by one.
+    const char* stop = end - p > 8 ? p + 8 : end;
+#else
+    const char* stop = end;
+#endif
+    for (; p < stop; ++p) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (endsLine(c)) return p;
+      if (c == 0 || c >= 0x80) plain = false;
+    }
+    if (p == end) return end;
+  }
+}
+
+// ASCII without NUL: each byte is its unit.
+void widen(const char* bytes, std::size_t size, std::u16string& out) {
+  out.resize(size);
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes);
+  char16_t* to = &out[0];
+  for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+}
+
 }  // namespace
 
 ByteSource fileByteSource(std::FILE* file) {
@@ -132,23 +177,43 @@ ReadResult LineReader::next(SettingsLine& line) {
   units_.clear();
   bool any = false;
   bool overLong = false;
+  bool plain = true;  // ASCII without NUL so far: widened without decoding
   for (;;) {
     // The bytes of a UTF-8 line up to its end go across in one piece; only
     // the line end itself takes the unit-by-unit way below.
     if (utf8 && !hasPending_ && chunkPos_ < chunkEnd_) {
       const char* begin = chunk_.data() + chunkPos_;
       const char* end = chunk_.data() + chunkEnd_;
-      const char* stop = begin;
-      while (stop < end && *stop != '\n' && *stop != '\r' && *stop != END_OF_TEXT) ++stop;
+      const char* stop = findLineEnd(begin, end, plain);
+      std::size_t run = static_cast<std::size_t>(stop - begin);
+      // An LF, or a CR whose next byte is at hand, ends the line here.
+      std::size_t lineEnd = stop == end ? 0
+                            : *stop == '\n' ? 1
+                            : *stop == '\r' && stop + 1 < end ? (stop[1] == '\n' ? 2 : 1)
+                                                              : 0;
+      if (lineEnd != 0 && plain && bytes_.empty() && run <= most) {
+        // The usual line: ASCII, whole in the chunk; widened from there.
+        chunkPos_ += run + lineEnd;
+        if (number_ < 0x7FFFFFFF) ++number_;
+        line.number = number_;
+        line.overLong = false;
+        line.malformed = false;
+        widen(begin, run, line.text);
+        return ReadResult::Line;
+      }
       if (stop != begin) {
         any = true;
-        std::size_t run = static_cast<std::size_t>(stop - begin);
         std::size_t room = bytes_.size() < most ? most - bytes_.size() : 0;
         if (run > room) overLong = true;  // the rest of the line is read past, not kept
         bytes_.append(begin, run < room ? run : room);
         chunkPos_ += run;
-        continue;
       }
+      if (lineEnd != 0) {
+        chunkPos_ += lineEnd;
+        any = true;
+        break;
+      }
+      if (stop != begin) continue;
     }
     int unit = takeUnit();
     if (unit == READ_FAILED) {
@@ -174,6 +239,8 @@ ReadResult LineReader::next(SettingsLine& line) {
     if (held >= most) {
       overLong = true;  // the rest of the line is read past, not kept
     } else if (utf8) {
+      // The byte read ahead after a CR, or the first of a new chunk.
+      if (unit == 0 || unit >= 0x80) plain = false;
       bytes_.push_back(static_cast<char>(unit));
     } else {
       units_.push_back(static_cast<char16_t>(unit));
@@ -184,7 +251,10 @@ ReadResult LineReader::next(SettingsLine& line) {
   if (number_ < 0x7FFFFFFF) ++number_;
   line.number = number_;
   line.overLong = overLong;
-  if (utf8) {
+  if (utf8 && plain) {
+    widen(bytes_.data(), bytes_.size(), line.text);
+    line.malformed = false;
+  } else if (utf8) {
     if (decodeUtf8Line(bytes_.data(), bytes_.size(), line.text)) {
       line.malformed = false;
     } else {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -88,30 +89,67 @@ bool readWhole(HANDLE file, std::string& bytes) {
   }
 }
 
-void performWrite(HKEY key, const ImmediateWrite& write) {
+// Every value this import writes goes through here, so that the names it
+// wrote are known without a list of them kept by hand: with them the key's
+// value count tells whether anything else is there to look for.
+struct KeyWriter {
+  HKEY key;
+  std::vector<std::u16string> written;
+
+  void dword(const std::u16string& name, int value) {
+    if (writeDword(key, name.c_str(), value)) written.push_back(name);
+  }
+  void string(const std::u16string& name, const std::u16string& text) {
+    if (writeString(key, name.c_str(), text.c_str(), text.size())) written.push_back(name);
+  }
+};
+
+void performWrite(KeyWriter& writer, const ImmediateWrite& write) {
   switch (write.type) {
     case ImmediateWrite::Type::None:
       break;
     case ImmediateWrite::Type::Dword:
-      writeDword(key, write.name.c_str(), write.number);
+      writer.dword(write.name, write.number);
       break;
     case ImmediateWrite::Type::String:
-      writeString(key, write.name.c_str(), write.text.c_str(), write.text.size());
+      writer.string(write.name, write.text);
       break;
     case ImmediateWrite::Type::Delete:
-      deleteValue(key, write.name.c_str());
+      deleteValue(writer.key, write.name.c_str());
       break;
   }
 }
 
-void writeRowText(HKEY key, char16_t letter, int row, const std::vector<std::u16string>& list) {
+void writeRowText(KeyWriter& writer, char16_t letter, int row, const std::vector<std::u16string>& list) {
   std::u16string name = rowValueName(letter, row);
   std::size_t k = static_cast<std::size_t>(row);
   if (k < list.size() && !list[k].empty()) {
-    writeString(key, name.c_str(), list[k].c_str(), list[k].size());
+    writer.string(name, list[k]);
   } else {
-    deleteValue(key, name.c_str());
+    deleteValue(writer.key, name.c_str());
   }
+}
+
+// Whether the key may hold a value besides those this import wrote and
+// those earlier imports or the calendar left that stay. Listing a key of
+// thousands of rows after every import cost more than the import; its
+// value count, against the names written and the kept ones present, says
+// when there is nothing to find. Any doubt lists.
+bool mayHoldLeftovers(KeyWriter& writer) {
+  DWORD values = 0;
+  if (RegQueryInfoKeyW(writer.key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                       nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return true;
+  }
+  std::vector<std::u16string>& names = writer.written;
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::size_t expected = names.size();
+  for (const char16_t* kept : KEPT_VALUE_NAMES) {
+    if (std::binary_search(names.begin(), names.end(), std::u16string(kept))) continue;
+    if (RegQueryValueExW(writer.key, wide(kept), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) ++expected;
+  }
+  return values != expected;
 }
 
 // Row and font values that earlier imports wrote and this one does not write
@@ -132,20 +170,20 @@ void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount) {
   for (const std::u16string& value : leftovers) deleteValue(key, value.c_str());
 }
 
-void writeRows(HKEY key, const ClockRows& rows, int count) {
+void writeRows(KeyWriter& writer, const ClockRows& rows, int count) {
   for (int k = count - 1; k >= 0; --k) {
-    writeRowText(key, u'l', k, rows.texts[ALIGN_LEFT]);
-    writeRowText(key, u'r', k, rows.texts[ALIGN_RIGHT]);
-    writeRowText(key, u'c', k, rows.texts[ALIGN_CENTRE]);
+    writeRowText(writer, u'l', k, rows.texts[ALIGN_LEFT]);
+    writeRowText(writer, u'r', k, rows.texts[ALIGN_RIGHT]);
+    writeRowText(writer, u'c', k, rows.texts[ALIGN_CENTRE]);
     std::u16string name = rowValueName(u'v', k);
     std::size_t row = static_cast<std::size_t>(k);
     if (row < rows.spacing.size() && rows.spacing[row] != 0) {
-      writeDword(key, name.c_str(), rows.spacing[row]);
+      writer.dword(name, rows.spacing[row]);
     } else {
-      deleteValue(key, name.c_str());
+      deleteValue(writer.key, name.c_str());
     }
   }
-  writeDword(key, VALUE_CLOCK_LINES, count);
+  writer.dword(VALUE_CLOCK_LINES, count);
 }
 
 // A stored name list as the import writes it: `count` names, none empty.
@@ -216,9 +254,11 @@ bool storeSettings(const ImportPlan& plan) {
     key.release();
     return false;
   }
-  for (const ImmediateWrite& write : plan.writes) performWrite(key.get(), write);
-  deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
-  writeRows(key.get(), plan.state.rows, plan.rowCount);
+  KeyWriter writer{key.get(), {}};
+  for (const ImmediateWrite& write : plan.writes) performWrite(writer, write);
+  writeRows(writer, plan.state.rows, plan.rowCount);
+  // Last, once everything this import writes is written.
+  if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
   return true;
 }
 

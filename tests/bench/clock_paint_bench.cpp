@@ -1,9 +1,8 @@
 // What a paint and a size query cost in the taskbar's thread: for a clock of
 // many rows, of which only the first few fit the client area, and for a
 // clock of three rows against the stand-in taskbar's own one-line paint of
-// the same client area. Prints (the three-row figures as "paint_vs_standin
-// OURS STANDIN" and "size_query OURS STANDIN", microseconds); asserts
-// nothing.
+// the same client area. Prints (the three-row figures as one line per batch,
+// "paint_batch N PAINT SIZE_QUERY STANDIN", microseconds); asserts nothing.
 //   clock_paint_bench.exe [rows]
 #include <windows.h>
 
@@ -35,18 +34,12 @@ double msSince(const LARGE_INTEGER& start) {
   return 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// The median over batches of the time of one call, in microseconds.
+// The time of one call over a batch, in microseconds.
 double microsecondsPerCall(const std::function<void()>& call, int perBatch) {
-  constexpr int BATCHES = 9;
-  std::vector<double> each;
-  for (int batch = 0; batch < BATCHES; ++batch) {
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    for (int i = 0; i < perBatch; ++i) call();
-    each.push_back(1000.0 * msSince(start) / perBatch);
-  }
-  std::sort(each.begin(), each.end());
-  return each[each.size() / 2];
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  for (int i = 0; i < perBatch; ++i) call();
+  return 1000.0 * msSince(start) / perBatch;
 }
 
 // Rows of one centred text each, cycling through `formats`.
@@ -94,12 +87,17 @@ int main(int argc, char** argv) {
   RECT client;
   GetClientRect(clock, &client);
   renderClock(clock, target.get());
+  // The three side by side, batch after batch, so that a burst of load
+  // from elsewhere lands on all of them alike; bench.sh takes the ratios of
+  // each batch.
   constexpr int PER_BATCH = 500;
-  const double ours = microsecondsPerCall([&] { renderClock(clock, target.get()); }, PER_BATCH);
-  const double size = microsecondsPerCall([&] { renderClock(clock, nullptr); }, PER_BATCH);
-  const double own = microsecondsPerCall([&] { standin::paintOwnClock(target.get(), client, false); }, PER_BATCH);
-  std::printf("paint_vs_standin %.2f %.2f\n", ours, own);
-  std::printf("size_query %.2f %.2f\n", size, own);
+  constexpr int BATCHES = 15;
+  for (int batch = 0; batch < BATCHES; ++batch) {
+    const double ours = microsecondsPerCall([&] { renderClock(clock, target.get()); }, PER_BATCH);
+    const double size = microsecondsPerCall([&] { renderClock(clock, nullptr); }, PER_BATCH);
+    const double own = microsecondsPerCall([&] { standin::paintOwnClock(target.get(), client, false); }, PER_BATCH);
+    std::printf("paint_batch %d %.3f %.3f %.3f\n", batch, ours, size, own);
+  }
   releaseBuffers();
   releaseSettings();
   SetWindowPos(clock, nullptr, 0, 0, 120, 40, SWP_NOZORDER | SWP_NOMOVE);

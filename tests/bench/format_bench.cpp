@@ -29,11 +29,23 @@ const std::tm& sampleTime() {
   return time;
 }
 
+// As the clock expands a line: the runtime's names made once at the load,
+// the text written into the line's own string.
 void expand(benchmark::State& state, const std::u16string& format) {
   static const std::vector<std::u16string> none;
-  NameLists names{none, none, none, none};
+  static const RuntimeNames runtime = [] {
+    RuntimeNames made;
+    makeRuntimeNames(made);
+    return made;
+  }();
+  NameLists names{none, none, none, none, &runtime};
   bool redraw = false;
-  for (auto _ : state) benchmark::DoNotOptimize(expandFormat(format, sampleTime(), names, redraw));
+  std::u16string text;
+  for (auto _ : state) {
+    expandFormat(format, sampleTime(), names, redraw, text);
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
 }
 
 // The runtime's text for the same fields, into a buffer as the formatter's

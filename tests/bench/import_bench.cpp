@@ -20,8 +20,9 @@ int importRows(const std::string& bytes) {
   ImportState state;
   SettingsLine read;
   ImmediateWrite write;
+  ClassifiedLine line;
   while (reader.next(read) == ReadResult::Line) {
-    ClassifiedLine line = classifySettingsLine(read);
+    classifySettingsLine(read, line);
     if (!applyLine(state, line, write)) return -1;
   }
   return finishRows(state);

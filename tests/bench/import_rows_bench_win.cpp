@@ -1,17 +1,20 @@
 // The whole import, registry included, of settings files of 10, 100 and
 // 1,000 clock rows, as the program runs it at start. Prints one line per
-// size ("import_rows ROWS MICROSECONDS", the fastest of several imports:
-// the wineserver is shared with whatever else runs, and the slowest runs
-// measure that); bench.sh takes the slope over the rows. Asserts nothing.
+// run and size ("import_rows RUN ROWS MICROSECONDS"), and as many for
+// Wine's own `reg import` of the same values ("reg_import RUN ROWS
+// MICROSECONDS", the whole reg process); bench.sh takes the slopes over the
+// rows in each run, and their median. Asserts nothing.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
+#include "shared/value_names.h"
 #include "tests/bench/settings_files.h"
 
 namespace {
@@ -29,6 +32,78 @@ bool writeSettings(const std::string& bytes) {
   return std::fclose(file) == 0;
 }
 
+// The key's values as a .reg file (UTF-16 with its byte-order mark, as
+// regedit writes one), for Wine's own `reg import` of the same values.
+bool exportKey(const std::string& path) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kvarnel::SETTINGS_KEY_PATH, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  std::wstring text = L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\";
+  for (const char* c = kvarnel::SETTINGS_KEY_PATH; *c; ++c) text += static_cast<wchar_t>(*c);
+  text += L"]\r\n";
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(65536);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) break;
+    text += L"\"" + std::wstring(name.data(), nameLength) + L"\"=";
+    wchar_t number[16];
+    if (type == REG_DWORD) {
+      DWORD value;
+      std::memcpy(&value, data.data(), sizeof(value));
+      std::swprintf(number, 16, L"dword:%08lx", static_cast<unsigned long>(value));
+      text += number;
+    } else {
+      const wchar_t* units = reinterpret_cast<const wchar_t*>(data.data());
+      std::wstring value(units, size / 2 && units[size / 2 - 1] == 0 ? size / 2 - 1 : size / 2);
+      if (value.find_first_of(std::wstring(L"\r\n\0", 3)) == std::wstring::npos) {
+        text += L"\"";
+        for (wchar_t c : value) {
+          if (c == L'\\' || c == L'"') text += L'\\';
+          text += c;
+        }
+        text += L"\"";
+      } else {
+        // A unit that would end the line: the bytes as hex(1).
+        text += L"hex(1):";
+        for (DWORD i = 0; i < size; ++i) {
+          std::swprintf(number, 16, i ? L",%02x" : L"%02x", data[i]);
+          text += number;
+        }
+      }
+    }
+    text += L"\r\n";
+  }
+  RegCloseKey(key);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  std::fwrite(text.data(), sizeof(wchar_t), text.size(), file);
+  return std::fclose(file) == 0;
+}
+
+// Wine's `reg import FILE`, the whole process, in microseconds; -1 when it
+// does not start or fails.
+double regImport(const std::string& path) {
+  std::string command = "C:\\windows\\system32\\reg.exe import \"" + path + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  QueryPerformanceCounter(&end);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code == 0 ? microsecondsOf(start, end) : -1;  // a failed import timed nothing
+}
+
 }  // namespace
 
 int main() {
@@ -37,25 +112,41 @@ int main() {
   std::string dir = std::string(folder) + "kvarnel-import-bench";
   CreateDirectoryA(dir.c_str(), nullptr);
   if (!SetCurrentDirectoryA(dir.c_str())) return 1;
-  constexpr int RUNS = 7;
-  for (int rows : {10, 100, 1000}) {
-    if (!writeSettings(bench_files::settingsRows(rows))) return 1;
-    std::vector<double> times;
-    for (int run = 0; run <= RUNS; ++run) {
+  constexpr int RUNS = 9;
+  const int sizes[] = {10, 100, 1000};
+  // The sizes one after the other in every run, so that a burst of load
+  // from elsewhere lands on one run's sizes alike; the first run warms up
+  // and is not printed.
+  for (int run = 0; run <= RUNS; ++run) {
+    for (int rows : sizes) {
+      if (!writeSettings(bench_files::settingsRows(rows))) return 1;
       kvarnel::ControllerOptions options;
       std::u16string weekDays, months;
+      // Once untimed, so that the timed import finds the key as its own
+      // last import left it, not with the leftovers of another size.
+      bool imported = kvarnel::importSettingsFile(options, weekDays, months);
       LARGE_INTEGER start, end;
       QueryPerformanceCounter(&start);
-      const bool imported = kvarnel::importSettingsFile(options, weekDays, months);
+      imported = imported && kvarnel::importSettingsFile(options, weekDays, months);
       QueryPerformanceCounter(&end);
       if (!imported) {
         std::fprintf(stderr, "import_rows_bench: the import of %d rows failed\n", rows);
         return 1;
       }
-      if (run > 0) times.push_back(microsecondsOf(start, end));  // the first one warms the key up
+      if (run > 0) std::printf("import_rows %d %d %.1f\n", run, rows, microsecondsOf(start, end));
+      // Wine's own import of the very values ours left in the key, right
+      // after ours, into the same key.
+      const std::string regFile = dir + "\\rows_" + std::to_string(rows) + ".reg";
+      if (run == 0 && !exportKey(regFile)) return 1;
+      const double reg = regImport(regFile);
+      if (reg < 0) {
+        std::fprintf(stderr, "import_rows_bench: reg import of %d rows failed\n", rows);
+        return 1;
+      }
+      if (run > 0) std::printf("reg_import %d %d %.1f\n", run, rows, reg);
     }
-    std::printf("import_rows %d %.1f\n", rows, *std::min_element(times.begin(), times.end()));
   }
+  for (int rows : sizes) DeleteFileA((dir + "\\rows_" + std::to_string(rows) + ".reg").c_str());
   DeleteFileA("Kvarnel.ini");
   SetCurrentDirectoryA(folder);
   RemoveDirectoryA(dir.c_str());

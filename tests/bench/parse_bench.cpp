@@ -1,6 +1,6 @@
-// The settings parser against libinih on INI text of the same byte size,
-// read from a file and from memory, and the font table over many distinct
-// fonts. Google Benchmark; reports, asserts nothing.
+// The settings parser against libinih on the same bytes (our settings file
+// read as an INI file) and on INI text of the same byte size, read from a
+// file and from memory, and the font table over many distinct fonts. Google Benchmark; reports, asserts nothing.
 #include <benchmark/benchmark.h>
 #include <ini.h>
 
@@ -54,9 +54,10 @@ std::size_t parseAll(ByteSource source) {
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   FontTable fonts;
   SettingsLine read;
+  ClassifiedLine line;
   std::size_t statements = 0;
   while (reader.next(read) == ReadResult::Line) {
-    ClassifiedLine line = classifySettingsLine(read);
+    classifySettingsLine(read, line);
     if (line.kind == LineKind::Font) fonts.findOrAdd(line.value);
     statements += line.kind != LineKind::Blank;
   }
@@ -88,6 +89,9 @@ void inihFile(benchmark::State& state, const BenchFile& file) {
 
 void BM_ParseSettingsFile(benchmark::State& state) { parseFile(state, settingsFile()); }
 void BM_InihFile(benchmark::State& state) { inihFile(state, iniFile(settingsFile())); }
+// libinih on our own settings file: the same bytes, read as an INI file
+// (lines without "=" are its errors, which it reports and reads past).
+void BM_InihSameBytesFile(benchmark::State& state) { inihFile(state, settingsFile()); }
 
 void BM_ParseSettingsMemory(benchmark::State& state) {
   const std::string& bytes = settingsFile().bytes;
@@ -111,6 +115,7 @@ void BM_InihFontsSizeFile(benchmark::State& state) { inihFile(state, iniFile(fon
 
 BENCHMARK(BM_ParseSettingsFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InihFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InihSameBytesFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSettingsMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InihMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDistinctFontsFile)->Unit(benchmark::kMillisecond);

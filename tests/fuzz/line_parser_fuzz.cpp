@@ -1,7 +1,8 @@
 // The settings file over arbitrary bytes, through the import's own reader and
 // rules: the bytes are read as lines (encodings, line ends, the bounded
 // buffer, which is small here so that short inputs reach the over-long line),
-// classified and applied until the first rejected line, as the import does;
+// classified (into one reused line, which must give what a fresh line gives)
+// and applied until the first rejected line, as the import does;
 // the rows are finished and the leftover rule asked about them. The checker
 // then reads the same bytes. Broken invariants trap.
 #include <cstddef>
@@ -51,6 +52,13 @@ void checkLine(const SettingsLine& read, ClassifiedLine& line) {
   if (line.kind == LineKind::Effect) check(!line.hasNumber || (line.number >= 0 && line.number <= 3));
 }
 
+// The line the import keeps from line to line gives what a fresh one gives.
+bool sameLine(const ClassifiedLine& a, const ClassifiedLine& b) {
+  return a.kind == b.kind && a.hasNumber == b.hasNumber && a.number == b.number && a.value == b.value &&
+         a.keywordStart == b.keywordStart && a.valueStart == b.valueStart && a.reason == b.reason &&
+         a.faultAt == b.faultAt && a.item == b.item;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LineReader reader(memoryByteSource(bytes, size), FUZZ_LINE_BUFFER);
   ImportState state;
   SettingsLine read;
+  ClassifiedLine line;  // reused, as the import reuses it
   int expectedNumber = 0;
   bool rejected = false;
   for (;;) {
@@ -65,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(result != ReadResult::Failed);  // memory never fails
     if (result == ReadResult::End) break;
     check(read.number == ++expectedNumber);
-    ClassifiedLine line = classifySettingsLine(read);
+    classifySettingsLine(read, line);
+    check(sameLine(line, classifySettingsLine(read)));
     checkLine(read, line);
     ImmediateWrite write;
     if (!applyLine(state, line, write)) {

@@ -268,3 +268,31 @@ TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {
 }
 
 }  // namespace
+
+// The names made once at the load give what the runtime gives on every call:
+// every runtime field over every week day, month and hour, and the same
+// text when it is written into a reused string that held a longer one.
+TEST(LineFormat, RuntimeNamesMadeOnceMatchTheRuntime) {
+  RuntimeNames runtime;
+  makeRuntimeNames(runtime);
+  const NameLists cached{NO_NAMES, NO_NAMES, NO_NAMES, NO_NAMES, &runtime};
+  const NameLists live{NO_NAMES, NO_NAMES, NO_NAMES, NO_NAMES};
+  const std::u16string format = F(FIELD_WEEK_DAY_SHORT_RUNTIME) + u"|" + F(FIELD_WEEK_DAY_LONG_RUNTIME) + u"|" +
+                                F(FIELD_MONTH_SHORT_RUNTIME) + u"|" + F(FIELD_MONTH_LONG_RUNTIME) + u"|" +
+                                F(FIELD_HOUR_12) + u"|" + F(FIELD_HOUR_12_2) + u"|" + F(FIELD_DESIGNATOR) + u"|" +
+                                F(FIELD_DESIGNATOR_LETTER);
+  std::u16string reused(300, u'x');
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = 1; day <= 7; ++day) {
+      for (int hour = 0; hour < 24; ++hour) {
+        const std::tm time = at(2026, month, day, hour, 7, 9);
+        bool redraw = false;
+        const std::u16string expected = expandFormat(format, time, live, redraw);
+        ASSERT_EQ(expand(format, time, cached), expected) << month << " " << day << " " << hour;
+        expandFormat(format, time, cached, redraw, reused);
+        ASSERT_EQ(reused, expected);
+      }
+    }
+  }
+  EXPECT_FALSE(runtime.monthsLong[11].empty());
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
 #include "tests/unit/utf16_bytes.h"
 
@@ -124,5 +125,32 @@ TEST(IsValidUtf8, Cases) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// Lines pass eight bytes at a time until one may end them: a byte that is no
+// ASCII, a NUL, a tab or a line end at every position of a line, at both
+// ends of such a word, gives what the decoder gives for the line alone; so
+// does the same file read from a single reused line, and one byte per read.
+TEST(LineReader, EveryPositionOfAWordIsLookedAt) {
+  const std::string specials[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xff", std::string(1, '\0'),
+                                  "\t", "\x1b", "\x7f"};
+  for (const std::string& special : specials) {
+    for (std::size_t at = 0; at <= 24; ++at) {
+      const std::string line = std::string(at, 'a') + special + std::string(25 - at, 'b');
+      const std::string file = line + "\n" + line + "\r\n" + line + "\r" + line;
+      const std::u16string expected = decodeUtf8Line(line.data(), line.size());
+      for (bool oneByteAtATime : {false, true}) {
+        LineReader reader(oneByteAtATime ? trickle(file) : memoryByteSource(file.data(), file.size()), 1024);
+        SettingsLine read;
+        int lines = 0;
+        while (reader.next(read) == ReadResult::Line) {
+          ++lines;
+          ASSERT_EQ(read.text, expected) << at << " " << lines;
+          ASSERT_EQ(read.malformed, special == "\xff") << at;
+        }
+        EXPECT_EQ(lines, 4) << at;
+      }
+    }
   }
 }

@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
@@ -147,19 +149,40 @@ TEST_F(NoMemory, MeasuringAndPaintingGoOn) {
   UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 150, 36));
   SelectObjectGuard select(target.get(), bitmap.get());
   HDC work = workContext();
+  // A line's font stays selected between paints: whatever fails, the work
+  // context holds its own font or one of the loaded ones, never a stale one.
+  selectOwnFont();
   const HGDIOBJ own = GetCurrentObject(work, OBJ_FONT);
+  std::vector<HGDIOBJ> loaded;
+  for (const auto& font : clockSettings().fonts) {
+    if (font && font->handle) loaded.push_back(font->handle.get());
+  }
+  ASSERT_FALSE(loaded.empty());
+  auto ownOrLoaded = [&](HGDIOBJ font) {
+    return font == own || std::find(loaded.begin(), loaded.end(), font) != loaded.end();
+  };
   const int baseline = gdi_objects::liveCount();
   int allocations = failEachAllocation(
       [&] {
+        // The texts keep their storage from paint to paint; without it the
+        // expansion has to allocate.
+        for (const auto& line : clockSettings().lines) {
+          if (line) std::u16string().swap(line->text);
+        }
         renderClock(clock_, nullptr);
         renderClock(clock_, target.get());
       },
       [&](int n) {
-        EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own) << n;
+        EXPECT_TRUE(ownOrLoaded(GetCurrentObject(work, OBJ_FONT))) << n;
         EXPECT_EQ(gdi_objects::liveCount(), baseline) << n;
       });
   EXPECT_GT(allocations, 0);
   EXPECT_EQ(renderClock(clock_, nullptr), full);  // the texts come back once memory does
+  // The settings go with the buffers kept: every font is deleted, none stays
+  // selected.
+  releaseSettings();
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  for (HGDIOBJ font : loaded) EXPECT_EQ(GetObjectType(font), 0u);
 }
 
 TEST_F(NoMemory, TheWindowProcedureLetsNothingThrough) {

@@ -747,23 +747,61 @@ TEST_F(Painter, DrawnPixelsAreOpaqueAndTheRestKeepsTheCapturedAlpha) {
   }
 }
 
-TEST_F(Painter, TheWorkContextGetsItsOwnFontBack) {
+// A line's font stays selected from paint to paint; what matters is that
+// none of ours is selected when the settings go, whether the buffers go
+// first (the release of the clock) or stay (a reload): every released font
+// is deleted, and the work context holds its own font again.
+TEST_F(Painter, NoFontOfOursStaysSelectedAfterTheRelease) {
   measure();
   HDC work = workContext();
   ASSERT_NE(work, nullptr);
   const HGDIOBJ own = GetCurrentObject(work, OBJ_FONT);
+  const HFONT smallFont = small_->handle.get();
+  const HFONT bigFont = big_->handle.get();
   add(small_, u"a");
   add(nullptr, u"b");
   add(big_, u"c");
   add(big_, u"d");
   addEmpty(2);
   measure();
-  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), bigFont);  // the last line's, kept
+  paint();
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), bigFont);
+  s().lines.resize(2);  // ends on a line without a font
   paint();
   EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+
+  // Fonts made again for another DPI: the old ones are deleted, none stays
+  // selected, and the next paint selects the new one.
   s().lines.resize(1);  // ends on a line with a font
   paint();
-  EXPECT_EQ(GetCurrentObject(workContext(), OBJ_FONT), own);
+  ASSERT_EQ(GetCurrentObject(work, OBJ_FONT), smallFont);
+  ASSERT_TRUE(useFontDpi(clockSettings().fontDpi == 144 ? 120 : 144));
+  EXPECT_EQ(GetObjectType(smallFont), 0u);
+  EXPECT_EQ(GetObjectType(bigFont), 0u);
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  const HFONT smallRemade = small_->handle.get();
+  const HFONT bigRemade = big_->handle.get();
+  paint();
+  ASSERT_EQ(GetCurrentObject(work, OBJ_FONT), smallRemade);
+
+  // A reload: the settings go, the buffers stay.
+  releaseSettings();
+  EXPECT_EQ(GetObjectType(smallRemade), 0u);
+  EXPECT_EQ(GetObjectType(bigRemade), 0u);
+  EXPECT_EQ(GetCurrentObject(work, OBJ_FONT), own);
+  EXPECT_EQ(workContext(), work);
+
+  // The release of the clock: the buffers first, then the settings.
+  small_ = resolveFont("Tahoma", 9, 400, 0);
+  ASSERT_TRUE(small_);
+  const HFONT again = small_->handle.get();
+  add(small_, u"e");
+  paint();
+  ASSERT_EQ(GetCurrentObject(workContext(), OBJ_FONT), again);
+  releaseBuffers();
+  releaseSettings();
+  EXPECT_EQ(GetObjectType(again), 0u);
 }
 
 TEST_F(Painter, NoGdiObjectLeaksOverThousandsOfPaintsAndResizes) {

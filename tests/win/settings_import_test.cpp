@@ -795,6 +795,56 @@ TEST_F(SettingsImport, LeftoversOfEarlierImportsAreFoundByListingTheKey) {
   for (const std::u16string& name : notOurs) expectDword(name, 1);
 }
 
+// The key is listed only when its value count says it holds more than this
+// import wrote and the kept values present: a single leftover among exactly
+// those must still be found, also when a kept value is written again.
+TEST_F(SettingsImport, ASingleLeftoverAmongKeptValuesIsFound) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::u16string leftover;
+  };
+  const Case cases[] = {
+      {"a row past the new count", "lline A\nnline\nlline B\n", row(u'c', 2)},
+      {"a font past the new count", "font Arial; 9\nlline A\n", u"font_1"},
+      {"a list given again", "weekDays a;b;c;d;e;f;g\nlline A\n", row(u'v', 1)},
+      {"every list given again", "weekDays a;b;c;d;e;f;g\nweekDaysAbbr a;b;c;d;e;f;g\n"
+                                 "months a;b;c;d;e;f;g;h;i;j;k;l\nmonthsAbbr a;b;c;d;e;f;g;h;i;j;k;l\n"
+                                 "above 1\nlline A\n", row(u'l', 1)},
+  };
+  for (const Case& c : cases) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    presetString(u"weekDays", u"x");
+    presetString(u"monthsAbbr", u"x");
+    presetDword(u"calendarX", 10);
+    presetDword(u"calendarY", 20);
+    presetString(c.leftover, lineValue(NO_FONT, 0, u"old"));
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result) << c.what;
+    expectMissing(c.leftover);
+    expectDword(u"calendarX", 10);
+    expectDword(u"calendarY", 20);
+  }
+}
+
+// A short import right after a long one removes every row of the long one.
+TEST_F(SettingsImport, AShortImportAfterALongOneLeavesNoRow) {
+  std::string longFile;
+  for (int k = 0; k < 300; ++k) longFile += "font F" + std::to_string(k % 3) + "; 9\nlline A\nrline B\nvspace 2\n";
+  ASSERT_TRUE(importFile(longFile).result);
+  expectDword(u"clockLines", 300);
+  ASSERT_TRUE(importFile("lline A\nnline\nlline B\n").result);
+  expectDword(u"clockLines", 2);
+  for (int k : {2, 3, 150, 299}) {
+    expectMissing(row(u'l', k));
+    expectMissing(row(u'r', k));
+    expectMissing(row(u'v', k));
+  }
+  expectMissing(row(u'v', 0));
+  expectMissing(u"font_0");
+  expectMissing(u"font_2");
+}
+
 TEST_F(SettingsImport, RowsAndFontsPastTheLimitAreRejectedAtTheirLine) {
   std::string rows;
   for (int k = 0; k < 1200; ++k) rows += "cline H\nnline\n";
