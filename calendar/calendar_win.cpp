@@ -11,7 +11,7 @@
 #include "calendar/resizer_win.h"
 #include "shared/protocol.h"
 #include "shared/registry_win.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {

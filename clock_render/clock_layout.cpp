@@ -62,17 +62,6 @@ unsigned finishLayout(ClockLayout& layout) {
   return packClockSize(packedPart(layout.widest), packedPart(layout.top));
 }
 
-unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
-                      const ClockMargins& margins) {
-  ClockLayout layout = startLayout(margins, rowSpacing);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i % 3 == 0) beginRow(layout, static_cast<int>(i / 3));
-    const MeasuredItem& item = items[i];
-    if (item.present) addItem(layout, item.height, item.width, item.effect);
-  }
-  return finishLayout(layout);
-}
-
 bool rowBelowClient(long long top, int clientHeight) {
   return top - EFFECT_PASS_REACH >= clientHeight;
 }

@@ -2,17 +2,13 @@
 // context: the painter feeds it the rows as it draws them. Portable.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
-namespace kvarnel {
+#include "shared/geometry.h"
 
-struct ClockMargins {
-  int above = 4;
-  int below = 4;
-  int left = 4;
-  int right = 4;
-};
+namespace kvarnel {
 
 // Running state of one measurement. Widths and heights are summed in 64 bits
 // so that no configured margin or spacing can overflow them.
@@ -34,6 +30,7 @@ void addItem(ClockLayout& layout, int height, int width, int effect);
 // The packed size: height in the upper 16 bits, width in the lower 16 bits.
 unsigned finishLayout(ClockLayout& layout);
 
+// What one slot of a row shows to the measurement; an absent one takes no room.
 struct MeasuredItem {
   bool present = false;
   int width = 0;
@@ -41,9 +38,26 @@ struct MeasuredItem {
   int effect = 0;
 };
 
-// The whole measurement of three items per row (left, centre, right).
-unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
-                      const ClockMargins& margins);
+// The clock's one layout loop, which the painter paints and measures with:
+// `slots` items, three a row (left, centre, right), stacked with their
+// spacing inside the margins. Before each row `moreRows()` may end the clock
+// there (the rows left out take no room); `measure(slot, top)` returns what
+// a slot shows, `top` being the top of its row. Returns the packed size.
+template <typename MoreRows, typename Measure>
+unsigned layOutClock(std::size_t slots, const std::vector<int>& rowSpacing, const ClockMargins& margins,
+                     MoreRows moreRows, Measure measure) {
+  ClockLayout layout = startLayout(margins, rowSpacing);
+  long long top = 0;
+  for (std::size_t i = 0; i < slots; ++i) {
+    if (i % 3 == 0) {
+      if (!moreRows()) break;
+      top = beginRow(layout, static_cast<int>(i / 3));
+    }
+    const MeasuredItem item = measure(i, top);
+    if (item.present) addItem(layout, item.height, item.width, item.effect);
+  }
+  return finishLayout(layout);
+}
 
 // Whether a row that starts at `top` lies wholly below a client area of this
 // height, even with an effect's pass one pixel above the row.

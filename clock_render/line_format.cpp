@@ -6,8 +6,8 @@
 
 #include "shared/decimal.h"
 #include "shared/iso_week.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 

@@ -270,6 +270,8 @@ void releaseBuffers() {
   p.height = 0;
 }
 
+namespace {
+
 // The parent paints itself into a copy of its own size. The clock's part is
 // copied one pixel to the right and then again in place one column
 // narrower, so the rightmost column repeats the one left of it.
@@ -311,6 +313,8 @@ void createBuffers(HWND clock) {
   refreshColours();
 }
 
+}  // namespace
+
 unsigned renderClock(HWND clock, HDC dc) {
   Painter& p = g_painter;
   ClockSettings& s = clockSettings();
@@ -336,48 +340,45 @@ unsigned renderClock(HWND clock, HDC dc) {
   TEXTMETRICA metrics{};
   GetTextMetricsA(work, &metrics);
   s.redrawEveryTick = false;
-  ClockLayout layout =
-      startLayout(ClockMargins{s.above, s.below, s.left, s.right}, s.rowSpacing);
-  RECT rect{s.left, 0, clampToInt(static_cast<long long>(width) - s.right), height};
+  const ClockMargins& margins = s.margins;
+  RECT rect{margins.left, 0, clampToInt(static_cast<long long>(width) - margins.right), height};
   unsigned size = 0;
   {
     bool rowShown = true;
     // The units all texts of this call may still take: once they are spent,
     // the rest of the row shows nothing and the rows after it are cut.
     std::size_t unitsLeft = MAX_CLOCK_TEXT_UNITS;
-    for (std::size_t i = 0; i < s.lines.size(); ++i) {
-      const std::size_t column = i % 3;
-      if (column == 0 && unitsLeft == 0) break;
-      if (column == 0) {
-        const long long top = beginRow(layout, static_cast<int>(i / 3));
-        rect.top = clampToInt(top);
-        rowShown = !painting || !rowBelowClient(top, height);
-      }
-      ClockLine* line = s.lines[i].get();
-      if (!line) continue;
-      if (useFont(work, line->font)) GetTextMetricsA(work, &metrics);
-      if (!rowShown) {
-        // Neither formatted nor drawn; its height still places the rows after
-        // it, which a negative spacing may bring back into view.
-        addItem(layout, metrics.tmHeight, 0, line->effect);
-        continue;
-      }
-      expand(*line, unitsLeft);
-      unitsLeft -= line->text.size();
-      const InkOverhang overhang = overhangOf(work, metrics, line->text);
-      int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
-      addItem(layout, metrics.tmHeight, itemWidth, line->effect);
-      if (painting) {
-        RECT inkRect = rect;
-        keepInkInside(static_cast<int>(column), overhang, inkRect.left, inkRect.right);
-        drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
-      }
-    }
+    size = layOutClock(
+        s.lines.size(), s.rowSpacing, margins, [&] { return unitsLeft != 0; },
+        [&](std::size_t i, long long top) -> MeasuredItem {
+          const std::size_t column = i % 3;
+          if (column == 0) {
+            rect.top = clampToInt(top);
+            rowShown = !painting || !rowBelowClient(top, height);
+          }
+          ClockLine* line = s.lines[i].get();
+          if (!line) return MeasuredItem{};
+          if (useFont(work, line->font)) GetTextMetricsA(work, &metrics);
+          if (!rowShown) {
+            // Neither formatted nor drawn; its height still places the rows
+            // after it, which a negative spacing may bring back into view.
+            return MeasuredItem{true, 0, metrics.tmHeight, line->effect};
+          }
+          expand(*line, unitsLeft);
+          unitsLeft -= line->text.size();
+          const InkOverhang overhang = overhangOf(work, metrics, line->text);
+          const int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
+          if (painting) {
+            RECT inkRect = rect;
+            keepInkInside(static_cast<int>(column), overhang, inkRect.left, inkRect.right);
+            drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
+          }
+          return MeasuredItem{true, itemWidth, metrics.tmHeight, line->effect};
+        });
     if (painting) {
       restoreCapturedAlpha(p.work, p.background);
       BitBlt(dc, 0, 0, width, height, work, 0, 0, SRCCOPY);
     }
-    size = finishLayout(layout);
   }
   return size;
 }

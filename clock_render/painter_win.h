@@ -14,10 +14,7 @@ struct ClockLine;
 // is null. Returns (height << 16) | (width & 0xFFFF); 0 when no buffer
 // could be made.
 unsigned renderClock(HWND clock, HDC dc);
-void createBuffers(HWND clock);
 void releaseBuffers();
-// Copies the clock's part of its parent's image into `target`.
-void captureBackground(HWND clock, HDC target, int width, int height);
 void refreshColours();
 
 // The line's display text for the clock's current time, cut after `limit`

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock_render/line_format.h"
+#include "shared/geometry.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -43,10 +44,7 @@ struct ClockSettings {
   // Called before the fonts are deleted: the painter keeps one selected in
   // its work context between paints, and a font is deleted only unselected.
   void (*beforeFontsRelease)() = nullptr;
-  int above = 4;
-  int below = 4;
-  int left = 4;
-  int right = 4;
+  ClockMargins margins;
   std::tm clockTime{};
   bool redrawEveryTick = false;
   bool themeActive = true;

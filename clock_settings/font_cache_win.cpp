@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 
 namespace kvarnel {
 

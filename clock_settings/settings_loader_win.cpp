@@ -6,11 +6,12 @@
 
 #include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
-#include "shared/names.h"
+#include "clock_settings/font_request.h"
+#include "clock_settings/row_spacing.h"
+#include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 
@@ -83,10 +84,10 @@ void readRows(HKEY key) {
 
 void readMargins(HKEY key) {
   ClockSettings& s = g_settings;
-  readDword(key, VALUE_ABOVE, s.above);
-  readDword(key, VALUE_BELOW, s.below);
-  readDword(key, VALUE_LEFT, s.left);
-  readDword(key, VALUE_RIGHT, s.right);
+  readDword(key, VALUE_ABOVE, s.margins.above);
+  readDword(key, VALUE_BELOW, s.margins.below);
+  readDword(key, VALUE_LEFT, s.margins.left);
+  readDword(key, VALUE_RIGHT, s.margins.right);
 }
 
 void readList(HKEY key, const char16_t* name, std::vector<std::u16string>& list) {

@@ -11,6 +11,7 @@
 #include "shared/box_texts.h"
 #include "shared/controller_options.h"
 #include "shared/forwarded_messages_win.h"
+#include "shared/message_box_win.h"
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
 #include "shared/win_handles_win.h"
@@ -50,14 +51,10 @@ constexpr int EXIT_FAILED = 1;
 // for.
 constexpr UINT MSG_SHOW_FAILURE = WM_APP + 1;
 
-void showWarning(const char* text, const char* caption) {
-  MessageBoxA(nullptr, text, caption, MB_ICONWARNING);
-}
-
 // The box of a failure after start-up has no owner window to come forward
 // with: it brings itself forward, above every other window.
 void showFailureBox(const char* text) {
-  MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
+  showBox(text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 // endHook and the end of our hold on the clock, in one step.
@@ -272,7 +269,7 @@ int runController(HINSTANCE instance) {
   UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
   const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
   if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) {
-    if (MessageBoxA(nullptr, ALREADY_RUNNING_TEXT, ALREADY_RUNNING_CAPTION, MB_ICONWARNING | MB_YESNO) == IDYES) {
+    if (showBox(ALREADY_RUNNING_TEXT, ALREADY_RUNNING_CAPTION, MB_ICONWARNING | MB_YESNO) == IDYES) {
       PostMessageA(running, WM_ENDSESSION, 1, 0);
     }
     return 1;
@@ -283,11 +280,11 @@ int runController(HINSTANCE instance) {
 
   g_clockWindow = findTrayClock();
   if (!g_clockWindow) {
-    showWarning(clockNotFoundText().c_str(), ERROR_CAPTION);
+    showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
   if (const char* mismatch = bitnessMismatch(g_clockWindow)) {
-    showWarning(mismatch, ERROR_CAPTION);
+    showBox(mismatch, ERROR_CAPTION);
     return 1;
   }
 
@@ -304,7 +301,7 @@ int runController(HINSTANCE instance) {
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   }
   if (!window) {
-    showWarning(controllerWindowFailureText().c_str(), ERROR_CAPTION);
+    showBox(controllerWindowFailureText().c_str(), ERROR_CAPTION);
     return EXIT_FAILED;
   }
   g_controllerWindow = window;

@@ -49,10 +49,10 @@ calendar_out=${out%.png}-calendar.png
 rm -f "$out" "$calendar_out"
 
 kvarnel_checker_build || exit 1
-# The clock's height is measured below, under Wine: the native checker's
-# note that it cannot is left out.
-kvarnel_checker "$file" | grep -v ": note: the clock's height is checked on Windows"
-case ${PIPESTATUS[0]} in
+# The clock's height is measured below, under Wine, not by the native
+# checker.
+kvarnel_checker --no-measure "$file"
+case $? in
   0|1) ;;
   *) echo "preview: $file is rejected (the reasons are above); no picture written" >&2; exit 2 ;;
 esac

@@ -8,7 +8,8 @@ A web browser opens it on every Windows the zips are for, down to Internet
 Explorer 6 on XP, offline: its pictures stay links to gallery/NAME.png
 beside it, and every `examples/NAME` the text names becomes a link to that
 file, which the zip holds. What is only for developers (between
-"<!-- developers -->" and "<!-- /developers -->") is left out. The output
+"<!-- developers -->" and "<!-- /developers -->", and a table row that ends
+in "<!-- developers row -->") is left out. The output
 depends on the input alone, so that the zips stay reproducible.
 """
 
@@ -19,6 +20,8 @@ import sys
 import markdown
 
 DEVELOPERS_ONLY = re.compile(r"<!-- developers -->.*?<!-- /developers -->", re.S)
+# A table row can hold no such pair: a row for developers ends in this.
+DEVELOPERS_ROW = re.compile(r"^.*<!-- developers row -->[ \t]*\n", re.M)
 EXAMPLE_CODE = re.compile(r"<code>(examples/[A-Za-z0-9_.-]+\.ini)</code>")
 
 # Plain CSS that Internet Explorer 6 understands as well as a current browser.
@@ -32,7 +35,7 @@ img { margin: 0.3em 0.5em 0.3em 0; vertical-align: middle; }"""
 
 
 def convert(text: str) -> str:
-    text = DEVELOPERS_ONLY.sub("", text)
+    text = DEVELOPERS_ROW.sub("", DEVELOPERS_ONLY.sub("", text))
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"], output_format="html")
     body = EXAMPLE_CODE.sub(r'<a href="\1"><code>\1</code></a>', body)
     title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)

@@ -10,7 +10,7 @@
 #include "clock_render/clock_layout.h"
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 #include "settings_import/settings_check.h"
 #include "shared/protocol.h"
 #include "shared/stored_values.h"
@@ -75,10 +75,7 @@ void loadPlan(const ClockPlan& plan) {
     }
   }
   s.rowSpacing = plan.rows.spacing;
-  s.above = plan.margins[0];
-  s.below = plan.margins[1];
-  s.left = plan.margins[2];
-  s.right = plan.margins[3];
+  s.margins = ClockMargins{plan.margins[0], plan.margins[1], plan.margins[2], plan.margins[3]};
   std::time_t now = std::time(nullptr);
   if (const std::tm* local = std::localtime(&now)) s.clockTime = *local;
 }
@@ -88,7 +85,7 @@ void loadPlan(const ClockPlan& plan) {
 std::vector<long long> rowBottoms(HDC work) {
   const ClockSettings& s = clockSettings();
   std::vector<long long> bottoms;
-  ClockLayout layout = startLayout(ClockMargins{s.above, s.below, s.left, s.right}, s.rowSpacing);
+  ClockLayout layout = startLayout(s.margins, s.rowSpacing);
   HGDIOBJ own = GetCurrentObject(work, OBJ_FONT);
   TEXTMETRICA ownMetrics{};
   GetTextMetricsA(work, &ownMetrics);

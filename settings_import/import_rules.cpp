@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 

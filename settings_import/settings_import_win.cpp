@@ -12,10 +12,11 @@
 #include "settings_import/file_text.h"
 #include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
-#include "shared/names.h"
+#include "shared/message_box_win.h"
+#include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -32,26 +33,11 @@ constexpr DWORD READ_CHUNK_BYTES = 65536;
 // longer name cannot be one of ours.
 constexpr DWORD VALUE_NAME_UNITS = 16384;
 
-// UTF-8 to a NUL-terminated wide text (std::wstring would add its own copy
-// of the string code to the program).
-std::vector<wchar_t> widen(const std::string& utf8) {
-  int size = static_cast<int>(utf8.size());
-  int units = size == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::vector<wchar_t> wide(static_cast<std::size_t>(units > 0 ? units : 0) + 1, L'\0');
-  if (units > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
-  return wide;
-}
-
 std::string narrowUtf8(const wchar_t* wide, int units) {
   int bytes = units <= 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
   if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide, units, out.data(), bytes, nullptr, nullptr);
   return out;
-}
-
-// Wide, as the path may hold any character.
-void showBox(const std::string& text, const char* caption) {
-  MessageBoxW(nullptr, widen(text).data(), widen(caption).data(), MB_ICONWARNING);
 }
 
 std::string fullPathOf(const wchar_t* name) {
@@ -287,7 +273,7 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
   switch (read.state) {
     case SettingsFileState::Clean:
       if (!storeSettings(read.plan)) {
-        showBox(registryFailureText(SETTINGS_KEY_PATH), ERROR_CAPTION);
+        showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION);
         return false;
       }
       options = read.plan.state.options;
@@ -295,10 +281,10 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
       monthText = read.plan.state.monthText;
       return true;
     case SettingsFileState::Rejected:
-      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath), ERROR_CAPTION);
+      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath).c_str(), ERROR_CAPTION);
       return false;
     case SettingsFileState::Locked:
-      showBox(lockedFileText(read.fullPath), KVARNEL_CAPTION);
+      showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
       return true;
     case SettingsFileState::NothingToImport:

@@ -1,6 +1,6 @@
 #include "shared/controller_options.h"
 
-#include "shared/names.h"
+#include "shared/name_lists.h"
 
 namespace kvarnel {
 

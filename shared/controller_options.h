@@ -1,5 +1,7 @@
-// The options the controller keeps in memory only: filled by the settings
-// import, read by the controller and the calendar, never stored.
+// The controller's and the calendar's options in the program's memory:
+// filled by the settings import from the file, or from the key where the
+// import stored them when the start has no file; read by the controller and
+// the calendar. Kvarnel.exe alone uses them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shared/registry_win.h"
 
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 
 #include <cstring>

@@ -14,7 +14,7 @@
 
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tests/bench/settings_files.h"
 
 namespace {

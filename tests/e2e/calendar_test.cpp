@@ -7,7 +7,7 @@
 
 #include "calendar/calendar_ids.h"
 #include "shared/protocol.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;

@@ -8,7 +8,7 @@
 
 #include "shared/protocol.h"
 #include "shared/registry_win.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "shared/protocol.h"
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/protocol.h"
+#include "shared/settings_key.h"
 #include "shared/tray_windows_win.h"
-#include "shared/value_names.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;

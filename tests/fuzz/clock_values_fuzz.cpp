@@ -11,7 +11,10 @@
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
+#include "clock_settings/row_spacing.h"
+#include "shared/settings_key.h"
+#include "shared/stored_values.h"
 
 using namespace kvarnel;
 
@@ -80,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     spacing.push_back(static_cast<int16_t>(units[i + 1]) * 65536);
   }
   ClockMargins margins{time.tm_sec, time.tm_min, time.tm_hour, time.tm_mday};
-  unsigned reply = clockSizeReply(measureClock(items, spacing, margins));
+  unsigned reply = clockSizeReply(layOutClock(items.size(), spacing, margins, [] { return true; },
+                                              [&](std::size_t i, long long) { return items[i]; }));
   check((reply & 0xFFFF) != 0 && (reply >> 16) != 0);
   std::vector<int> rows(static_cast<std::size_t>(time.tm_isdst & 0xFF));
   setRowSpacing(rows, time.tm_isdst & 0xFF, time.tm_sec);

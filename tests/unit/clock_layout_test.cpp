@@ -14,6 +14,13 @@ namespace {
 const MeasuredItem NONE{};
 MeasuredItem item(int width, int height, int effect = 0) { return MeasuredItem{true, width, height, effect}; }
 
+// The painter's layout loop over items known beforehand, every row wanted.
+unsigned measureClock(const std::vector<MeasuredItem>& items, const std::vector<int>& rowSpacing,
+                      const ClockMargins& margins) {
+  return layOutClock(items.size(), rowSpacing, margins, [] { return true; },
+                     [&](std::size_t i, long long) { return items[i]; });
+}
+
 struct Case {
   const char* what;
   std::vector<MeasuredItem> items;
@@ -65,6 +72,38 @@ TEST(ClockLayout, RowTopsFollowHeightsAndSpacing) {
   addItem(layout, 9, 0, 0);
   EXPECT_EQ(beginRow(layout, 2), 21 + 12);
   EXPECT_EQ(beginRow(layout, 3), 33 + 7);  // an empty row adds only its spacing
+}
+
+// The loop the painter draws with: each slot is told its row's top, and a
+// clock ended before a row (the painter's text budget spent) measures as
+// though that row and the ones after it were not there.
+TEST(ClockLayout, LoopGivesRowTopsAndEndsBeforeARow) {
+  const std::vector<MeasuredItem> items{NONE, item(40, 15), NONE, item(10, 12), NONE, NONE,
+                                        NONE, item(90, 30), NONE};
+  const std::vector<int> spacing{2, 0, 0};
+  std::vector<long long> tops;
+  int rowsAsked = 0;
+  const unsigned whole = layOutClock(
+      items.size(), spacing, ClockMargins{}, [&] { return ++rowsAsked > 0; },
+      [&](std::size_t i, long long top) {
+        tops.push_back(top);
+        return items[i];
+      });
+  EXPECT_EQ(rowsAsked, 3);
+  EXPECT_EQ(tops, (std::vector<long long>{4, 4, 4, 21, 21, 21, 33, 33, 33}));
+  EXPECT_EQ(whole, packClockSize(98, 63));
+
+  int rowsLeft = 2;
+  std::size_t slotsMeasured = 0;
+  const unsigned cut = layOutClock(
+      items.size(), spacing, ClockMargins{}, [&] { return rowsLeft-- > 0; },
+      [&](std::size_t i, long long) {
+        ++slotsMeasured;
+        return items[i];
+      });
+  EXPECT_EQ(slotsMeasured, 6u);
+  EXPECT_EQ(cut, measureClock({items.begin(), items.begin() + 6}, spacing, ClockMargins{}));
+  EXPECT_EQ(cut, packClockSize(48, 33));
 }
 
 TEST(ClockLayout, HostileMarginsNeitherOverflowNorGoNegative) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "settings_import/line_parser.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 using namespace kvarnel;
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
+#include "shared/settings_key.h"
 #include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 using namespace kvarnel;
 
@@ -65,4 +65,55 @@ TEST(StoredValues, FieldCodesAndEffectsAreTheStoredNumbers) {
   EXPECT_EQ(FIELD_SECOND, 27);
   EXPECT_EQ(FIELD_CODE_LAST, 30);
   EXPECT_EQ(EFFECT_LAST, 3);
+}
+
+TEST(StoredValues, LineValueDecoding) {
+  const struct {
+    const char* what;
+    std::u16string stored;
+    int fontIndex;
+    int effect;
+    std::u16string format;
+  } cases[] = {
+      {"font_0, shadow, H:mm", u"\u0001\u0002\u0001\u0017:\u0001\u001a", 0, 1, u"\u0001\u0017:\u0001\u001a"},
+      {"font_99, emboss", u"\u0064\u0004x", 99, 3, u"x"},
+      {"font unit 101 names no entry", u"\u0065\u0001x", -1, 0, u"x"},
+      {"font unit 0 names no entry", std::u16string(u"\0\u0001x", 3), -1, 0, u"x"},
+      {"no font declared", u"\uffff\u0003ab", -1, 2, u"ab"},
+      {"empty value", u"", -1, 0, u""},
+      {"one unit: font, effect -1, empty format", u"\u0002", 1, -1, u""},
+      {"two units: empty format", u"\u0002\u0001", 1, 0, u""},
+      {"effect unit 0xFFFF", u"\u0001\uffffz", 0, 0xFFFE, u"z"},
+  };
+  for (const auto& c : cases) {
+    LineValue line = decodeLineValue(c.stored);
+    EXPECT_EQ(line.fontIndex, c.fontIndex) << c.what;
+    EXPECT_EQ(line.effect, c.effect) << c.what;
+    EXPECT_EQ(line.format, c.format) << c.what;
+  }
+}
+
+TEST(StoredValues, FontValueDecoding) {
+  FontValue font;
+  ASSERT_TRUE(decodeFontValue(u"\u000d\u02bd\u04e4Arial", font));  // 12 pt, bold, code page 1251
+  EXPECT_EQ(font.size, 12);
+  EXPECT_EQ(font.weight, 700);
+  EXPECT_EQ(font.codePage, 1251);
+  EXPECT_EQ(font.face, u"Arial");
+
+  ASSERT_TRUE(decodeFontValue(u"\u0001\u0001\u0001", font));  // exactly three units: empty face
+  EXPECT_EQ(font.size, 0);
+  EXPECT_EQ(font.weight, 0);
+  EXPECT_EQ(font.codePage, 0);
+  EXPECT_EQ(font.face, u"");
+
+  ASSERT_TRUE(decodeFontValue(u"\uffff\uffff\uffffF", font));  // units taken unsigned
+  EXPECT_EQ(font.size, 65534);
+  EXPECT_EQ(font.codePage, 65534);
+
+  FontValue untouched;
+  untouched.size = 77;
+  EXPECT_FALSE(decodeFontValue(u"\u000d\u02bd", untouched));
+  EXPECT_FALSE(decodeFontValue(u"", untouched));
+  EXPECT_EQ(untouched.size, 77);
 }

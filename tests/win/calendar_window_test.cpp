@@ -11,7 +11,7 @@
 #include "calendar/grid_painter_win.h"
 #include "calendar/month_grid.h"
 #include "shared/protocol.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "tools/probes/gdi_objects_win.h"
 
 using namespace kvarnel;

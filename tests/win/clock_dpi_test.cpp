@@ -124,7 +124,7 @@ class ClockDpi : public ::testing::Test {
   unsigned askSize() { return static_cast<unsigned>(SendMessageA(clock_, MSG_CLOCK_GET_SIZE, 0, 0)); }
   // The height the painter measures for the two rows in the fonts as they are.
   unsigned expectedHeight() {
-    return static_cast<unsigned>(s().above + tmHeightOf(small_) + tmHeightOf(big_));
+    return static_cast<unsigned>(s().margins.above + tmHeightOf(small_) + tmHeightOf(big_));
   }
 
   HWND notify_ = nullptr;

@@ -128,8 +128,8 @@ TEST_F(NoMemory, LoadKeepsWhatItReadAndLeaksNothing) {
         expectConsistent(n);
         ClockSettings& s = clockSettings();
         // Margins need no memory: they are read whatever failed before.
-        EXPECT_EQ(s.above, 2) << n;
-        EXPECT_EQ(s.right, 6) << n;
+        EXPECT_EQ(s.margins.above, 2) << n;
+        EXPECT_EQ(s.margins.right, 6) << n;
         EXPECT_TRUE(s.redrawEveryTick) << n;
         releaseSettings();
         EXPECT_EQ(gdi_objects::liveCount(), baseline) << n;

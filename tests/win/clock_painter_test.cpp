@@ -209,10 +209,10 @@ class Painter : public ::testing::Test {
     margins(4, 4, 4, 4);
   }
   void margins(int above, int below, int left, int right) {
-    s().above = above;
-    s().below = below;
-    s().left = left;
-    s().right = right;
+    s().margins.above = above;
+    s().margins.below = below;
+    s().margins.left = left;
+    s().margins.right = right;
   }
   unsigned measure() { return renderClock(clock_, nullptr); }
   Target paint() {

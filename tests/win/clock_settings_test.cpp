@@ -8,10 +8,10 @@
 #include <ctime>
 #include <string>
 
-#include "clock_render/painter_win.h"
 #include "clock_render/line_format.h"
+#include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 #include "tests/win/clock_test_support.h"
 
 using namespace kvarnel;
@@ -73,8 +73,8 @@ TEST_F(Loader, WithoutTheKeyTheDefaultRow) {
   EXPECT_EQ(s().lines[1]->format, u"\u0001\u0017:\u0001\u001a");
   ASSERT_NE(s().lines[1]->font, nullptr);
   EXPECT_EQ(s().lines[1]->font->face, "Modern");
-  EXPECT_EQ(s().above, 4);
-  EXPECT_EQ(s().right, 4);
+  EXPECT_EQ(s().margins.above, 4);
+  EXPECT_EQ(s().margins.right, 4);
   EXPECT_FALSE(s().themeActive);
   EXPECT_TRUE(s().redrawEveryTick);
   EXPECT_NE(s().clockTime.tm_year, 0);
@@ -327,16 +327,16 @@ TEST_F(Loader, Margins) {
   writeNumber(key(), VALUE_BELOW, -6);
   writeUnits(key(), VALUE_LEFT, u"9");  // REG_SZ: keeps 4
   loadSettings();
-  EXPECT_EQ(s().above, 1);
-  EXPECT_EQ(s().below, -6);
-  EXPECT_EQ(s().left, 4);
-  EXPECT_EQ(s().right, 4);
+  EXPECT_EQ(s().margins.above, 1);
+  EXPECT_EQ(s().margins.below, -6);
+  EXPECT_EQ(s().margins.left, 4);
+  EXPECT_EQ(s().margins.right, 4);
   // A margin that no longer reads keeps the value it has.
   RegDeleteValueW(key(), wide(VALUE_ABOVE));
   writeNumber(key(), VALUE_RIGHT, 0);
   loadSettings();
-  EXPECT_EQ(s().above, 1);
-  EXPECT_EQ(s().right, 0);
+  EXPECT_EQ(s().margins.above, 1);
+  EXPECT_EQ(s().margins.right, 0);
 }
 
 TEST_F(Loader, NameLists) {

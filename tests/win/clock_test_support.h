@@ -13,7 +13,7 @@
 
 #include "clock_settings/clock_settings_win.h"
 #include "shared/registry_win.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 
 namespace clocktest {

@@ -198,10 +198,10 @@ TEST_F(ClockWindow, SizeReply) {
   releaseSettings();
   s().lines.clear();
   for (const auto& c : cases) {
-    s().above = c.above;
-    s().below = c.below;
-    s().left = c.left;
-    s().right = c.right;
+    s().margins.above = c.above;
+    s().margins.below = c.below;
+    s().margins.left = c.left;
+    s().margins.right = c.right;
     ValidateRect(clock_, nullptr);
     EXPECT_EQ(static_cast<unsigned>(SendMessageA(clock_, MSG_CLOCK_GET_SIZE, 0, 0)), c.reply);
     EXPECT_TRUE(invalidated(clock_));

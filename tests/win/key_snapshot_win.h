@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 
 namespace keysnapshot {

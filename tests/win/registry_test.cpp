@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shared/registry_win.h"
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 
 using namespace kvarnel;

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "shared/controller_options.h"
 #include "settings_import/settings_import_win.h"
-#include "shared/value_names.h"
+#include "shared/controller_options.h"
+#include "shared/settings_key.h"
 #include "shared/win_handles_win.h"
 #include "tests/unit/utf16_bytes.h"
 #include "tests/win/key_snapshot_win.h"

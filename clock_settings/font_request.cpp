@@ -1,4 +1,4 @@
-#include "clock_settings/clock_values.h"
+#include "clock_settings/font_request.h"
 
 namespace kvarnel {
 
@@ -30,16 +30,6 @@ int charsetForCodePage(int codePage) {
 
 int pointsToPixels(int points, int pixelsPerInch) {
   return static_cast<int>(static_cast<long long>(points) * pixelsPerInch / 72);
-}
-
-void setRowSpacing(std::vector<int>& rowSpacing, int row, int value) {
-  if (row < 0) return;
-  if (rowSpacing.size() < static_cast<std::size_t>(row)) rowSpacing.resize(static_cast<std::size_t>(row), 0);
-  if (rowSpacing.size() == static_cast<std::size_t>(row)) {
-    rowSpacing.push_back(value);
-  } else {
-    rowSpacing[static_cast<std::size_t>(row)] = value;
-  }
 }
 
 }  // namespace kvarnel

@@ -1,5 +1,8 @@
-// The settings key and the names of its values, shared by the writer (the
-// settings import) and the readers (the clock inside Explorer, the calendar).
+// The settings key: where it is, the names of its values, the markers inside
+// stored values and the limits its readers keep to, shared by the writer (the
+// settings import) and the readers (the clock inside Explorer, the calendar,
+// the controller); and the two keys of Windows' own the clock reads its look
+// from.
 #pragma once
 
 #include <string>

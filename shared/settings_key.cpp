@@ -1,4 +1,4 @@
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 #include "shared/decimal.h"
 

@@ -1,12 +1,11 @@
-// The font request rules that need no device context; the stored line and
-// font values themselves are decoded in the shared part. Portable.
+// How the clock turns a stored font into a request to the platform, the
+// rules that need no device context: the face as LOGFONTA holds it, the
+// character set for a code page, points to pixels. The stored font value
+// itself is decoded in the shared part. Portable.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
-
-#include "shared/stored_values.h"
-#include "shared/value_names.h"
 
 namespace kvarnel {
 
@@ -24,8 +23,5 @@ int charsetForCodePage(int codePage);
 
 // Points to device pixels, the fraction dropped.
 int pointsToPixels(int points, int pixelsPerInch);
-
-// Entry `row` becomes `value`, padding the entries before it with 0.
-void setRowSpacing(std::vector<int>& rowSpacing, int row, int value);
 
 }  // namespace kvarnel

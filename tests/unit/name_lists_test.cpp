@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/names.h"
+#include "shared/name_lists.h"
 
 using namespace kvarnel;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 using namespace kvarnel;
 
-TEST(ValueNames, RowAndFontNames) {
+TEST(SettingsKey, RowAndFontNames) {
   EXPECT_EQ(rowValueName(u'l', 0), u"lline_0");
   EXPECT_EQ(rowValueName(u'c', 12), u"cline_12");
   EXPECT_EQ(rowValueName(u'v', 99999), u"vline_99999");

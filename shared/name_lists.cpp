@@ -1,6 +1,6 @@
-#include "shared/names.h"
+#include "shared/name_lists.h"
 
-#include "shared/value_names.h"
+#include "shared/settings_key.h"
 
 namespace kvarnel {
 
