@@ -3,8 +3,10 @@
 # packages a user downloads:
 #   dist/Kvarnel-<version>-win64.zip  Kvarnel.exe, Kvarnel7.dll, KvarnelCheck.exe
 #   dist/Kvarnel-<version>-win32.zip  Kvarnel.exe, KvarnelXP.dll, KvarnelCheck.exe
-# each with the example Kvarnel.ini, README.txt, LICENSE.txt and the
-# settings reference, settings.md.
+# each with the example Kvarnel.ini, README.txt, LICENSE.txt, the settings
+# reference settings.html (made from docs/settings.md, without its
+# developers' parts) with the gallery's pictures it shows under gallery/, and
+# every example file under examples/.
 # The zips are reproducible: the binaries carry no time stamp and no build
 # path, and the zip has sorted names, one fixed time (the last commit's, in
 # UTC, or SOURCE_DATE_EPOCH), fixed permissions and no extra attributes.
@@ -29,6 +31,11 @@ trap 'status=$?; [ $status -eq 0 ] || echo "package: FAILED (exit $status)" >&2'
 for tool in zip cmake; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
 done
+# Debian's Python, which has python3-markdown; another python3 may come
+# first on PATH.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" -c 'import markdown' 2>/dev/null || fail "python3-markdown is missing (bash scripts/setup.sh installs it)"
 
 # The binaries, by tree: the program, the hook library and the settings
 # checker.
@@ -44,7 +51,8 @@ text_files() {
   echo "Kvarnel.ini|examples/Kvarnel.ini"
   echo "LICENSE.txt|LICENSE"
   echo "README.txt|packaging/README.txt"
-  echo "settings.md|docs/settings.md"
+  local example
+  for example in examples/*.ini; do echo "examples/$(basename "$example")|$example"; done
 }
 
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
@@ -86,9 +94,19 @@ for tree in win64 win32; do
   done
   while IFS='|' read -r name source; do
     [ -f "$source" ] || fail "$source is missing"
+    mkdir -p "$(dirname "$stage/$name")"
     sed -e 's/\r$//' -e 's/$/\r/' "$source" >"$stage/$name"
   done <<<"$(text_files)"
   sed -i -e "s/@VERSION@/$version/g" "$stage/README.txt"
+  # The settings reference for a web browser, and the pictures it shows.
+  [ -f docs/settings.md ] || fail "docs/settings.md is missing"
+  "$python" scripts/settings_html.py docs/settings.md >"$stage/settings.html" ||
+    fail "making settings.html from docs/settings.md failed"
+  for picture in $(grep -o 'src="gallery/[^"]*"' "$stage/settings.html" | sed 's/^src="//; s/"$//' | LC_ALL=C sort -u); do
+    [ -f "docs/$picture" ] || fail "docs/$picture is missing (bash scripts/gallery.sh makes it)"
+    mkdir -p "$stage/gallery"
+    cp "docs/$picture" "$stage/$picture"
+  done
 done
 
 mkdir -p "$out"
@@ -96,10 +114,11 @@ for tree in win64 win32; do
   stage=$stage_root/$tree
   zipfile=$out/Kvarnel-$version-$tree.zip
   rm -f "$zipfile"
-  chmod 0644 "$stage"/*
-  touch -h -d "@$epoch" "$stage"/*
-  # zip stores local times: in UTC they are the same on every machine.
-  names=$(cd "$stage" && LC_ALL=C ls -1 | LC_ALL=C sort)
+  find "$stage" -type f -exec chmod 0644 {} +
+  find "$stage" -exec touch -h -d "@$epoch" {} +
+  # zip stores local times: in UTC they are the same on every machine. No
+  # entries for the folders (-D): unpacking makes them.
+  names=$(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
   (cd "$stage" && TZ=UTC zip -q -X -D -9 "$zipfile" $names) || fail "writing $zipfile failed"
   echo "package: $zipfile ($(stat -c %s "$zipfile") bytes)"
 done

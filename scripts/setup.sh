@@ -11,6 +11,7 @@ packages=(
   fonts-wine fonts-dejavu-core
   googletest libbenchmark-dev libinih-dev
   zip unzip
+  faketime libfaketime libfaketime:i386 python3-markdown
 )
 
 missing=()

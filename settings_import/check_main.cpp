@@ -1,71 +1,170 @@
-// kvarnel-check [--ansi-codepage N] [FILE]: checks a settings file
-// (Kvarnel.ini by default) without touching the registry. Exit code 0 clean,
-// 1 warnings, 2 errors, 3 when the file cannot be opened.
+// kvarnel-check [--brief] [--at MOMENT] [--no-measure] [FILE]: checks a settings file
+// (Kvarnel.ini by default) without touching the registry. Exit code 0
+// clean, 1 warnings, 2 errors (in the file or on the command line), 3 when
+// the file cannot be opened, 4 when the checker itself fails.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <exception>
 #include <string>
 #include <utility>
 
+#include "settings_import/check_messages.h"
 #include "settings_import/file_text.h"
+#include "settings_import/check_output.h"
 #include "settings_import/rejection_message.h"
 #include "settings_import/settings_check.h"
 
-int main(int argc, char** argv) {
-  std::string name = "Kvarnel.ini";
+namespace {
+
+using namespace kvarnel;
+
+std::string usage() {
+  std::string name = programName();
+  return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n"
+         "Checks a Kvarnel settings file (Kvarnel.ini by default) and changes nothing.\n"
+         "  --brief   one line for each message, without the source line and the caret\n"
+         "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
+         "  --no-measure  no measurement of the clock's height against the taskbar\n"
+         "  --ansi-codepage N  a file that is no UTF-8 is read in code page N\n"
+         "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened, 4 the checker failed.\n";
+}
+
+void say(const std::string& where, MessageId id, const std::vector<std::string>& args, const char* suggestion) {
+  Diagnostic d;
+  d.id = id;
+  d.args = args;
+  if (suggestion != nullptr) d.notes.push_back({MessageId::DidYouMean, {suggestion}});
+  std::string out = briefLine(where, 0, std::u16string(), d) + "\n";
+  for (const Diagnostic::Note& note : d.notes) out += noteLine(where, 0, std::u16string(), d, note) + "\n";
+  writeOutput(out);
+}
+
+struct Arguments {
+  bool help = false;
+  bool brief = false;
+  bool noMeasure = false;
   // The code page an ANSI file is read in: the system's own on Windows,
   // 1252 on Linux unless told another.
-  unsigned codePage = kvarnel::SYSTEM_CODE_PAGE;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--ansi-codepage") == 0 && i + 1 < argc) {
-      codePage = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+  unsigned codePage = SYSTEM_CODE_PAGE;
+  bool haveMoment = false;
+  std::tm moment{};
+  std::string file;
+};
+
+// False after an error has been said.
+bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
+  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--ansi-codepage", "--help"};
+  bool optionsEnd = false;
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 0; i < argc; ++i) {
+    const std::string& arg = argv[i];
+    if (!optionsEnd && (arg == "-h" || arg == "--help" || arg == "/?" || arg == "-?")) {
+      args.help = true;
+    } else if (!optionsEnd && arg == "--brief") {
+      args.brief = true;
+    } else if (!optionsEnd && arg == "--no-measure") {
+      args.noMeasure = true;
+    } else if (!optionsEnd && arg == "--ansi-codepage" && i + 1 < argc) {
+      args.codePage = static_cast<unsigned>(std::strtoul(argv[++i].c_str(), nullptr, 10));
+    } else if (!optionsEnd && (arg == "--at" || arg.rfind("--at=", 0) == 0)) {
+      std::string moment = arg == "--at" ? (i + 1 < argc ? argv[++i] : std::string()) : arg.substr(5);
+      if (!parseMoment(moment, args.moment)) {
+        say(programName(), MessageId::BadMoment, {moment}, nullptr);
+        return false;
+      }
+      args.haveMoment = true;
+    } else if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if ((!optionsEnd && arg.size() > 1 && arg[0] == '-') || !args.file.empty()) {
+      say(programName(), MessageId::UnknownOption, {arg}, nearestWord(arg, OPTIONS));
+      return false;
     } else {
-      name = argv[i];
+      args.file = arg;
     }
   }
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
-    std::printf("%s: error: the file cannot be opened\n", name.c_str());
-    return kvarnel::CHECK_NO_FILE;
-  }
-  // Read whole, as the import reads it.
+  return true;
+}
+
+// Read whole, as the import reads it (whether a file is UTF-8 can only be
+// told from all of it), then checked line by line.
+int checkFile(std::FILE* file, const std::string& name, unsigned codePage, const CheckOptions& options) {
   std::string bytes;
   char buffer[16384];
-  bool readFailed = false;
   for (;;) {
     std::size_t got = std::fread(buffer, 1, sizeof(buffer), file);
     bytes.append(buffer, got);
-    if (got < sizeof(buffer)) {
-      readFailed = std::ferror(file) != 0;
-      break;
+    if (got < sizeof(buffer) && std::ferror(file) == 0) break;
+    if (got < sizeof(buffer) || bytes.size() > MAX_SETTINGS_FILE_BYTES) {
+      writeOutput(unreadableLine(name, 1) + "\n");
+      return CHECK_ERRORS;
     }
-    if (bytes.size() > kvarnel::MAX_SETTINGS_FILE_BYTES) {
-      readFailed = true;
-      break;
-    }
-  }
-  std::fclose(file);
-  if (readFailed) {
-    std::printf("%s\n", kvarnel::unreadableLine(name, 1).c_str());
-    return kvarnel::CHECK_ERRORS;
   }
   bool readAsAnsi = false;
-  kvarnel::AnsiDecoder decode = [codePage](const std::string& in, std::u16string& out) {
-    return kvarnel::decodeAnsi(codePage, in, out);
-  };
-  bytes = kvarnel::readableBytes(std::move(bytes), decode, readAsAnsi);
-  std::string report;
+  AnsiDecoder decode = [codePage](const std::string& in, std::u16string& out) { return decodeAnsi(codePage, in, out); };
+  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
   if (readAsAnsi) {
-    unsigned shown = codePage == kvarnel::SYSTEM_CODE_PAGE ? kvarnel::systemAnsiCodePage() : codePage;
-    report += name + ": note: read as ANSI, code page " + std::to_string(shown) + "\n";
+    unsigned shown = codePage == SYSTEM_CODE_PAGE ? systemAnsiCodePage() : codePage;
+    say(name, MessageId::ReadAsAnsi, {std::to_string(shown)}, nullptr);
   }
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (const std::tm* t = std::localtime(&now)) local = *t;
-  kvarnel::CheckResult result =
-      kvarnel::checkSettings(kvarnel::memoryByteSource(bytes.data(), bytes.size()), name, local, report,
-                             kvarnel::platformClockMeasurer());
-  std::fwrite(report.data(), 1, report.size(), stdout);
+  return checkSettings(memoryByteSource(bytes.data(), bytes.size()), name, options, writeOutput);
+}
+
+int run(const std::vector<std::string>& arguments) {
+  Arguments args;
+  if (!parseArguments(arguments, args)) {
+    writeOutput(usage());
+    return CHECK_ERRORS;
+  }
+  if (args.help) {
+    writeOutput(usage());
+    return CHECK_CLEAN;
+  }
+  // Started by a double click, the window would close before anyone read
+  // it: the Kvarnel.ini beside the program is checked, then Enter closes.
+  bool ownConsole = startedWithOwnConsole();
+  std::string name = !args.file.empty() ? args.file : ownConsole ? fileBesideProgram() : "Kvarnel.ini";
+  CheckOptions options;
+  options.brief = args.brief;
+  if (!args.noMeasure) options.measurer = platformClockMeasurer();
+  if (args.haveMoment) {
+    options.now = args.moment;
+  } else {
+    std::time_t now = std::time(nullptr);
+    if (const std::tm* t = std::localtime(&now)) options.now = *t;
+  }
+  int result = CHECK_NO_FILE;
+  std::FILE* file = openForReading(name);
+  if (file == nullptr) {
+    say(name, MessageId::CannotOpen, {}, nullptr);
+  } else {
+    try {
+      result = checkFile(file, name, args.codePage, options);
+    } catch (const std::exception& failure) {
+      say(name, MessageId::InternalFailure, {failure.what()}, nullptr);
+      result = CHECK_INTERNAL_FAILURE;
+    }
+    std::fclose(file);
+  }
+  if (ownConsole) {
+    writeOutput("\nPress Enter to close this window.\n");
+    waitForEnter();
+  }
   return result;
 }
+
+}  // namespace
+
+namespace kvarnel {
+
+int runChecker(const std::vector<std::string>& arguments) {
+  try {
+    return run(arguments);
+  } catch (...) {
+    // Even the message could not be made (no memory left): the exit code
+    // says it.
+    return CHECK_INTERNAL_FAILURE;
+  }
+}
+
+}  // namespace kvarnel

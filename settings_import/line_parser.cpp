@@ -338,6 +338,7 @@ void convertLineFormat(std::u16string_view text, std::u16string& out, std::vecto
       ++pos;
     } else if (c == u'\'' || c == u'"') {
       flushSpaces();
+      std::size_t open = pos;
       ++pos;
       // Quoted text goes across up to the closing quote; a backslash copies
       // the unit after it.
@@ -349,7 +350,10 @@ void convertLineFormat(std::u16string_view text, std::u16string& out, std::vecto
           *w++ = units[pos++];
         }
       }
-      if (pos < size) ++pos;  // the closing quote
+      bool closed = pos < size;
+      if (closed) ++pos;  // the closing quote
+      if (pos > size) pos = size;  // a backslash at the very end
+      if (tokens != nullptr) tokens->push_back({open, pos - open, 0, true, closed});
     } else if (!isSpecialInFormat(c)) {
       // Literal text outside quotes, up to the next unit that may be more.
       flushSpaces();
@@ -609,6 +613,10 @@ bool equalsKeywordIgnoringCase(const std::u16string& word, const char* keyword) 
 }  // namespace
 
 const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1] = {u"none", u"shadow", u"engrave", u"emboss"};
+
+std::size_t keywordCount() { return KEYWORD_COUNT; }
+
+const char* keywordWord(std::size_t index) { return index < KEYWORD_COUNT ? KEYWORDS[index].word : nullptr; }
 
 const char* keywordIgnoringCase(const std::u16string& word) {
   for (const Keyword& k : KEYWORDS) {

@@ -100,14 +100,21 @@ bool parseNameList(std::u16string_view text, int count, std::u16string& joined,
 // The keyword of the table that `word` matches when case is ignored, or null.
 const char* keywordIgnoringCase(const std::u16string& word);
 
+// The keywords of the table, for the checker's suggestions.
+std::size_t keywordCount();
+const char* keywordWord(std::size_t index);
+
 // The four effect words, in the order of their numbers (none is 0).
 extern const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1];
 
-// One unit or field of a clock-line text outside quotes, for the checker.
+// One unit or field of a clock-line text outside quotes, or one quoted run
+// with its quotes, for the checker.
 struct FormatToken {
   std::size_t start = 0;
   std::size_t length = 1;
   char16_t code = 0;  // the field code, 0 for a literal unit
+  bool quoted = false;
+  bool closed = true;  // a quoted run that its own quote ends
 };
 
 // A clock-line text to its stored format (fields as FIELD_MARKER + code).

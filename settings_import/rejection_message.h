@@ -1,16 +1,21 @@
-// The checker's one-line message for a line the import rejects, in one
-// place: KvarnelCheck.exe prints it, and the import's box quotes it, so both
-// say the same. Portable.
+// What is wrong with a line the import rejects, in the settings checker's
+// words: the checker prints it, and Kvarnel's rejection box quotes its
+// one-line form, so that both say the same. Portable.
 #pragma once
 
 #include <string>
 
+#include "settings_import/check_messages.h"
 #include "settings_import/import_rules.h"
+#include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
 
 namespace kvarnel {
 
-// "FILE:LINE:COLUMN: error: reason", without a line end.
+// `line` and `state` as applyLine left them for the rejected line.
+Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state);
+
+// "FILE:LINE:COLUMN: error: ..." for the rejected line, without a line end.
 std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
                           const ImportState& state);
 // The one-line message for a file that cannot be read at `lineNumber`.

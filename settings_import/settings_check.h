@@ -4,16 +4,26 @@
 // is about. Portable.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "settings_import/check_messages.h"
 #include "settings_import/import_rules.h"
+#include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
 
 namespace kvarnel {
 
-enum CheckResult { CHECK_CLEAN = 0, CHECK_WARNINGS = 1, CHECK_ERRORS = 2, CHECK_NO_FILE = 3 };
+enum CheckResult {
+  CHECK_CLEAN = 0,
+  CHECK_WARNINGS = 1,
+  CHECK_ERRORS = 2,
+  CHECK_NO_FILE = 3,
+  CHECK_INTERNAL_FAILURE = 4,
+};
 
 // The clock that a clean file gives, as the import would store it: what a
 // measurer of its height needs.
@@ -41,11 +51,39 @@ struct ClockHeight {
 using ClockMeasurer = ClockHeight (*)(const ClockPlan& plan);
 ClockMeasurer platformClockMeasurer();
 
-// Appends "FILE:LINE:COLUMN: error: ..." and "...: warning: ..." lines to
-// `report` (UTF-8), and without errors a summary of the rows as they show at
-// `now`. COLUMN counts characters of the decoded line from 1. With a
-// measurer, a clean file's clock is also measured against the taskbar.
+// Messages shown before the rest are only counted.
+constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
+
+struct CheckOptions {
+  std::tm now{};       // the moment the row preview shows
+  bool brief = false;  // one line per message, without source and caret lines
+  std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
+  // With a measurer, a clean file's clock is also measured against the
+  // taskbar, after the summary.
+  ClockMeasurer measurer = nullptr;
+};
+
+// Receives the report a piece at a time (UTF-8, "\n" line ends), as it is
+// made: nothing of it is kept.
+using ReportWriter = std::function<void(const std::string& text)>;
+
+// Writes "FILE:LINE:COLUMN: error: ..." and "...: warning: ..." messages,
+// each (unless brief) followed by its source line, a caret line and its
+// notes, and without errors a summary of the rows as they show at
+// options.now. COLUMN counts characters of the decoded line from 1.
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
+                          const ReportWriter& write);
+
+// The same in the one-line form, appended to `report`: for tests.
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now,
                           std::string& report, ClockMeasurer measurer = nullptr);
+
+// The text as the clock draws it: "&&" shows "&", a single "&" is not shown
+// (it underlines the character after it).
+std::u16string withoutPrefixes(const std::u16string& text);
+
+// "2026-09-30T23:59:59" as a broken-down time with its week day and day of
+// the year; false for anything else or a date that does not exist.
+bool parseMoment(const std::string& text, std::tm& moment);
 
 }  // namespace kvarnel

@@ -2,12 +2,6 @@
 
 namespace kvarnel {
 
-namespace {
-
-constexpr int MAX_STORED_NUMBER = 0xFFFE;
-
-}  // namespace
-
 char16_t storedNumberUnit(int number) {
   if (number < 0) number = 0;
   if (number > MAX_STORED_NUMBER) number = MAX_STORED_NUMBER;

@@ -58,6 +58,7 @@ constexpr char16_t FONT_UNIT_NONE = 0xFFFF;
 
 // A number stored in one unit, as number + 1: limited to 0 .. 65534, so the
 // unit neither wraps nor becomes NUL, which would cut the value short.
+constexpr int MAX_STORED_NUMBER = 0xFFFE;
 char16_t storedNumberUnit(int number);
 
 struct LineValue {

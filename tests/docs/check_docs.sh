@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # The documentation shows only what the examples hold: every block that a
-# line "From `examples/NAME`:" introduces in docs/settings.md and README.md
-# consists of lines of that file, in its order; every picture they show
-# exists, and so does the gallery's picture of every example. (Whether each
-# example imports is the settings import's end-to-end test.)
+# line "From `examples/NAME`:" introduces in README.md and docs/*.md
+# consists of lines of that file, in its order; every picture they show is
+# one that scripts/gallery.sh makes, and it exists; docs/gallery holds
+# nothing else; and the gallery's picture of every example exists. (Whether
+# each example imports is the settings import's end-to-end test.)
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 failures=0
 fail() { echo "docs: $*" >&2; failures=$((failures + 1)); }
 
-for doc in docs/settings.md README.md; do
+made=$(bash scripts/gallery.sh --list) || { fail "scripts/gallery.sh --list failed"; made=""; }
+is_made() { grep -qxF -- "$1" <<<"$made"; }
+
+[ -f docs/settings.md ] || fail "docs/settings.md is missing"
+for doc in README.md docs/*.md; do
   [ -f "$doc" ] || { fail "$doc is missing"; continue; }
   base=$(dirname "$doc")
-  # Pictures: ![...](path)
+  # Pictures: ![...](path), each a picture of the gallery.
   while IFS= read -r picture; do
-    [ -f "$base/$picture" ] || fail "$doc shows $picture, which does not exist"
+    path=$(realpath -m --relative-to=. "$base/$picture")
+    if [[ $path != docs/gallery/* ]] || ! is_made "${path#docs/gallery/}"; then
+      fail "$doc shows $picture, which scripts/gallery.sh does not make"
+    elif [ ! -f "$path" ]; then
+      fail "$doc shows $picture, which does not exist (bash scripts/gallery.sh makes it)"
+    fi
   done < <(grep -o '!\[[^]]*\]([^)]*)' "$doc" | sed 's/.*(\(.*\))/\1/')
   source_file="" in_block=0 block=()
   while IFS= read -r line; do
@@ -43,6 +53,14 @@ for doc in docs/settings.md README.md; do
   done <"$doc"
   [ $in_block -eq 0 ] || fail "$doc ends inside a block"
 done
+
+for picture in docs/gallery/*; do
+  [ -e "$picture" ] || continue
+  is_made "$(basename "$picture")" || fail "$picture is not made by scripts/gallery.sh: remove it or make it there"
+done
+while IFS= read -r picture; do
+  [ -f "docs/gallery/$picture" ] || fail "scripts/gallery.sh makes $picture, which is not in docs/gallery (run it)"
+done <<<"$made"
 
 for example in examples/*.ini; do
   picture=docs/gallery/$(basename "$example" .ini).png

@@ -266,13 +266,13 @@ TEST_F(Clock, MovingTheClockRereadsTheTheme) {
 TEST_F(Clock, InLightModeTheTextIsDarkOnTheLightTaskbarAndTheClockAsLarge) {
   const std::string settings = "font Tahoma; 12; bold\ncline HH:mm\n";
   setMode(Mode::DARK);
-  startWith(settings, "--no-refresh --light");
+  startWith(settings, "--no-refresh --look test-light");
   EXPECT_TRUE(showsTextIn(WHITE, BLACK)) << "dark mode: white text, even on a light taskbar";
   const DWORD darkAnswer = lastAnswer();
   endRun();
 
   setMode(Mode::LIGHT);
-  startWith(settings, "--no-refresh --light");
+  startWith(settings, "--no-refresh --look test-light");
   EXPECT_TRUE(showsTextIn(BLACK, WHITE)) << "light mode: black text from the start";
   EXPECT_EQ(lastAnswer(), darkAnswer) << "the colours change, the size does not";
   // Left of the text the light taskbar's own gradient.
@@ -290,7 +290,7 @@ TEST_F(Clock, InLightModeTheTextIsDarkOnTheLightTaskbarAndTheClockAsLarge) {
 // passing on of the broadcast can repaint the clock in its new colours.
 TEST_F(Clock, SwitchingTheModeFlipsTheTextAtOnce) {
   setMode(Mode::LIGHT);
-  startWith("font Tahoma; 12; bold\ncline HH:mm\n", "--no-refresh --light");
+  startWith("font Tahoma; 12; bold\ncline HH:mm\n", "--no-refresh --look test-light");
   ASSERT_TRUE(showsTextIn(BLACK, WHITE));
   const DWORD answer = lastAnswer();
   const struct {

@@ -7,7 +7,8 @@ kvarnel_add_test(settings_import_e2e LABELS e2e)
 # Every settings file under examples/ (the ones the documentation shows) is
 # imported through the real program; the test finds them through Wine's Z:
 # drive.
-target_compile_definitions(settings_import_e2e PRIVATE KVARNEL_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+target_compile_definitions(settings_import_e2e PRIVATE KVARNEL_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+  KVARNEL_CHECK_CASES="${PROJECT_SOURCE_DIR}/tests/unit/check_cases.txt")
 # The ANSI case once more with Wine started under a Russian locale, whose
 # ANSI code page is 1251; the programs the test starts inherit it.
 add_test(NAME settings_import_e2e_cp1251

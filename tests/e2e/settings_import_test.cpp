@@ -11,6 +11,7 @@
 #include "shared/protocol.h"
 #include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/unit/check_cases.h"
 #include "tests/unit/utf16_bytes.h"
 #include "tests/win/key_snapshot_win.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
@@ -415,6 +416,12 @@ TEST_F(SettingsFile, TheWindowsCheckerReportsAndWritesNothing) {
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
   }
+  // A name beyond ASCII ("schön.ini", typed in the ANSI code page here) is
+  // printed as given, in UTF-8.
+  dir.writeFile("sch\xF6n.ini", "fx Shadow\r\n");
+  CheckerRun named = runChecker(dir.path(), "sch\xF6n.ini");
+  EXPECT_EQ(named.exitCode, 1) << named.output;
+  EXPECT_EQ(named.output.rfind("sch\xC3\xB6n.ini:1:4: warning: ", 0), 0u) << named.output;
   CheckerRun missing = runChecker(dir.path(), "");
   EXPECT_EQ(missing.exitCode, 3) << missing.output;
   EXPECT_NE(missing.output.find("Kvarnel.ini: error:"), std::string::npos) << missing.output;
@@ -604,6 +611,36 @@ TEST_F(SettingsRuns, EveryExampleImportsCleanlyAndTakesTheClockOver) {
     EXPECT_EQ(readDwordValue(VALUE_CLOCK_LINES), rows);
     EXPECT_EQ(FindWindowA("#32770", "Error"), nullptr) << "a message box stayed open";
   }
+}
+
+// The checker's table of cases through KvarnelCheck.exe: the same output,
+// byte for byte apart from Windows' CR LF line ends, as kvarnel-check's.
+TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoes) {
+  std::string tablePath = "Z:" KVARNEL_CHECK_CASES;
+  for (char& c : tablePath) {
+    if (c == '/') c = '\\';
+  }
+  std::string table = readWholeFile(tablePath);
+  ASSERT_FALSE(table.empty()) << tablePath;
+  std::vector<checkcases::Case> cases = checkcases::parseCases(table);
+  ASSERT_GE(cases.size(), 40u);
+  for (const checkcases::Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.writeFile("f.ini", c.file);
+    std::string arguments = checkcases::caseOptions() + " " + c.args + " f.ini";
+    CheckerRun run = runChecker(dir.path(), arguments);
+    // Once in a long run on a loaded machine Wine did not start the program
+    // (or not within the wait): that is Wine's, so it gets one more try.
+    if (run.exitCode == -1) run = runChecker(dir.path(), arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    std::string output;
+    for (std::size_t i = 0; i < run.output.size(); ++i) {
+      if (run.output[i] == '\r' && i + 1 < run.output.size() && run.output[i + 1] == '\n') continue;
+      output += run.output[i];
+    }
+    EXPECT_EQ(output, c.expected);
+  }
+  EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }
 
 }  // namespace

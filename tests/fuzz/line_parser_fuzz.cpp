@@ -132,11 +132,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   now.tm_mday = 22;
   now.tm_hour = 17;
   std::string report;
-  CheckResult result = checkSettings(memoryByteSource(bytes, size), "f.ini", now, report);
+  CheckOptions options;
+  options.now = now;
+  options.brief = true;
+  CheckResult result =
+      checkSettings(memoryByteSource(bytes, size), "f.ini", options, [&](const std::string& text) { report += text; });
   check(result == CHECK_CLEAN || result == CHECK_WARNINGS || result == CHECK_ERRORS);
-  // Messages start "f.ini:LINE:", the summary "f.ini: " and comes only
-  // without errors; quoted user text never starts a line.
-  bool summary = report.rfind("f.ini: ", 0) == 0 || report.find("\nf.ini: ") != std::string::npos;
-  check((result == CHECK_ERRORS) != summary);
+  // In the brief form messages start "f.ini:LINE:", the report's own notes
+  // "f.ini: note:", the summary "f.ini: N rows" and comes only without
+  // errors; quoted user text never starts a line.
+  auto startsSummary = [&](std::size_t at) { return report.compare(at, 7, "f.ini: ") == 0 && at + 7 < report.size() &&
+                                                   report[at + 7] >= '0' && report[at + 7] <= '9'; };
+  bool summary = startsSummary(0);
+  for (std::size_t at = report.find('\n'); at != std::string::npos && !summary; at = report.find('\n', at + 1)) {
+    summary = startsSummary(at + 1);
+  }
+  // A file without a statement has no summary but a line that says so.
+  bool nothing = report.find(std::string("f.ini: warning: ") + NOTHING_TO_IMPORT + "\n") != std::string::npos;
+  check((result == CHECK_ERRORS) != (summary || nothing));
+  // Nothing that would steer a terminal reaches the report raw.
+  for (unsigned char c : report) check(c == '\n' || (c >= 0x20 && c != 0x7F));
   return 0;
 }

@@ -6,7 +6,13 @@
 #    no extra attributes;
 #  - its binaries are the ones this tree's tests ran and checked, and pass
 #    the import check and the size budgets themselves;
-#  - its text files have Windows line ends; README.txt names the version;
+#  - its text files have Windows line ends; README.txt names the version,
+#    the registry key and how to delete it;
+#  - settings.html is docs/settings.md for a browser: every link and picture
+#    in it resolves inside the zip (its pictures under gallery/, the example
+#    files it names under examples/, its own anchors), none needs the
+#    network, and it carries nothing for developers only; the zip holds
+#    every example file as it is in examples/;
 #  - a missing file stops package.sh with an error and no zip.
 #   check_packages.sh   (from the checkout's root; the trees are built)
 set -uo pipefail
@@ -21,10 +27,44 @@ fail() { echo "FAIL: $*"; failed=1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/win64/CMakeCache.txt)
 [ -n "$version" ] || { echo "FAIL: build/win64 names no project version"; exit 1; }
 
+# The files of a zip: the fixed ones, every example, and the pictures its
+# settings.html shows (checked to resolve below).
 expected_files() {
-  local hook=$1
+  local hook=$1 html=$2 example
   { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.ini; echo LICENSE.txt; echo README.txt
-    echo settings.md; } | LC_ALL=C sort
+    echo settings.html
+    for example in examples/*.ini; do echo "examples/$(basename "$example")"; done
+    pictures_of "$html"; } | LC_ALL=C sort -u
+}
+pictures_of() { unzip -p "$1" settings.html 2>/dev/null | grep -o 'src="[^"]*"' | sed 's/^src="//; s/"$//'; }
+
+# Every href and src of an unpacked settings.html: a file inside the
+# unpacked zip, or an anchor of the page itself; nothing from the network.
+check_settings_html() {
+  local zip=$1 unpacked=$2 html=$2/settings.html target file anchor
+  [ -f "$html" ] || { fail "$zip holds no settings.html"; return; }
+  local links
+  links=$(grep -o '\(href\|src\)="[^"]*"' "$html" | sed 's/^[a-z]*="//; s/"$//')
+  [ -n "$links" ] || fail "$zip: settings.html has no links or pictures at all"
+  while IFS= read -r target; do
+    [ -n "$target" ] || continue
+    case $target in
+      *:*) fail "$zip: settings.html links $target, which needs the network"; continue ;;
+      /*) fail "$zip: settings.html links $target, an absolute path"; continue ;;
+    esac
+    file=${target%%#*} anchor=""
+    [[ $target == *"#"* ]] && anchor=${target#*#}
+    if [ -n "$file" ]; then
+      [ -f "$unpacked/$file" ] || fail "$zip: settings.html links $target, which the zip does not hold"
+    elif ! grep -q "id=\"$anchor\"" "$html"; then
+      fail "$zip: settings.html links #$anchor, which it has no id for"
+    fi
+  done <<<"$links"
+  # What only developers need: the scripts, the build trees, Linux commands.
+  local developer
+  developer=$(grep -n -E 'scripts/|build/|bash |kvarnel-check|<!--' "$html" | head -3)
+  [ -z "$developer" ] || fail "$zip: settings.html carries developers' text: $developer"
+  grep -q '<table>' "$html" || fail "$zip: settings.html has no tables: was it converted?"
 }
 
 for run in first second; do
@@ -44,8 +84,8 @@ for tree in win64 win32; do
   cmp -s "$work/first/$zip" "$work/second/$zip" || fail "$zip differs between two runs"
 
   listed=$(unzip -Z1 "$work/first/$zip" | LC_ALL=C sort)
-  [ "$listed" = "$(expected_files "$hook")" ] ||
-    fail "$zip holds [$(echo $listed)], expected [$(echo $(expected_files "$hook")))]"
+  expected=$(expected_files "$hook" "$work/first/$zip")
+  [ "$listed" = "$expected" ] || fail "$zip holds [$(echo $listed)], expected [$(echo $expected)]"
   [ "$(unzip -Z1 "$work/first/$zip")" = "$listed" ] || fail "$zip: names are not in sorted order"
 
   # "-rw-r--r--  3.0 unx  227840 b- defX 26-Dec-22 17:31 Kvarnel.exe"
@@ -68,11 +108,23 @@ for tree in win64 win32; do
   bash tests/binaries/check_sizes.sh tests/binaries/size_budgets.txt "$tree" "$unpacked/$hook" "$unpacked/Kvarnel.exe" \
     >/dev/null || fail "$zip: its binaries are over their budgets"
 
-  for text in Kvarnel.ini LICENSE.txt README.txt; do
+  for text in Kvarnel.ini LICENSE.txt README.txt examples/*.ini; do
+    [ -f "$unpacked/$text" ] || continue
     bare=$(grep -c $'[^\r]$' "$unpacked/$text")
     [ "$bare" -eq 0 ] || fail "$zip: $text has $bare lines without a Windows line end"
   done
   cmp -s <(tr -d '\r' <"$unpacked/Kvarnel.ini") examples/Kvarnel.ini || fail "$zip: Kvarnel.ini is not the example"
+  for example in examples/*.ini; do
+    cmp -s <(tr -d '\r' <"$unpacked/$example") "$example" || fail "$zip: $example is not the example"
+  done
+  for picture in $(pictures_of "$work/first/$zip"); do
+    cmp -s "$unpacked/$picture" "docs/$picture" || fail "$zip: $picture is not the gallery's picture"
+  done
+  check_settings_html "$zip" "$unpacked"
+  grep -qF 'HKEY_CURRENT_USER\Software\Tarrik\Kvarnel' "$unpacked/README.txt" ||
+    fail "$zip: README.txt does not name the registry key"
+  grep -qF 'reg delete "HKCU\Software\Tarrik\Kvarnel" /f' "$unpacked/README.txt" ||
+    fail "$zip: README.txt does not say how to delete the registry key"
   grep -q "^Kvarnel $version" "$unpacked/README.txt" || fail "$zip: README.txt does not name version $version"
   if grep -q '@[A-Z_]*@' "$unpacked/README.txt"; then fail "$zip: README.txt keeps a placeholder"; fi
   grep -q "The Kvarnel developers" "$unpacked/LICENSE.txt" || fail "$zip: LICENSE.txt is not the licence"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/check_cases.h"
 #include "tests/unit/utf16_bytes.h"
 
 namespace {
@@ -30,12 +31,22 @@ class CheckerProgram : public ::testing::Test {
     rmdir(dir_.c_str());
   }
 
-  CheckRun check(const std::string& bytes, const std::string& options = "") {
+  void writeFile(const std::string& bytes) {
     std::string path = dir_ + "/f.ini";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+  }
+
+  CheckRun check(const std::string& bytes, const std::string& options = "") {
+    writeFile(bytes);
     return runIn(options.empty() ? "f.ini" : options + " f.ini");
+  }
+
+  // The file written, then the checker run with exactly these arguments.
+  CheckRun checkArgs(const std::string& bytes, const std::string& arguments) {
+    writeFile(bytes);
+    return runIn(arguments);
   }
 
   // CheckRun from the folder, so that messages name the file as given.
@@ -179,6 +190,75 @@ TEST_F(CheckerProgram, MissingFile) {
   EXPECT_NE(run.output.find("Kvarnel.ini: error:"), std::string::npos) << run.output;
 }
 
+// The table of cases, output compared whole: message lines, source lines,
+// carets, notes and the row preview.
+TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
+  std::FILE* table = std::fopen(KVARNEL_CHECK_CASES, "rb");
+  ASSERT_NE(table, nullptr) << KVARNEL_CHECK_CASES;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), table)) > 0;) text.append(buffer, got);
+  std::fclose(table);
+  std::vector<checkcases::Case> cases = checkcases::parseCases(text);
+  ASSERT_GE(cases.size(), 40u);
+  for (const checkcases::Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRun run = checkArgs(c.file, checkcases::caseOptions() + " " + c.args + " f.ini");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output, c.expected);
+  }
+}
+
+TEST_F(CheckerProgram, OptionsUsageAndTheirErrors) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    std::string start;  // of the output
+    std::string also;   // further text it holds
+  } cases[] = {
+      {"--help", 0, "usage: kvarnel-check [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n",
+       "Exit code: 0 clean"},
+      {"-h", 0, "usage: kvarnel-check ", "--brief"},
+      {"'/?'", 0, "usage: kvarnel-check ", "--at T"},
+      {"--breif f.ini", 2, "kvarnel-check: error: unknown option \"--breif\"\nkvarnel-check: note: did you mean \"--brief\"?\n",
+       "usage: kvarnel-check "},
+      {"-x", 2, "kvarnel-check: error: unknown option \"-x\"\nusage: ", ""},
+      {"a.ini b.ini", 2, "kvarnel-check: error: unknown option \"b.ini\"", "usage: "},
+      {"--at 2026-02-29T10:00:00 f.ini", 2,
+       "kvarnel-check: error: --at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"2026-02-29T10:00:00\"\n", "usage: "},
+      {"--at", 2, "kvarnel-check: error: --at needs a moment", ""},
+      {"--at=2028-02-29T00:00:00 f.ini", 0, "f.ini: 1 row, 0 fonts\n  row 1: centre \"Tuesday 29.02.2028\"\n", ""},
+      {"--brief --at 2026-01-04T07:08:09 -- f.ini", 0, "f.ini: 1 row, 0 fonts\n  row 1: centre \"Sunday 04.01.2026\"\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    CheckRun run = checkArgs("cline dddd dd.MM.yyyy\n", c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_EQ(run.output.rfind(c.start, 0), 0u) << run.output;
+    EXPECT_NE(run.output.find(c.also), std::string::npos) << run.output;
+  }
+}
+
+// A file of a million faulty lines: the report stays at 100 messages and a
+// count, and nothing of the file's bulk is held (the 32-bit build once ran
+// out of memory on such a file).
+TEST_F(CheckerProgram, AHugeFaultyFileGivesABoundedReport) {
+  CheckRun run = check(repeat("bogus line\n", 1000000));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_LT(run.output.size(), 20000u);
+  EXPECT_NE(run.output.find("f.ini:100:1: error: unknown keyword \"bogus\"\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("f.ini:101:"), std::string::npos);
+  EXPECT_NE(run.output.find("\nf.ini: note: 999900 more messages are not shown\n"), std::string::npos) << run.output;
+}
+// The verdict on the whole file is no line's message: the limit never hides
+// it, even after a hundred warnings about lines that say nothing.
+TEST_F(CheckerProgram, TheFilesVerdictShowsPastTheMessageLimit) {
+  CheckRun run = check(repeat("\xC2\xA0\n", 150));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("f.ini: warning: nothing to import; Kvarnel keeps its last settings\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("more messages are not shown"), std::string::npos) << run.output;
+}
 // Files the import leaves alone or stores without rows, and files Notepad
 // saved as "ANSI": what the checker says of each.
 TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {

@@ -1,13 +1,20 @@
 // Saves what the screen shows as a 24-bit BMP, for the demo, the gallery and
 // the preview.
 //
-//   screenshot.exe OUT.bmp [taskbar|screen|notify|clock|calendar] [--wait-hooked] [--click-clock]
+//   screenshot.exe OUT.bmp [taskbar|screen|notify|clock|calendar|box] [--wait-hooked] [--click-clock]
 //   screenshot.exe --wait-taskbar
+//   screenshot.exe --answer-box
+//   screenshot.exe --print-time
 //   screenshot.exe --end
 //
 // The area is the whole taskbar (the default), the whole screen, the
 // taskbar's notification area (the clock and the pretend icons beside it),
-// the clock window alone or the open calendar alone.
+// the clock window alone, the open calendar alone or a message box (waited
+// for until it shows its text).
+// --answer-box presses the message box's OK button and waits for it to go.
+// --print-time prints the local time, waits 1.1 s and prints it again
+// (YYYY-MM-DDTHH:MM:SS.mmm), so that a script sees the moment its stage
+// holds and that waits still end.
 // --wait-taskbar only waits until the stand-in taskbar shows its clock, so
 // that the demo starts Kvarnel when there is a clock to take over.
 // --wait-hooked waits until Kvarnel's controller window exists and the
@@ -25,6 +32,7 @@
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
 #include "shared/win_handles_win.h"
+#include "tools/standin_taskbar/dpi_aware_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 
 namespace {
@@ -97,6 +105,50 @@ HWND waitCalendar() {
   return nullptr;
 }
 
+// A message box of another process, once its text is there.
+BOOL CALLBACK findBoxWindow(HWND window, LPARAM param) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof(className));
+  char text[8] = "";
+  if (process != GetCurrentProcessId() && IsWindowVisible(window) && !std::strcmp(className, "#32770") &&
+      GetDlgItemTextA(window, 0xFFFF, text, sizeof(text)) > 0) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND waitBox() {
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    HWND box = nullptr;
+    EnumWindows(findBoxWindow, reinterpret_cast<LPARAM>(&box));
+    if (box) return box;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+bool answerBox() {
+  HWND box = waitBox();
+  if (!box) return false;
+  SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
+    if (!IsWindow(box)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+void printLocalTime() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  std::printf("%04u-%02u-%02uT%02u:%02u:%02u.%03u\n", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+              now.wSecond, now.wMilliseconds);
+  std::fflush(stdout);
+}
+
 bool waitGone(const char* className, const char* title) {
   for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
     if (!FindWindowA(className, title)) return true;
@@ -158,6 +210,7 @@ bool writeBmp(const char* path, HDC screen, const RECT& area) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  standin::becomeDpiAware();
   if (argc == 2 && !std::strcmp(argv[1], "--wait-taskbar")) {
     if (waitTaskbar()) return 0;
     std::fprintf(stderr, "screenshot: no taskbar clock appeared\n");
@@ -168,11 +221,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshot: Kvarnel or the stand-in taskbar did not end\n");
     return 1;
   }
+  if (argc == 2 && !std::strcmp(argv[1], "--print-time")) {
+    printLocalTime();
+    Sleep(1100);
+    printLocalTime();
+    return 0;
+  }
+  if (argc == 2 && !std::strcmp(argv[1], "--answer-box")) {
+    if (answerBox()) return 0;
+    std::fprintf(stderr, "screenshot: no message box to answer\n");
+    return 1;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen|notify|clock|calendar] [--wait-hooked] [--click-clock]\n");
+    std::fprintf(stderr, "usage: screenshot OUT.bmp [taskbar|screen|notify|clock|calendar|box] [--wait-hooked] [--click-clock]\n");
     return 2;
   }
-  enum class Area { TASKBAR, SCREEN, NOTIFY, CLOCK, CALENDAR } shown = Area::TASKBAR;
+  enum class Area { TASKBAR, SCREEN, NOTIFY, CLOCK, CALENDAR, BOX } shown = Area::TASKBAR;
   bool wait = false;
   bool click = false;
   for (int i = 2; i < argc; ++i) {
@@ -180,6 +244,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "notify")) shown = Area::NOTIFY;
     if (!std::strcmp(argv[i], "clock")) shown = Area::CLOCK;
     if (!std::strcmp(argv[i], "calendar")) shown = Area::CALENDAR;
+    if (!std::strcmp(argv[i], "box")) shown = Area::BOX;
     if (!std::strcmp(argv[i], "--wait-hooked")) wait = true;
     if (!std::strcmp(argv[i], "--click-clock")) click = true;
   }
@@ -205,6 +270,7 @@ int main(int argc, char** argv) {
     case Area::NOTIFY: framed = kvarnel::findNotifyArea(taskbar); break;
     case Area::CLOCK: framed = clock; break;
     case Area::CALENDAR: framed = findCalendar(); break;
+    case Area::BOX: framed = waitBox(); break;
     case Area::SCREEN: break;
   }
   if (shown != Area::SCREEN && !framed) {

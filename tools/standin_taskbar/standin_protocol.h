@@ -78,7 +78,7 @@ constexpr unsigned notifyBackground(int y) {
   return (b << 16) | (g << 8) | r;
 }
 
-// The same with --light, as Windows' light mode paints its taskbar: light
+// The same with --look test-light, as Windows' light mode paints its taskbar: light
 // greys, every row another green, never white.
 constexpr unsigned lightNotifyBackground(int y) {
   unsigned r = static_cast<unsigned>(0xE8 + y % 8);

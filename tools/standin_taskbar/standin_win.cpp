@@ -1,15 +1,19 @@
 // The stand-in taskbar: a small program of ours that does what the clock
 // expects of Explorer, for the tests and the demo.
 //
-//   standin_taskbar.exe [--no-refresh] [--light]
+//   standin_taskbar.exe [--no-refresh] [--look NAME] [--light]
 //
-// (The background can also be switched at run time: COMMAND_DARK_BACKGROUND,
+// (The test gradient can also be switched at run time: COMMAND_DARK_BACKGROUND,
 // COMMAND_LIGHT_BACKGROUND.)
 //
 // --no-refresh: no periodic refresh message, so that a test sees only the
 // clock's own repaints.
-// --light: a light taskbar, as in Windows' light mode (the mode itself is the
-// registry's SystemUsesLightTheme, which the test or demo sets).
+// --look NAME: the taskbar of one Windows (xp, classic, win7, win10-dark,
+// win10-light; standin_looks_win.h), at the screen's DPI, for pictures. The
+// default is the test gradient; test-light is its light counterpart. The
+// colours the clock itself reads (the theme, the light mode) are the
+// registry's, which the test or demo sets.
+// --light: the same as --look win10-light.
 //
 // It hides Wine's own hidden taskbar window (renaming it), makes its three
 // windows, lays the clock out from its size answer, sends the refresh message
@@ -24,6 +28,8 @@
 #include "shared/protocol.h"
 #include "shared/win_handles_win.h"
 #include "tools/probes/gdi_objects_win.h"
+#include "tools/standin_taskbar/dpi_aware_win.h"
+#include "tools/standin_taskbar/standin_looks_win.h"
 #include "tools/standin_taskbar/standin_paint_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
@@ -41,6 +47,7 @@ constexpr wchar_t CLOCK_CLASS_W[] = L"TrayClockWClass";
 HINSTANCE g_instance;
 bool g_refresh = true;
 bool g_light = false;
+const Look* g_look = nullptr;  // null: the test gradient
 HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
@@ -56,6 +63,66 @@ void paintGradient(HDC dc, int width, int height) {
   }
 }
 
+void paintNotifyArea(HDC dc, int width, int height) {
+  if (g_look) {
+    paintLookNotify(*g_look, dc, RECT{0, 0, width, height});
+  } else {
+    paintGradient(dc, width, height);
+  }
+}
+
+void paintTaskbar(HDC dc, const RECT& area) {
+  if (g_look) {
+    RECT client;
+    GetClientRect(g_taskbar, &client);
+    paintLookBar(*g_look, dc, client);
+  } else {
+    fillSolid(dc, area, g_light ? RGB(0xEE, 0xEE, 0xF0) : RGB(0x18, 0x20, 0x38));
+  }
+}
+
+void paintClock(HWND window, HDC dc) {
+  RECT client;
+  GetClientRect(window, &client);
+  if (g_look) {
+    RECT place;
+    GetWindowRect(window, &place);
+    MapWindowPoints(nullptr, g_notify, reinterpret_cast<POINT*>(&place), 2);
+    RECT notify;
+    GetClientRect(g_notify, &notify);
+    paintLookClock(*g_look, dc, client, POINT{place.left, place.top}, notify);
+  } else {
+    paintOwnClock(dc, client, g_light);
+  }
+}
+
+// The strip at the bar's right end that some looks keep free of the
+// notification area (the show-desktop button).
+int rightReserve() { return g_look ? lookScaled(g_look->showDesktopWidth) : 0; }
+
+int taskbarHeight() { return g_look ? lookHeight(*g_look) : TASKBAR_HEIGHT; }
+
+// "--look NAME" of the command line, "--light" for the light Windows 10 one,
+// "test-light" the light test gradient; false for an unknown name.
+bool chooseLook(const char* commandLine) {
+  if (std::strstr(commandLine, "--light")) g_look = findLook("win10-light");
+  const char* option = std::strstr(commandLine, "--look");
+  if (!option) return true;
+  option += std::strlen("--look");
+  while (*option == ' ' || *option == '=') ++option;
+  char name[32] = "";
+  std::size_t length = std::strcspn(option, " ");
+  if (length == 0 || length >= sizeof(name)) return false;
+  std::memcpy(name, option, length);
+  if (!std::strcmp(name, "test")) return true;
+  if (!std::strcmp(name, "test-light")) {
+    g_light = true;
+    return true;
+  }
+  g_look = findLook(name);
+  return g_look != nullptr;
+}
+
 void layout() {
   if (!g_clock) return;
   ++g_counters[COUNTER_LAYOUTS];
@@ -67,7 +134,10 @@ void layout() {
   GetClientRect(g_taskbar, &bar);
   int notifyWidth = NOTIFY_ICONS_WIDTH + clockWidth + 2 * NOTIFY_PADDING;
   int notifyHeight = bar.bottom;
-  MoveWindow(g_notify, bar.right - notifyWidth, 0, notifyWidth, notifyHeight, TRUE);
+  MoveWindow(g_notify, bar.right - rightReserve() - notifyWidth, 0, notifyWidth, notifyHeight, TRUE);
+  // A look's notification area has edges at its right: grown, all of it is
+  // painted anew, not only the part that came into view.
+  if (g_look) InvalidateRect(g_notify, nullptr, FALSE);
   // Right-aligned, vertically centred; a clock taller than the bar is cut.
   int y = clockHeight < notifyHeight ? (notifyHeight - clockHeight) / 2 : 0;
   MoveWindow(g_clock, notifyWidth - NOTIFY_PADDING - clockWidth, y, clockWidth,
@@ -94,9 +164,7 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 1;
     case WM_PAINT: {
       kvarnel::PaintDc paint(window);
-      RECT client;
-      GetClientRect(window, &client);
-      paintOwnClock(paint.get(), client, g_light);
+      paintClock(window, paint.get());
       return 0;
     }
     default:
@@ -140,14 +208,14 @@ LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(window, &client);
-      if (lParam & PRF_CLIENT) paintGradient(reinterpret_cast<HDC>(wParam), client.right, client.bottom);
+      if (lParam & PRF_CLIENT) paintNotifyArea(reinterpret_cast<HDC>(wParam), client.right, client.bottom);
       return 0;
     }
     case WM_PAINT: {
       kvarnel::PaintDc paint(window);
       RECT client;
       GetClientRect(window, &client);
-      paintGradient(paint.get(), client.right, client.bottom);
+      paintNotifyArea(paint.get(), client.right, client.bottom);
       return 0;
     }
     default:
@@ -232,7 +300,7 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_PAINT: {
       kvarnel::PaintDc paint(window);
-      fillSolid(paint.get(), paint.paint().rcPaint, g_light ? RGB(0xEE, 0xEE, 0xF0) : RGB(0x18, 0x20, 0x38));
+      paintTaskbar(paint.get(), paint.paint().rcPaint);
       return 0;
     }
     default:
@@ -264,8 +332,8 @@ bool createWindows() {
   int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   g_taskbar = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kvarnel::TASKBAR_CLASS, "",
-                              WS_POPUP | WS_CLIPCHILDREN, 0, screenHeight - TASKBAR_HEIGHT,
-                              screenWidth, TASKBAR_HEIGHT, nullptr, nullptr, g_instance, nullptr);
+                              WS_POPUP | WS_CLIPCHILDREN, 0, screenHeight - taskbarHeight(),
+                              screenWidth, taskbarHeight(), nullptr, nullptr, g_instance, nullptr);
   if (!g_taskbar) return false;
   g_notify = CreateWindowExA(0, kvarnel::NOTIFY_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                              0, 0, 1, 1, g_taskbar, nullptr, g_instance, nullptr);
@@ -286,7 +354,13 @@ bool createWindows() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   g_instance = instance;
   g_refresh = std::strstr(commandLine, "--no-refresh") == nullptr;
-  g_light = std::strstr(commandLine, "--light") != nullptr;
+  if (!chooseLook(commandLine)) {
+    std::fprintf(stderr, "standin_taskbar: unknown look (xp, classic, win7, win10-dark, win10-light, test, test-light)\n");
+    return 2;
+  }
+  // With a look its bar and the clock inside it are drawn at the screen's
+  // DPI; the tests' gradient stays as it always was.
+  if (g_look) becomeDpiAware();
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
