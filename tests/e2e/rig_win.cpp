@@ -11,7 +11,9 @@ namespace rig {
 
 namespace {
 constexpr DWORD POLL_MS = 20;
-constexpr DWORD START_TIMEOUT_MS = 15000;
+// Generous: only a stand-in that never comes up waits this long.
+constexpr DWORD START_TIMEOUT_MS = 120000;
+constexpr DWORD KEYS_TIMEOUT_MS = 30000;
 
 void pumpMessages() {
   MSG msg;
@@ -118,20 +120,45 @@ bool Taskbar::exercise(standin::Exercise what, int times) const {
   return SendMessageTimeoutA(taskbar, standin::STANDIN_EXERCISE, what, times, SMTO_NORMAL, 120000, &result) != 0;
 }
 
+namespace {
+
+bool isWineExplorer(DWORD pid) {
+  kvarnel::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  char path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (!process || !QueryFullProcessImageNameA(process.get(), 0, path, &size)) return false;
+  const std::string name(path, size);
+  const std::string tail = "\\explorer.exe";
+  return name.size() >= tail.size() && lstrcmpiA(name.c_str() + name.size() - tail.size(), tail.c_str()) == 0;
+}
+
+}  // namespace
+
 bool startTaskbar(Taskbar& t, const std::string& arguments) {
   standin::hideWineTray();
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
-  return waitUntil(
+  // The stand-in's windows, or its end: a loaded machine may take many
+  // seconds to start a Wine process, and a stand-in that died never makes
+  // them. Wine's explorer, started with the first program of the
+  // wineserver, may make its own Shell_TrayWnd only now, after the rename
+  // above: a taskbar of another process is renamed as it turns up.
+  const bool found = waitUntil(
       [&] {
         HWND bar = kvarnel::findTaskbar();
         DWORD pid = 0;
-        if (!bar || (GetWindowThreadProcessId(bar, &pid), pid != t.process.id())) return false;
+        if (bar) GetWindowThreadProcessId(bar, &pid);
+        if (bar && pid != t.process.id()) {
+          if (isWineExplorer(pid)) SetWindowTextA(bar, "wine-explorer-tray");
+          return false;
+        }
+        if (!bar) return !t.process.running();
         t.taskbar = bar;
         t.notify = kvarnel::findNotifyArea(bar);
         t.clock = kvarnel::findClock(t.notify);
         return t.clock != nullptr;
       },
       START_TIMEOUT_MS);
+  return found && t.clock != nullptr;
 }
 
 bool startKvarnel(Process& process, const std::string& workingDir) {
