@@ -1,6 +1,7 @@
 #include "tests/e2e/rig_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -239,13 +240,21 @@ MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
   return seen;
 }
 
-bool typeKeys(const std::string& keys, POINT over) {
-  // Wine starts the Unix program but cannot wait for it: the handle it gives
-  // never signals. Keys are waited for by what they do.
-  // The pointer's nudge after the keys: Wine leaves the last X events of a
-  // burst unread until another event arrives.
-  std::string line = "/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " +
-                     std::to_string(over.y) + " key " + keys + " mousemove_relative --sync 1 1";
+namespace {
+
+// Runs `commands` through the Unix shell and waits for their end. Wine
+// starts the Unix program but cannot wait for it: the handle it gives never
+// signals. So the shell leaves its output in a file of the prefix's drive C:
+// (a loaded machine may take seconds); returns that output, or false.
+bool runUnix(const std::string& commands, std::string& output) {
+  static int serial = 0;
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!prefix) return false;
+  const std::string name = "kvarnel-unix-" + std::to_string(++serial);
+  const std::string here = "C:\\" + name;
+  DeleteFileA(here.c_str());
+  std::string line = "/bin/sh -c \"(" + commands + ") > '" + prefix + "/drive_c/" + name + ".part' 2>&1; mv '" +
+                     prefix + "/drive_c/" + name + ".part' '" + prefix + "/drive_c/" + name + "'\"";
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
@@ -254,7 +263,68 @@ bool typeKeys(const std::string& keys, POINT over) {
   }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+  if (!waitUntil([&] { return GetFileAttributesA(here.c_str()) != INVALID_FILE_ATTRIBUTES; }, KEYS_TIMEOUT_MS)) {
+    return false;
+  }
+  output.clear();
+  if (FILE* f = std::fopen(here.c_str(), "rb")) {
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) output.append(buffer, n);
+    std::fclose(f);
+  }
+  DeleteFileA(here.c_str());
   return true;
+}
+
+long shellValue(const std::string& output, const std::string& name) {
+  const std::string lines = "\n" + output;
+  const std::size_t at = lines.find("\n" + name + "=");
+  return at == std::string::npos ? -1 : std::strtol(lines.c_str() + at + name.size() + 2, nullptr, 10);
+}
+
+// Wine sees a key as down from the X event it has read until the release it
+// has read: while any of these is down the keys sent are not all handled yet.
+bool keysUp() {
+  for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU, VK_LWIN, VK_RWIN}) {
+    if (GetAsyncKeyState(key) & 0x8000) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool pointerAndFocusOn(HWND window, POINT over) {
+  // As the X server has it, which may lag behind what Wine's calls return.
+  // Without a window manager the X focus follows the pointer: the X window
+  // under the pointer must stand where the window does. Otherwise keys go
+  // elsewhere (an Alt+F4 may close another program).
+  RECT want{};
+  GetWindowRect(window, &want);
+  std::string output;
+  if (!runUnix("/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y) +
+                   "; eval $(/usr/bin/xdotool getmouselocation --shell); /usr/bin/xdotool getwindowgeometry --shell "
+                   "$WINDOW",
+               output)) {
+    return false;
+  }
+  return shellValue(output, "X") == want.left && shellValue(output, "Y") == want.top &&
+         shellValue(output, "WIDTH") == want.right - want.left && shellValue(output, "HEIGHT") == want.bottom - want.top;
+}
+
+bool typeKeys(const std::string& keys, POINT over) {
+  // The next keys must not overtake these (two xdotool runs at once mix their
+  // pointer moves and modifiers). The pointer's nudge after the keys: Wine
+  // leaves the last X events of a burst unread until another event arrives.
+  std::string output;
+  if (!runUnix("/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y) +
+                   " key " + keys + " mousemove_relative --sync 1 1",
+               output)) {
+    return false;
+  }
+  // Every modifier released as Wine saw it: a ctrl still held would change
+  // the next keys' meaning.
+  return waitUntil(keysUp, KEYS_TIMEOUT_MS);
 }
 
 void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }
