@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "settings_import/ascii_text.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
 
@@ -13,8 +14,6 @@ const char16_t* const KEPT_VALUE_NAMES[6] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_AB
                                              VALUE_MONTHS_ABBR, VALUE_CALENDAR_X, VALUE_CALENDAR_Y};
 
 namespace {
-
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 void reject(ClassifiedLine& line, RejectReason reason, std::size_t at) {
   line.kind = LineKind::Invalid;

@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings_import/ascii_text.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
 
 namespace kvarnel {
 
 namespace {
-
-constexpr char16_t REPLACEMENT = u'?';
-
-bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::size_t skipBlanks(std::u16string_view text, std::size_t pos) {
   while (pos < text.size() && isBlank(text[pos])) ++pos;
@@ -405,17 +400,6 @@ int fieldNumber(std::u16string_view field) {
   return number;
 }
 
-bool equalsIgnoringCase(std::u16string_view text, const char* word) {
-  std::size_t n = std::strlen(word);
-  if (text.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != static_cast<unsigned char>(word[i])) return false;
-  }
-  return true;
-}
-
 // A font line's four values, the face still a view into the line: a font
 // already in the table costs no allocation.
 struct FontKey {
@@ -597,19 +581,6 @@ void applyEffect(ClassifiedLine& line, std::u16string_view value) {
   }
 }
 
-bool equalsKeywordIgnoringCase(const std::u16string& word, const char* keyword) {
-  std::size_t n = std::strlen(keyword);
-  if (word.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    char16_t a = word[i];
-    char16_t b = static_cast<unsigned char>(keyword[i]);
-    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
-    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1] = {u"none", u"shadow", u"engrave", u"emboss"};
@@ -620,7 +591,7 @@ const char* keywordWord(std::size_t index) { return index < KEYWORD_COUNT ? KEYW
 
 const char* keywordIgnoringCase(const std::u16string& word) {
   for (const Keyword& k : KEYWORDS) {
-    if (equalsKeywordIgnoringCase(word, k.word)) return k.word;
+    if (equalsIgnoringCase(word, k.word)) return k.word;
   }
   return nullptr;
 }

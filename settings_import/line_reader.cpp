@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings_import/ascii_text.h"
 #include "settings_import/line_parser.h"
 
 namespace kvarnel {
@@ -10,7 +11,6 @@ namespace kvarnel {
 namespace {
 
 constexpr std::size_t CHUNK_BYTES = 16384;
-constexpr char16_t REPLACEMENT = u'?';
 // Ctrl-Z: the run-time's text mode ended a file there, and files from old
 // editors still carry one at their end.
 constexpr int END_OF_TEXT = 0x1A;

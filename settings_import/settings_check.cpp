@@ -4,6 +4,7 @@
 
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
+#include "settings_import/ascii_text.h"
 #include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
@@ -13,10 +14,6 @@
 namespace kvarnel {
 
 namespace {
-
-bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::string number(long long value) { return std::to_string(value); }
 
