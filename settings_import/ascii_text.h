@@ -28,4 +28,21 @@ inline bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   return true;
 }
 
+// The first unit at or after pos that is no blank.
+inline std::size_t skipBlanks(std::u16string_view text, std::size_t pos) {
+  while (pos < text.size() && isBlank(text[pos])) ++pos;
+  return pos;
+}
+
+inline std::u16string_view withoutTrailingSpaces(std::u16string_view text) {
+  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+  return text;
+}
+
+inline std::u16string_view withoutSpaces(std::u16string_view text) {
+  text = withoutTrailingSpaces(text);
+  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+  return text;
+}
+
 }  // namespace kvarnel
