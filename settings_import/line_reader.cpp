@@ -280,37 +280,4 @@ ReadResult LineReader::next(SettingsLine& line) {
   return ReadResult::Line;
 }
 
-bool isValidUtf8(const char* bytes, std::size_t size) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* end = p + size;
-  while (p < end) {
-    unsigned char lead = *p++;
-    if (lead < 0x80) continue;
-    int count = 0;
-    std::uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      count = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      count = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      count = 3;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p < count) return false;
-    for (int i = 0; i < count; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (*p & 0x3F);
-    }
-    if ((count == 2 && codePoint < 0x800) || (count == 3 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace kvarnel

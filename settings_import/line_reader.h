@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "settings_import/utf8_decode.h"
+
 namespace kvarnel {
 
 // Fills up to `size` bytes of `buffer`: the count read, 0 at the end of the
@@ -68,8 +70,5 @@ class LineReader {
   std::string bytes_;       // the line of a UTF-8 file
   std::u16string units_;    // the line of a UTF-16 file
 };
-
-// Well-formed UTF-8: no over-long form, no surrogate, nothing above U+10FFFF.
-bool isValidUtf8(const char* bytes, std::size_t size);
 
 }  // namespace kvarnel

@@ -53,6 +53,60 @@ bool overlongLead(unsigned char lead, const unsigned char* next, const unsigned 
   }
 }
 
+// One sequence whose lead byte (0x80 or more) was just read, p at the byte
+// after it. The file's UTF-8 is read by two rules, and this one walk serves
+// both, so that they cannot drift apart:
+// - the lenient rule a line is decoded by (as the import always has): each
+//   fault is one "?", and decoding goes on where the fault ends, so that a
+//   stray byte costs one unit and never the text after it; a surrogate
+//   written as three bytes goes across as that unit;
+// - the strict rule that tells whether the bytes are well-formed UTF-8 (no
+//   over-long form, no surrogate, nothing above U+10FFFF), which decides
+//   whether a line is reported malformed and whether a file is UTF-8 at all.
+struct Sequence {
+  std::uint32_t codePoint = 0;
+  bool decoded = false;     // lenient: false when the sequence becomes one "?"
+  bool wellFormed = false;  // strict
+};
+
+// Advances p past what the lenient rule takes with the sequence; a caller
+// that keeps only the strict verdict stops at the first fault anyway.
+Sequence readSequence(unsigned char lead, const unsigned char*& p, const unsigned char* end) {
+  Sequence sequence;
+  int count = continuationCount(lead);
+  if (count < 0) return sequence;
+  if (overlongLead(lead, p, end)) {
+    std::size_t skip = static_cast<std::size_t>(count);
+    p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
+    return sequence;
+  }
+  std::uint32_t codePoint = lead & (0x3Fu >> count);
+  for (int i = 0; i < count; ++i) {
+    if (p == end) return sequence;  // cut off by the end of the line
+    unsigned char next = *p;
+    if (next < 0x80) return sequence;  // decoded on its own by the next round
+    if (next >= 0xC0) {
+      // A new lead inside the sequence: the sequence's remaining bytes,
+      // this one first, are dropped together.
+      std::size_t skip = static_cast<std::size_t>(count - i);
+      p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
+      return sequence;
+    }
+    codePoint = (codePoint << 6) | (next & 0x3F);
+    ++p;
+  }
+  // Five- and six-byte forms name nothing that UTF-16 can carry.
+  if (count > 3) return sequence;
+  sequence.codePoint = codePoint;
+  sequence.decoded = true;
+  // 0xC0 and 0xC1 lead only over-long forms, 0xF5 and up only values past
+  // U+10FFFF; the lenient rule lets 0xC1's through as the ASCII they spell.
+  sequence.wellFormed = lead >= 0xC2 && lead <= 0xF4 && !(count == 2 && codePoint < 0x800) &&
+                        !(count == 3 && codePoint < 0x10000) && codePoint <= 0x10FFFF &&
+                        !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  return sequence;
+}
+
 }  // namespace
 
 std::u16string decodeUtf8Line(const char* bytes, std::size_t size) {
@@ -83,48 +137,25 @@ bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out) {
       out.push_back(lead);
       continue;
     }
-    int count = continuationCount(lead);
-    if (count < 0) {
-      out.push_back(REPLACEMENT);
-      continue;
-    }
-    if (overlongLead(lead, p, end)) {
-      out.push_back(REPLACEMENT);
-      std::size_t skip = static_cast<std::size_t>(count);
-      p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
-      continue;
-    }
-    std::uint32_t codePoint = lead & (0x3Fu >> count);
-    bool complete = true;
-    for (int i = 0; i < count; ++i) {
-      if (p == end) {
-        complete = false;  // cut off by the end of the line
-        break;
-      }
-      unsigned char next = *p;
-      if (next < 0x80) {
-        complete = false;  // decoded on its own by the next round
-        break;
-      }
-      if (next >= 0xC0) {
-        // A new lead inside the sequence: the sequence's remaining bytes,
-        // this one first, are dropped together.
-        std::size_t skip = static_cast<std::size_t>(count - i);
-        p += skip < static_cast<std::size_t>(end - p) ? skip : static_cast<std::size_t>(end - p);
-        complete = false;
-        break;
-      }
-      codePoint = (codePoint << 6) | (next & 0x3F);
-      ++p;
-    }
-    if (!complete || count > 3) {
-      // Five- and six-byte forms name nothing that UTF-16 can carry.
-      out.push_back(REPLACEMENT);
+    Sequence sequence = readSequence(lead, p, end);
+    if (sequence.decoded) {
+      appendCodePoint(out, sequence.codePoint);
     } else {
-      appendCodePoint(out, codePoint);
+      out.push_back(REPLACEMENT);
     }
   }
   return false;
+}
+
+bool isValidUtf8(const char* bytes, std::size_t size) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + size;
+  while (p < end) {
+    unsigned char lead = *p++;
+    if (lead < 0x80) continue;  // a NUL too: the whole of the bytes is judged
+    if (!readSequence(lead, p, end).wellFormed) return false;
+  }
+  return true;
 }
 
 }  // namespace kvarnel
