@@ -52,6 +52,14 @@ class LineReader {
   int takeUnit();
   int peekUnit();
   void detectEncoding();
+  // The steps of reading a line.
+  struct LineSoFar;
+  enum class Step { WholeLine, LineEnd, More, ByUnit, Failed };
+  void countLine(SettingsLine& line, bool overLong);
+  Step takeRun(SettingsLine& line, LineSoFar& soFar);
+  Step takeLineUnit(bool utf8, LineSoFar& soFar);
+  void decodeBytes(SettingsLine& line, bool plain);
+  void decodeUnits(SettingsLine& line);
 
   ByteSource source_;
   std::size_t capacity_;
