@@ -17,13 +17,14 @@ inline bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
 inline bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 inline char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether text is word, ASCII letters compared without regard to case.
 inline bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   std::size_t n = std::strlen(word);
   if (text.size() != n) return false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (lowerAscii(text[i]) != lowerAscii(static_cast<unsigned char>(word[i]))) return false;
+    if (lowerAscii(text[i]) != lowerAscii(static_cast<char16_t>(static_cast<unsigned char>(word[i])))) return false;
   }
   return true;
 }

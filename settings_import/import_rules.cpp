@@ -112,8 +112,7 @@ void classifySettingsLine(const SettingsLine& read, ClassifiedLine& line) {
     return;
   }
   classifyLine(std::u16string(), line);  // as a fresh line
-  std::size_t pos = 0;
-  while (pos < read.text.size() && read.text[pos] >= 0x0001 && read.text[pos] <= 0x0020) ++pos;
+  std::size_t pos = skipBlanks(read.text, 0);
   // A line the parser ignores (a comment, or no keyword) is ignored whole;
   // a statement cut short would store half a value.
   if (pos < read.text.size() && !isLetter(read.text[pos])) return;

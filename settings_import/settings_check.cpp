@@ -38,9 +38,7 @@ std::u16string trimmedSpaces(const std::u16string& text, std::size_t& offset) {
 
 std::string lowerAscii(const std::u16string& text) {
   std::string out = ascii(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = kvarnel::lowerAscii(c);
   return out;
 }
 
