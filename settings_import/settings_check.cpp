@@ -91,10 +91,13 @@ class Report {
   Report(const std::string& fileName, const CheckOptions& options, const ReportWriter& write)
       : fileName_(fileName), options_(options), write_(write) {}
 
-  // `text` null: the message has a line but no source to show.
+  // `text` null: the message has a line but no source to show. A message
+  // about the whole file (line 0: nothing to import, no rows) is the
+  // verdict the user reads the report for, so the limit never hides it.
   void add(int lineNumber, const std::u16string* text, const Diagnostic& d) {
     count(messageText(d.id).severity);
-    if (shown_ >= options_.messageLimit) {
+    const bool aboutTheWholeFile = lineNumber == 0 && text == nullptr;
+    if (!aboutTheWholeFile && shown_ >= options_.messageLimit) {
       ++hidden_;
       return;
     }

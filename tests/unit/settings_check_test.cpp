@@ -250,6 +250,15 @@ TEST_F(CheckerProgram, AHugeFaultyFileGivesABoundedReport) {
   EXPECT_EQ(run.output.find("f.ini:101:"), std::string::npos);
   EXPECT_NE(run.output.find("\nf.ini: note: 999900 more messages are not shown\n"), std::string::npos) << run.output;
 }
+// The verdict on the whole file is no line's message: the limit never hides
+// it, even after a hundred warnings about lines that say nothing.
+TEST_F(CheckerProgram, TheFilesVerdictShowsPastTheMessageLimit) {
+  CheckRun run = check(repeat("\xC2\xA0\n", 150));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("f.ini: warning: nothing to import; Kvarnel keeps its last settings\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("more messages are not shown"), std::string::npos) << run.output;
+}
 // Files the import leaves alone or stores without rows, and files Notepad
 // saved as "ANSI": what the checker says of each.
 TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {
