@@ -77,117 +77,88 @@ int weekNumber(const std::tm& time) {
   return isoWeekNumber(time.tm_wday, time.tm_yday, time.tm_mday, time.tm_year + 1900);
 }
 
-// A name the runtime gives: from the table made once when there is one,
-// else from wcsftime; nothing when the time's field is out of range.
-void appendRuntimeName(std::u16string& out, bool valid, const std::u16string* table, int index,
-                       const wchar_t* conversion, const std::tm& time, std::size_t keep = FIELD_BUFFER_UNITS) {
-  if (!valid) return;
-  if (table != nullptr) out += table[index];
-  else appendRuntime(out, conversion, time, keep);
-}
-
-// The day of the month and the week day's names; false for another code.
-bool appendDayField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names) {
-  const bool valid = inRange(time.tm_wday, 0, 6);
+void appendField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names,
+                 bool& redrawEveryTick) {
+  const bool validWeekDay = inRange(time.tm_wday, 0, 6);
+  const bool validMonth = inRange(time.tm_mon, 0, 11);
+  const bool validHour = inRange(time.tm_hour, 0, 23);
   const RuntimeNames* runtime = names.runtime;
   switch (code) {
     case FIELD_DAY:
     case FIELD_DAY_2:
       appendNumber(out, static_cast<unsigned>(time.tm_mday), code == FIELD_DAY_2);
-      return true;
+      break;
     case FIELD_WEEK_DAY_SHORT_RUNTIME:
-      appendRuntimeName(out, valid, runtime ? runtime->weekDaysShort : nullptr, time.tm_wday, L"%a", time);
-      return true;
+      if (validWeekDay && runtime) out += runtime->weekDaysShort[time.tm_wday];
+      else if (validWeekDay) appendRuntime(out, L"%a", time);
+      break;
     case FIELD_WEEK_DAY_SHORT_ENGLISH:
-      if (valid) appendName(out, WEEK_DAYS_SHORT[time.tm_wday]);
-      return true;
+      if (validWeekDay) appendName(out, WEEK_DAYS_SHORT[time.tm_wday]);
+      break;
     case FIELD_WEEK_DAY_SHORT_USER:
       appendConfigured(out, names.weekDaysAbbr, time.tm_wday, WEEK_DAYS);
-      return true;
+      break;
     case FIELD_WEEK_DAY_LONG_RUNTIME:
-      appendRuntimeName(out, valid, runtime ? runtime->weekDaysLong : nullptr, time.tm_wday, L"%A", time);
-      return true;
+      if (validWeekDay && runtime) out += runtime->weekDaysLong[time.tm_wday];
+      else if (validWeekDay) appendRuntime(out, L"%A", time);
+      break;
     case FIELD_WEEK_DAY_LONG_ENGLISH:
-      if (valid) appendName(out, WEEK_DAYS_LONG[time.tm_wday]);
-      return true;
+      if (validWeekDay) appendName(out, WEEK_DAYS_LONG[time.tm_wday]);
+      break;
     case FIELD_WEEK_DAY_LONG_USER:
       appendConfigured(out, names.weekDays, time.tm_wday, WEEK_DAYS);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The month's number and names; false for another code.
-bool appendMonthField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names) {
-  const bool valid = inRange(time.tm_mon, 0, 11);
-  const RuntimeNames* runtime = names.runtime;
-  switch (code) {
+      break;
     case FIELD_MONTH:
     case FIELD_MONTH_2:
       appendNumber(out, static_cast<unsigned>(time.tm_mon) + 1, code == FIELD_MONTH_2);
-      return true;
+      break;
     case FIELD_MONTH_SHORT_RUNTIME:
-      appendRuntimeName(out, valid, runtime ? runtime->monthsShort : nullptr, time.tm_mon, L"%b", time);
-      return true;
+      if (validMonth && runtime) out += runtime->monthsShort[time.tm_mon];
+      else if (validMonth) appendRuntime(out, L"%b", time);
+      break;
     case FIELD_MONTH_SHORT_ENGLISH:
-      if (valid) appendName(out, MONTHS_SHORT[time.tm_mon]);
-      return true;
+      if (validMonth) appendName(out, MONTHS_SHORT[time.tm_mon]);
+      break;
     case FIELD_MONTH_SHORT_USER:
       appendConfigured(out, names.monthsAbbr, time.tm_mon, MONTHS);
-      return true;
+      break;
     case FIELD_MONTH_LONG_RUNTIME:
-      appendRuntimeName(out, valid, runtime ? runtime->monthsLong : nullptr, time.tm_mon, L"%B", time);
-      return true;
+      if (validMonth && runtime) out += runtime->monthsLong[time.tm_mon];
+      else if (validMonth) appendRuntime(out, L"%B", time);
+      break;
     case FIELD_MONTH_LONG_ENGLISH:
-      if (valid) appendName(out, MONTHS_LONG[time.tm_mon]);
-      return true;
+      if (validMonth) appendName(out, MONTHS_LONG[time.tm_mon]);
+      break;
     case FIELD_MONTH_LONG_USER:
       appendConfigured(out, names.months, time.tm_mon, MONTHS);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The year and the ISO week; false for another code.
-bool appendYearOrWeekField(std::u16string& out, char16_t code, const std::tm& time) {
-  switch (code) {
+      break;
     case FIELD_YEAR_2:
     case FIELD_YEAR_4: {
       // Counted from year 0, not from 1900, so that years before 1900 keep
       // their digits; a year before 0 has none to show.
       const long long year = static_cast<long long>(time.tm_year) + 1900;
-      if (year < 0) return true;
+      if (year < 0) break;
       if (code == FIELD_YEAR_2) appendDecimal(out, year % 100, 2);
       else appendDecimal(out, year, 4);
-      return true;
+      break;
     }
     case FIELD_WEEK:
     case FIELD_WEEK_2: {
       int week = weekNumber(time);
       if (week > 0) appendNumber(out, static_cast<unsigned>(week), code == FIELD_WEEK_2);
-      return true;
+      break;
     }
-    default:
-      return false;
-  }
-}
-
-// Hours, minutes, seconds and the AM/PM designator; a seconds field makes
-// the clock redraw every tick. Unknown codes vanish with their marker.
-void appendTimeField(std::u16string& out, char16_t code, const std::tm& time, const RuntimeNames* runtime,
-                     bool& redrawEveryTick) {
-  const bool validHour = inRange(time.tm_hour, 0, 23);
-  switch (code) {
     case FIELD_HOUR_12: {
+      if (!validHour) break;
       std::size_t start = out.size();
-      appendRuntimeName(out, validHour, runtime ? runtime->hours12 : nullptr, time.tm_hour, L"%I", time);
+      if (runtime) out += runtime->hours12[time.tm_hour];
+      else appendRuntime(out, L"%I", time);
       if (out.size() > start && out[start] == u'0') out.erase(start, 1);
       break;
     }
     case FIELD_HOUR_12_2:
-      appendRuntimeName(out, validHour, runtime ? runtime->hours12 : nullptr, time.tm_hour, L"%I", time);
+      if (validHour && runtime) out += runtime->hours12[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%I", time);
       break;
     case FIELD_HOUR:
     case FIELD_HOUR_2:
@@ -203,23 +174,16 @@ void appendTimeField(std::u16string& out, char16_t code, const std::tm& time, co
       redrawEveryTick = true;
       break;
     case FIELD_DESIGNATOR:
-      appendRuntimeName(out, validHour, runtime ? runtime->designators : nullptr, time.tm_hour, L"%p", time);
+      if (validHour && runtime) out += runtime->designators[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%p", time);
       break;
     case FIELD_DESIGNATOR_LETTER:
-      appendRuntimeName(out, validHour, runtime ? runtime->designatorLetters : nullptr, time.tm_hour, L"%p", time,
-                        1);
+      if (validHour && runtime) out += runtime->designatorLetters[time.tm_hour];
+      else if (validHour) appendRuntime(out, L"%p", time, 1);
       break;
     default:
-      break;
+      break;  // unknown codes vanish with their marker
   }
-}
-
-void appendField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names,
-                 bool& redrawEveryTick) {
-  if (appendDayField(out, code, time, names)) return;
-  if (appendMonthField(out, code, time, names)) return;
-  if (appendYearOrWeekField(out, code, time)) return;
-  appendTimeField(out, code, time, names.runtime, redrawEveryTick);
 }
 
 }  // namespace
