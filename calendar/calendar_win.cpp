@@ -95,8 +95,12 @@ void takeGridPlaceholder(CalendarState& c) {
 
 // Layered windows came with Windows 2000: every Windows we run on has them.
 void makeTranslucent(HWND dialog, int transparency) {
-  if (transparency == 0) return;
   LONG_PTR exStyle = GetWindowLongPtrA(dialog, GWL_EXSTYLE);
+  if (transparency == 0) {
+    // Opaque again after an import without transparency.
+    if (exStyle & WS_EX_LAYERED) SetWindowLongPtrA(dialog, GWL_EXSTYLE, exStyle & ~WS_EX_LAYERED);
+    return;
+  }
   if (!(exStyle & WS_EX_LAYERED)) SetWindowLongPtrA(dialog, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
   SetLayeredWindowAttributes(dialog, 0, static_cast<BYTE>(OPAQUE_ALPHA - transparency), LWA_ALPHA);
 }
@@ -352,10 +356,28 @@ bool handleCalendarMessage(MSG& msg) {
       setFocusCues(c.window, UIS_CLEAR);
       if (msg.message == WM_KEYDOWN && onCalendarKey(c, msg.wParam)) return true;
     }
-    return IsDialogMessageA(c.window, &msg) != FALSE;
+    return IsDialogMessageW(c.window, &msg) != FALSE;
   } catch (...) {
     // Out of memory for a title: the key is dropped, the loop goes on.
     return true;
+  }
+}
+
+void calendarOptionsChanged() {
+  CalendarState& c = g_calendar;
+  try {
+    if (!c.window || !IsWindow(c.window)) return;
+    makeTranslucent(c.window, options(c).calendarTransparency);
+    if (!IsWindowVisible(c.window)) return;
+    moveBy(c, 0, 0);
+    fitToNeededSize(c);
+    SetWindowPos(c.window, options(c).topCalendar ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // A window that stops being layered has no image of its own until it is
+    // painted whole again, its background and frame included.
+    RedrawWindow(c.window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  } catch (...) {
+    // Out of memory for a title: the calendar keeps what it shows.
   }
 }
 

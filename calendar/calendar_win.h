@@ -14,6 +14,11 @@ namespace kvarnel {
 // alive while the calendar exists: its buttons draw with them later.
 void toggleCalendarWith(HINSTANCE instance, const ControllerOptions& options, HWND clockWindow);
 
+// The options handed to the last toggle have changed (a new import): an open
+// calendar repaints in place with the new names and week start, and takes
+// the new top-most and transparency.
+void calendarOptionsChanged();
+
 // For the controller's message loop, before TranslateMessage: the calendar's
 // own keys, then the dialog's keyboard navigation. True when the message was
 // taken and must not be dispatched again.

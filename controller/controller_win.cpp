@@ -6,9 +6,11 @@
 
 #include "calendar/calendar_win.h"
 #include "controller/resource_ids.h"
+#include "controller/settings_watch_win.h"
 #include "hook/exports.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/box_texts.h"
+#include "shared/clock_messages_win.h"
 #include "shared/controller_options.h"
 #include "shared/forwarded_messages_win.h"
 #include "shared/message_box_win.h"
@@ -196,6 +198,31 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
   }
 }
 
+// Kvarnel.ini was saved anew while we run: read from its defaults like the
+// start's, imported all or nothing, and only a whole import reaches the
+// clock. A rejected file changes nothing and the clock stays as it is; its
+// box is shown from the message loop, never from inside a message that
+// Explorer sent, and holds the loop, so there is never a second one.
+bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
+  ControllerOptions options;
+  std::u16string weekDayText;
+  std::u16string monthText;
+  switch (reimportSettingsFile(bytes, fullPath, options, weekDayText, monthText)) {
+    case SettingsReimport::Imported:
+      break;
+    case SettingsReimport::Unchanged:
+      return false;
+    case SettingsReimport::Told:
+      return true;
+  }
+  g_options = options;
+  buildCalendarLists(g_options, weekDayText, monthText);
+  calendarOptionsChanged();
+  // Before the takeover the library reads the new import by itself.
+  if (g_clockHeld && g_clockWindow) PostMessageW(g_clockWindow, msgClockReload(), 0, 0);
+  return false;
+}
+
 bool registerControllerClass() {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
@@ -288,6 +315,9 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
+  // Watched from before the import, so that a save during the start is
+  // not missed.
+  startSettingsWatch(SETTINGS_FILE_NAME);
   std::u16string weekDayText;
   std::u16string monthText;
   if (!importSettingsFile(g_options, weekDayText, monthText)) return 1;
@@ -308,12 +338,7 @@ int runController(HINSTANCE instance) {
   allowExplorersMessages(window);
   startHook(window);
 
-  MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (handleCalendarMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  runMessageLoop(reloadSettings);
 
   giveClockBack();
   UnregisterClassA(CONTROLLER_CLASS, instance);

@@ -6,6 +6,7 @@
 #include "clock_render/time_refresh.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
+#include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
 
 namespace kvarnel {
@@ -154,6 +155,18 @@ void onRefresh(HWND window) {
   invalidate(window);
 }
 
+// Kvarnel.ini was saved and imported whole: the settings, their fonts and
+// the painter's buffers are made again from the key, and the taskbar lays
+// the clock out for its new size.
+void onReloadSettings(HWND window) {
+  releaseBuffers();
+  followClockDpi(window);
+  loadSettings();
+  refreshColours();
+  if (HWND taskbar = hookState().taskbarWindow) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
+  invalidate(window);
+}
+
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: {
@@ -239,6 +252,12 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case MSG_CLOCK_GET_SIZE:
       return onGetSize(window);
     default:
+      // A registered number cannot be a case label; zero (registration
+      // failed) is no message anybody posts.
+      if (message != 0 && message == msgClockReload()) {
+        onReloadSettings(window);
+        return 0;
+      }
       return callExplorer(window, message, wParam, lParam);
   }
 }

@@ -77,5 +77,15 @@ hostile_clock() {
 }
 hostile_clock || exit 1
 
+# Edit, save, see: from a saved Kvarnel.ini to the changed clock on the
+# screen, over 20 saves (its own block: reload_latency_bench).
+reload_latency() {
+  cmake --build build/win64 -j "$jobs" --target reload_latency_bench >/dev/null || return 1
+  echo "   reloads of 20 saves"
+  "${pin[@]}" bash scripts/wine-run.sh --prefix build/win64/wine/reload_latency_bench \
+    build/win64/bin/reload_latency_bench.exe 20 >"$out/reload_latency.txt" 2>&1
+}
+reload_latency || exit 1
+
 python3 scripts/bench_report.py "$out" bench "$seconds" || exit 1
 cat bench/results.md

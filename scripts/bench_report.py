@@ -194,6 +194,13 @@ median_query, worst_query = (float(x) for x in h["hostile_size_query_ms"])
 add("hostile_size_query_ms", median_query, 5.0, "ms", "<= 5 (median)",
     "the same file, 200 size queries; worst %.1f ms" % worst_query)
 
+# 8. From a saved settings file to the changed clock on the screen.
+r = keyed("reload_latency.txt")
+median_reload, worst_reload = (float(x) for x in r["reload_latency_ms"])
+add("reload_latency_ms_median", median_reload, 300.0, "ms", "<= 300",
+    "from the file's write to the screen, 20 saves, the 250 ms quiet time included")
+add("reload_latency_ms_worst", worst_reload, 600.0, "ms", "<= 600", "over the 20 saves")
+
 
 def number(x):
     return "%.3g" % x if abs(x) < 100 else "%.0f" % x

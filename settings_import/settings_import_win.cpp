@@ -23,7 +23,6 @@ namespace kvarnel {
 
 namespace {
 
-constexpr wchar_t SETTINGS_FILE_NAME[] = L"Kvarnel.ini";
 // The name the checker prints the file by when run in its folder, so that
 // the box quotes KvarnelCheck.exe's own line.
 constexpr char SETTINGS_FILE_SHOWN[] = "Kvarnel.ini";
@@ -182,6 +181,28 @@ bool isNameList(const std::u16string& joined, std::size_t count) {
   return true;
 }
 
+// The file's bytes, read whole, decoded and checked line by line into
+// `read`'s plan and state.
+void checkBytes(std::string bytes, SettingsFileRead& read) {
+  bool readAsAnsi = false;
+  AnsiDecoder decode = [](const std::string& in, std::u16string& out) {
+    return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
+  };
+  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
+  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), SETTINGS_FILE_SHOWN);
+  switch (read.plan.result) {
+    case PlanResult::Ready:
+      read.state = SettingsFileState::Clean;
+      break;
+    case PlanResult::NothingToImport:
+      read.state = SettingsFileState::NothingToImport;
+      break;
+    case PlanResult::Rejected:
+      read.state = SettingsFileState::Rejected;
+      break;
+  }
+}
+
 }  // namespace
 
 SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
@@ -212,23 +233,7 @@ SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
     read.plan.message = unreadableLine(SETTINGS_FILE_SHOWN, 1);
     return read;
   }
-  bool readAsAnsi = false;
-  AnsiDecoder decode = [](const std::string& in, std::u16string& out) {
-    return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
-  };
-  bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
-  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), SETTINGS_FILE_SHOWN);
-  switch (read.plan.result) {
-    case PlanResult::Ready:
-      read.state = SettingsFileState::Clean;
-      break;
-    case PlanResult::NothingToImport:
-      read.state = SettingsFileState::NothingToImport;
-      break;
-    case PlanResult::Rejected:
-      read.state = SettingsFileState::Rejected;
-      break;
-  }
+  checkBytes(std::move(bytes), read);
   return read;
 }
 
@@ -267,22 +272,36 @@ void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, 
   if (readString(key.get(), VALUE_CALENDAR_MONTHS, text) && isNameList(text, 12)) monthText = text;
 }
 
+namespace {
+
+// A checked read stored, or its box shown: true when it was stored, and
+// then the outputs hold its options and names.
+bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions& options,
+                 std::u16string& weekDayText, std::u16string& monthText) {
+  if (read.state == SettingsFileState::Rejected) {
+    showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath).c_str(), ERROR_CAPTION,
+            MB_ICONWARNING | boxStyle);
+    return false;
+  }
+  if (!storeSettings(read.plan)) {
+    showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION, MB_ICONWARNING | boxStyle);
+    return false;
+  }
+  options = read.plan.state.options;
+  weekDayText = read.plan.state.weekDayText;
+  monthText = read.plan.state.monthText;
+  return true;
+}
+
+}  // namespace
+
 bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText) {
   SettingsFileRead read = readSettingsFile(START_LOCK_RETRY_MS);
   switch (read.state) {
     case SettingsFileState::Clean:
-      if (!storeSettings(read.plan)) {
-        showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION);
-        return false;
-      }
-      options = read.plan.state.options;
-      weekDayText = read.plan.state.weekDayText;
-      monthText = read.plan.state.monthText;
-      return true;
     case SettingsFileState::Rejected:
-      showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath).c_str(), ERROR_CAPTION);
-      return false;
+      return storeOrTell(read, 0, options, weekDayText, monthText);
     case SettingsFileState::Locked:
       showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
@@ -293,6 +312,25 @@ bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
       return true;
   }
   return true;
+}
+
+// A save while the program runs: the same check and the same boxes as at
+// start, but a rejected file (or a key that cannot be opened) leaves the
+// program running with what it had. Its box is the start's; it comes
+// forward, as the user is in the editor that saved the file.
+SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
+                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      std::u16string& monthText) {
+  SettingsFileRead read;
+  read.fullPath = narrowUtf8(reinterpret_cast<const wchar_t*>(fullPath.c_str()), static_cast<int>(fullPath.size()));
+  checkBytes(bytes, read);
+  // Nothing to import: the key keeps the last import, as at start.
+  if (read.state != SettingsFileState::Clean && read.state != SettingsFileState::Rejected) {
+    return SettingsReimport::Unchanged;
+  }
+  return storeOrTell(read, MB_SETFOREGROUND | MB_TOPMOST, options, weekDayText, monthText)
+             ? SettingsReimport::Imported
+             : SettingsReimport::Told;
 }
 
 }  // namespace kvarnel

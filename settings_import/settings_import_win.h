@@ -9,6 +9,9 @@
 
 namespace kvarnel {
 
+// In the working folder of the start.
+constexpr wchar_t SETTINGS_FILE_NAME[] = L"Kvarnel.ini";
+
 enum class SettingsFileState {
   Clean,            // read and checked: `plan` is ready to store
   NothingToImport,  // no statement in it: the key keeps the last import
@@ -48,5 +51,18 @@ void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, 
 // names as joined lists, from the file or from the key.
 bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText);
+
+enum class SettingsReimport {
+  Imported,   // stored whole; the outputs are filled from the file
+  Unchanged,  // nothing to import: nothing stored, nothing said
+  Told,       // rejected (or the key cannot be opened): nothing stored, a box said why
+};
+
+// The settings file saved while the program runs, `bytes` as read whole from
+// `fullPath`: checked as the start checks it and stored all or nothing. The
+// outputs change only when it is Imported.
+SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
+                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      std::u16string& monthText);
 
 }  // namespace kvarnel

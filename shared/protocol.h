@@ -21,6 +21,11 @@ constexpr unsigned MSG_SET_FOREGROUND = WM_USER_BASE + 4;
 // Explorer's taskbar -> clock window (sent).
 constexpr unsigned MSG_CLOCK_GET_SIZE = WM_USER_BASE + 100;  // 0x464
 constexpr unsigned MSG_CLOCK_REFRESH = WM_USER_BASE + 101;   // 0x465
+// Controller -> clock window (posted, only while the clock is taken over and
+// after an import has been written whole): load the settings again. A
+// registered message, so that it means nothing to Explorer's own clock
+// procedure; the number is MSG_CLOCK_RELOAD in clock_messages_win.h.
+constexpr wchar_t CLOCK_RELOAD_MESSAGE_NAME[] = L"Kvarnel.ReloadSettings";
 
 // wParam of the WM_CLOSE that a release posts to the controller window: the
 // clock window is being destroyed (Explorer ending or rebuilding its

@@ -47,6 +47,7 @@ using UniqueBrush = UniqueHandle<HBRUSH, &::DeleteObject>;
 using UniqueHook = UniqueHandle<HHOOK, &::UnhookWindowsHookEx>;
 using UniqueModule = UniqueHandle<HMODULE, &::FreeLibrary>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, &::CloseHandle>;
+using UniqueChangeNotification = UniqueHandle<HANDLE, &::FindCloseChangeNotification>;
 
 // GetDC / ReleaseDC, remembering the window the context belongs to.
 class WindowDc {

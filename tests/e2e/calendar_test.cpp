@@ -44,24 +44,6 @@ RECT primaryMonitor() {
   return info.rcMonitor;
 }
 
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK findDialogOf(HWND window, LPARAM lParam) {
-  auto* search = reinterpret_cast<Search*>(lParam);
-  char name[16] = {};
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == search->process && GetClassNameA(window, name, sizeof(name)) > 0 &&
-      std::string(name) == "#32770") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 class Calendar : public rig::HookedTest {
  protected:
   void SetUp() override {
@@ -76,11 +58,7 @@ class Calendar : public rig::HookedTest {
     RegCloseKey(key);
   }
 
-  HWND calendar() {
-    Search search{kvarnel.id(), nullptr};
-    EnumWindows(findDialogOf, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  HWND calendar() { return rig::findDialogOf(kvarnel.id()); }
 
   // What Explorer does with a left click on its clock.
   void clickClock() {

@@ -140,6 +140,61 @@ bool startKvarnel(Process& process, const std::string& workingDir) {
 
 HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }
 
+namespace {
+
+struct DialogSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK takeDialogOf(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<DialogSearch*>(parameter);
+  char name[16] = {};
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && GetClassNameA(window, name, sizeof(name)) > 0 &&
+      std::string(name) == "#32770") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct BoxCount {
+  DWORD process;
+  const char* caption;
+  int boxes;
+};
+
+BOOL CALLBACK countBox(HWND window, LPARAM parameter) {
+  auto* count = reinterpret_cast<BoxCount*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = {};
+  char title[64] = {};
+  GetClassNameA(window, className, sizeof(className));
+  GetWindowTextA(window, title, sizeof(title));
+  if (process == count->process && IsWindowVisible(window) && std::string(className) == "#32770" &&
+      std::string(title) == count->caption) {
+    ++count->boxes;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND findDialogOf(DWORD process) {
+  DialogSearch search{process, nullptr};
+  EnumWindows(takeDialogOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int boxesOf(DWORD process, const char* caption) {
+  BoxCount count{process, caption, 0};
+  EnumWindows(countBox, reinterpret_cast<LPARAM>(&count));
+  return count.boxes;
+}
+
 MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
   MessageBoxSeen seen;
   waitUntil(

@@ -77,6 +77,11 @@ bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 // Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini).
 bool startKvarnel(Process& process, const std::string& workingDir);
 HWND findControllerWindow();
+// The first top-level dialog (class "#32770") of a process: the calendar, or
+// a message box; null when it has none.
+HWND findDialogOf(DWORD process);
+// Visible message boxes of a process with this caption, now.
+int boxesOf(DWORD process, const char* caption);
 
 struct MessageBoxSeen {
   HWND window = nullptr;

@@ -19,32 +19,8 @@ using rig::WAIT_MS;
 
 namespace {
 
-struct BoxCount {
-  DWORD process;
-  int boxes;
-};
-
-BOOL CALLBACK countErrorBox(HWND window, LPARAM parameter) {
-  auto* count = reinterpret_cast<BoxCount*>(parameter);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char className[16] = {};
-  char title[16] = {};
-  GetClassNameA(window, className, sizeof(className));
-  GetWindowTextA(window, title, sizeof(title));
-  if (process == count->process && IsWindowVisible(window) && std::string(className) == "#32770" &&
-      std::string(title) == "Error") {
-    ++count->boxes;
-  }
-  return TRUE;
-}
-
 // Visible "Error" boxes of one process.
-int errorBoxesOf(const rig::Process& process) {
-  BoxCount count{process.id(), 0};
-  EnumWindows(countErrorBox, reinterpret_cast<LPARAM>(&count));
-  return count.boxes;
-}
+int errorBoxesOf(const rig::Process& process) { return rig::boxesOf(process.id(), "Error"); }
 
 class TaskbarSafety : public rig::HookedTest {
  protected:

@@ -1,0 +1,195 @@
+#include "controller/settings_watch_win.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/calendar_win.h"
+#include "controller/settings_watch.h"
+#include "settings_import/file_text.h"
+#include "shared/win_handles_win.h"
+
+namespace kvarnel {
+
+namespace {
+
+constexpr DWORD FOLDER_CHANGES =
+    FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE;
+
+struct WatchRuntime {
+  std::u16string path;  // full path, fixed at start: the working folder may change later
+  std::u16string folder;
+  UniqueChangeNotification change;  // none: the file is polled
+  std::uint32_t lastPoll = 0;
+  SettingsWatch watch;
+};
+
+WatchRuntime g_watch;
+
+std::uint32_t now() { return GetTickCount(); }
+
+std::uint64_t joined(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+  stamp.lastWrite = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  return stamp;
+}
+
+// The stamp without opening the file, for the poll.
+const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+FileStamp stampByName(const std::u16string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  FileStamp stamp;
+  if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return stamp;
+  stamp.exists = true;
+  stamp.size = joined(data.nFileSizeHigh, data.nFileSizeLow);
+  stamp.lastWrite = joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+  return stamp;
+}
+
+bool isMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// The whole file, or why not. It is opened sharing everything, so that an
+// editor saving at this moment never fails because of us; a save that lands
+// during the read shows as a changed stamp afterwards.
+FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::string& bytes) {
+  bytes.clear();
+  UniqueKernelHandle file(CreateFileW(wide(path), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    // Anything else (sharing or lock violations, the access denied of a file
+    // being replaced) passes once the writer is done.
+    return isMissing(GetLastError()) ? FileRead::Missing : FileRead::Locked;
+  }
+  BY_HANDLE_FILE_INFORMATION before{};
+  if (!GetFileInformationByHandle(file.get(), &before)) return FileRead::Unsettled;
+  stamp = stampOf(before);
+  // A larger file than the import takes is not read at all, so that a wrong
+  // file in its place cannot take the program's memory.
+  if (stamp.size > MAX_SETTINGS_FILE_BYTES) return FileRead::Unsettled;
+  bytes.resize(static_cast<std::size_t>(stamp.size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(bytes.size() - done);
+    if (!ReadFile(file.get(), &bytes[done], want, &got, nullptr)) {
+      return GetLastError() == ERROR_LOCK_VIOLATION ? FileRead::Locked : FileRead::Unsettled;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  BY_HANDLE_FILE_INFORMATION after{};
+  if (done != bytes.size() || !GetFileInformationByHandle(file.get(), &after) || stampOf(after) != stamp) {
+    return FileRead::Unsettled;
+  }
+  return FileRead::Read;
+}
+
+void armFolderWatch(WatchRuntime& w) {
+  HANDLE change = FindFirstChangeNotificationW(wide(w.folder), FALSE, FOLDER_CHANGES);
+  w.change.reset(change == INVALID_HANDLE_VALUE ? nullptr : change);
+}
+
+// A watch that cannot be re-armed (its folder was removed, a network folder
+// went away) gives way to the poll.
+void onFolderChanged(WatchRuntime& w) {
+  noteFolderChange(w.watch, now());
+  if (!FindNextChangeNotification(w.change.get())) w.change.reset();
+}
+
+// Without a folder watch: once a second, the file's stamp, and another try
+// to watch the folder (it may be back).
+void pollIfDue(WatchRuntime& w) {
+  if (w.change) return;
+  const std::uint32_t t = now();
+  if (t - w.lastPoll < SETTINGS_POLL_MS) return;
+  w.lastPoll = t;
+  notePolledStamp(w.watch, stampByName(w.path), t);
+  armFolderWatch(w);
+}
+
+std::uint32_t waitMs(const WatchRuntime& w) {
+  if (w.change) return waitBeforeNextLook(w.watch, now(), WAIT_FOREVER);
+  const std::uint32_t sincePoll = now() - w.lastPoll;
+  const std::uint32_t untilPoll = sincePoll >= SETTINGS_POLL_MS ? 0 : SETTINGS_POLL_MS - sincePoll;
+  return waitBeforeNextLook(w.watch, now(), untilPoll);
+}
+
+void lookAtFile(WatchRuntime& w, SettingsReload reload) {
+  FileStamp stamp;
+  std::string bytes;
+  const FileRead read = readSettingsFile(w.path, stamp, bytes);
+  if (takeRead(w.watch, now(), read, stamp, bytes) != WatchAction::Import) return;
+  // A box was up: what was saved meanwhile is looked at after the quiet time.
+  if (reload(bytes, w.path)) noteFolderChange(w.watch, now());
+}
+
+// False on WM_QUIT. The calendar is a Unicode dialog: its messages are
+// fetched and dispatched as Unicode, as are the controller's, which Windows
+// converts for its ANSI procedure.
+bool drainMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    if (handleCalendarMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+}  // namespace
+
+void startSettingsWatch(const wchar_t* fileName) {
+  WatchRuntime& w = g_watch;
+  // Room for long paths too; a longer one is not watched, the start goes on.
+  wchar_t full[MAX_PATH * 4] = {};
+  wchar_t* namePart = nullptr;
+  const DWORD room = static_cast<DWORD>(sizeof(full) / sizeof(full[0]));
+  const DWORD length = GetFullPathNameW(fileName, room, full, &namePart);
+  if (length == 0 || length >= room) return;
+  const auto* units = reinterpret_cast<const char16_t*>(full);
+  w.path.assign(units, length);
+  w.folder.assign(units, namePart ? static_cast<std::size_t>(namePart - full) : length);
+  armFolderWatch(w);
+  w.lastPoll = now();
+  FileStamp stamp;
+  std::string bytes;
+  const FileRead read = readSettingsFile(w.path, stamp, bytes);
+  primeSettingsWatch(w.watch, read, stamp, bytes);
+}
+
+// MWMO_INPUTAVAILABLE: a message that came before the wait (seen by an
+// earlier peek but left in the queue) ends the wait too, so none waits for
+// the next one.
+void runMessageLoop(SettingsReload reload) {
+  WatchRuntime& w = g_watch;
+  const bool watching = !w.path.empty();
+  for (;;) {
+    if (watching) {
+      pollIfDue(w);
+      if (readIsDue(w.watch, now())) lookAtFile(w, reload);
+    }
+    HANDLE change = w.change.get();
+    const DWORD handles = change ? 1 : 0;
+    const DWORD timeout = watching ? waitMs(w) : INFINITE;
+    const DWORD woke = MsgWaitForMultipleObjectsEx(handles, handles ? &change : nullptr, timeout,
+                                                   QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (handles && woke == WAIT_OBJECT_0) {
+      onFolderChanged(w);
+    } else if (woke == WAIT_FAILED && handles) {
+      // A handle the wait refuses would end every wait at once: poll instead.
+      w.change.reset();
+    }
+    if (!drainMessages()) return;
+  }
+}
+
+}  // namespace kvarnel
