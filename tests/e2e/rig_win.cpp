@@ -294,6 +294,14 @@ bool keysUp() {
 
 }  // namespace
 
+// Moves the pointer to `over` and waits until it is there. Only when it is
+// not there already: xdotool's --sync then waits for a move that never comes.
+std::string movePointer(POINT over) {
+  const std::string x = std::to_string(over.x), y = std::to_string(over.y);
+  return "eval $(/usr/bin/xdotool getmouselocation --shell); [ \\\"$X $Y\\\" = '" + x + " " + y +
+         "' ] || /usr/bin/xdotool mousemove --sync " + x + " " + y;
+}
+
 bool pointerAndFocusOn(HWND window, POINT over) {
   // As the X server has it, which may lag behind what Wine's calls return.
   // Without a window manager the X focus follows the pointer: the X window
@@ -302,7 +310,7 @@ bool pointerAndFocusOn(HWND window, POINT over) {
   RECT want{};
   GetWindowRect(window, &want);
   std::string output;
-  if (!runUnix("/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y) +
+  if (!runUnix(movePointer(over) +
                    "; eval $(/usr/bin/xdotool getmouselocation --shell); /usr/bin/xdotool getwindowgeometry --shell "
                    "$WINDOW",
                output)) {
@@ -317,9 +325,7 @@ bool typeKeys(const std::string& keys, POINT over) {
   // pointer moves and modifiers). The pointer's nudge after the keys: Wine
   // leaves the last X events of a burst unread until another event arrives.
   std::string output;
-  if (!runUnix("/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " + std::to_string(over.y) +
-                   " key " + keys + " mousemove_relative --sync 1 1",
-               output)) {
+  if (!runUnix(movePointer(over) + "; /usr/bin/xdotool key " + keys + " mousemove_relative --sync 1 1", output)) {
     return false;
   }
   // Every modifier released as Wine saw it: a ctrl still held would change
