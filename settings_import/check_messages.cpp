@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings_import/ascii_text.h"
 #include "settings_import/import_plan.h"
 
 namespace kvarnel {
@@ -342,7 +343,6 @@ std::string ordinalNumber(int n) {
 }
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   const std::size_t n = a.size();
   const std::size_t m = b.size();
   // Three rows of the optimal-string-alignment table.
@@ -351,9 +351,10 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
   for (std::size_t i = 1; i <= n; ++i) {
     current[0] = i;
     for (std::size_t j = 1; j <= m; ++j) {
-      std::size_t cost = fold(a[i - 1]) == fold(b[j - 1]) ? 0 : 1;
+      std::size_t cost = lowerAscii(a[i - 1]) == lowerAscii(b[j - 1]) ? 0 : 1;
       current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
-      if (i > 1 && j > 1 && fold(a[i - 1]) == fold(b[j - 2]) && fold(a[i - 2]) == fold(b[j - 1])) {
+      if (i > 1 && j > 1 && lowerAscii(a[i - 1]) == lowerAscii(b[j - 2]) &&
+          lowerAscii(a[i - 2]) == lowerAscii(b[j - 1])) {
         current[j] = std::min(current[j], before[j - 2] + 1);
       }
     }

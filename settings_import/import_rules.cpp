@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "settings_import/ascii_text.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
 
@@ -13,8 +14,6 @@ const char16_t* const KEPT_VALUE_NAMES[6] = {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_AB
                                              VALUE_MONTHS_ABBR, VALUE_CALENDAR_X, VALUE_CALENDAR_Y};
 
 namespace {
-
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 void reject(ClassifiedLine& line, RejectReason reason, std::size_t at) {
   line.kind = LineKind::Invalid;
@@ -113,8 +112,7 @@ void classifySettingsLine(const SettingsLine& read, ClassifiedLine& line) {
     return;
   }
   classifyLine(std::u16string(), line);  // as a fresh line
-  std::size_t pos = 0;
-  while (pos < read.text.size() && read.text[pos] >= 0x0001 && read.text[pos] <= 0x0020) ++pos;
+  std::size_t pos = skipBlanks(read.text, 0);
   // A line the parser ignores (a comment, or no keyword) is ignored whole;
   // a statement cut short would store half a value.
   if (pos < read.text.size() && !isLetter(read.text[pos])) return;

@@ -1,5 +1,7 @@
-// The settings file, one line at a time: UTF-8 decoding, the keyword
-// classifier and the value parsers, and the table of distinct fonts.
+// The settings file, one line at a time: the keyword classifier
+// (line_parser.cpp) and the value parsers (line_values.cpp) declared here;
+// UTF-8 decoding, the clock-line format conversion and the table of
+// distinct fonts in headers of their own, included here for the callers.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "settings_import/font_table.h"
+#include "settings_import/format_conversion.h"
+#include "settings_import/utf8_decode.h"
 #include "shared/stored_values.h"
 
 namespace kvarnel {
@@ -70,12 +75,6 @@ struct ClassifiedLine {
   int item = 0;
 };
 
-// UTF-8 to UTF-16; malformed input gives "?" units. A NUL byte ends the text.
-std::u16string decodeUtf8Line(const char* bytes, std::size_t size);
-// The same into `out`, whose storage is reused from line to line; true when
-// the text up to the end or a NUL byte was all ASCII.
-bool decodeUtf8Line(const char* bytes, std::size_t size, std::u16string& out);
-
 ClassifiedLine classifyLine(const std::u16string& text);
 // The same into a line the caller keeps from line to line, so that its
 // value's storage is reused; every field is set as for a fresh line.
@@ -106,47 +105,5 @@ const char* keywordWord(std::size_t index);
 
 // The four effect words, in the order of their numbers (none is 0).
 extern const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1];
-
-// One unit or field of a clock-line text outside quotes, or one quoted run
-// with its quotes, for the checker.
-struct FormatToken {
-  std::size_t start = 0;
-  std::size_t length = 1;
-  char16_t code = 0;  // the field code, 0 for a literal unit
-  bool quoted = false;
-  bool closed = true;  // a quoted run that its own quote ends
-};
-
-// A clock-line text to its stored format (fields as FIELD_MARKER + code).
-// `tokens`, when given, receives what was found outside quotes, in order.
-std::u16string convertLineFormat(std::u16string_view text, std::vector<FormatToken>* tokens = nullptr);
-// The same into `out`, whose storage is reused.
-void convertLineFormat(std::u16string_view text, std::u16string& out, std::vector<FormatToken>* tokens = nullptr);
-
-struct FontEntry {
-  std::u16string face;
-  int size = 0;      // points
-  int weight = 0;    // 700 bold, 400 normal, 0 unspecified
-  int codePage = 0;  // 0 for none
-};
-
-class FontTable {
- public:
-  // Index of the font the value names; a new entry is appended, so
-  // an index equal to the former size() means the entry is new.
-  std::size_t findOrAdd(std::u16string_view fontText);
-  std::size_t size() const { return entries_.size(); }
-  const FontEntry& operator[](std::size_t index) const { return entries_[index]; }
-
- private:
-  std::vector<FontEntry> entries_;
-  // Open addressing over the entries by a hash of their four values (index
-  // + 1, 0 for a free slot), so that a file of many fonts is not searched
-  // entry by entry for each font line.
-  std::vector<std::size_t> slots_;
-};
-
-// The stored font value: size + 1, weight + 1, code page + 1, then the face.
-std::u16string fontValue(const FontEntry& entry);
 
 }  // namespace kvarnel

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "settings_import/ascii_text.h"
 #include "settings_import/line_parser.h"
 
 namespace kvarnel {
@@ -10,7 +11,6 @@ namespace kvarnel {
 namespace {
 
 constexpr std::size_t CHUNK_BYTES = 16384;
-constexpr char16_t REPLACEMENT = u'?';
 // Ctrl-Z: the run-time's text mode ended a file there, and files from old
 // editors still carry one at their end.
 constexpr int END_OF_TEXT = 0x1A;
@@ -166,151 +166,153 @@ int LineReader::peekUnit() {
   return pending_;
 }
 
+// The steps of next() below are inline, used here alone: so the compiler
+// folds them back into next(), and a line costs what it did as one function
+// (an out-of-line step measured some 3% slower on the parse benchmark).
+
+// The line so far: whether it has anything (even only its line end), whether
+// some of it was read past, and whether its bytes are ASCII without NUL,
+// which is widened without decoding.
+struct LineReader::LineSoFar {
+  bool any = false;
+  bool overLong = false;
+  bool plain = true;
+};
+
+// The next line's number, which stops at the largest a line number can be.
+inline void LineReader::countLine(SettingsLine& line, bool overLong) {
+  if (number_ < 0x7FFFFFFF) ++number_;
+  line.number = number_;
+  line.overLong = overLong;
+}
+
+// The bytes of a UTF-8 line up to its end go across in one piece; only the
+// line end itself takes the unit-by-unit way.
+inline LineReader::Step LineReader::takeRun(SettingsLine& line, LineSoFar& soFar) {
+  const std::size_t most = capacity_ - 1;
+  const char* begin = chunk_.data() + chunkPos_;
+  const char* end = chunk_.data() + chunkEnd_;
+  const char* stop = findLineEnd(begin, end, soFar.plain);
+  std::size_t run = static_cast<std::size_t>(stop - begin);
+  // An LF, or a CR whose next byte is at hand, ends the line here.
+  std::size_t lineEnd = stop == end ? 0
+                        : *stop == '\n' ? 1
+                        : *stop == '\r' && stop + 1 < end ? (stop[1] == '\n' ? 2 : 1)
+                                                          : 0;
+  if (lineEnd != 0 && soFar.plain && bytes_.empty() && run <= most) {
+    // The usual line: ASCII, whole in the chunk; widened from there.
+    chunkPos_ += run + lineEnd;
+    countLine(line, false);
+    line.malformed = false;
+    widen(begin, run, line.text);
+    return Step::WholeLine;
+  }
+  if (stop != begin) {
+    soFar.any = true;
+    std::size_t room = bytes_.size() < most ? most - bytes_.size() : 0;
+    if (run > room) soFar.overLong = true;  // the rest of the line is read past, not kept
+    bytes_.append(begin, run < room ? run : room);
+    chunkPos_ += run;
+  }
+  if (lineEnd != 0) {
+    chunkPos_ += lineEnd;
+    soFar.any = true;
+    return Step::LineEnd;
+  }
+  return stop != begin ? Step::More : Step::ByUnit;
+}
+
+// One unit the slow way: a line end (LF, CR LF, a lone CR, the end of the
+// data), or a unit kept while the line has room.
+inline LineReader::Step LineReader::takeLineUnit(bool utf8, LineSoFar& soFar) {
+  int unit = takeUnit();
+  if (unit == READ_FAILED) return Step::Failed;
+  if (unit == NO_UNIT) {
+    finished_ = true;
+    return Step::LineEnd;
+  }
+  soFar.any = true;
+  if (unit == '\n') return Step::LineEnd;
+  if (unit == '\r') {
+    int after = peekUnit();
+    if (after == READ_FAILED) return Step::Failed;
+    if (after == '\n') takeUnit();
+    return Step::LineEnd;
+  }
+  std::size_t held = utf8 ? bytes_.size() : units_.size();
+  if (held >= capacity_ - 1) {
+    soFar.overLong = true;  // the rest of the line is read past, not kept
+  } else if (utf8) {
+    // The byte read ahead after a CR, or the first of a new chunk.
+    if (unit == 0 || unit >= 0x80) soFar.plain = false;
+    bytes_.push_back(static_cast<char>(unit));
+  } else {
+    units_.push_back(static_cast<char16_t>(unit));
+  }
+  return Step::More;
+}
+
+// A UTF-8 line's bytes to its text: widened, or decoded and judged.
+inline void LineReader::decodeBytes(SettingsLine& line, bool plain) {
+  if (plain) {
+    widen(bytes_.data(), bytes_.size(), line.text);
+    line.malformed = false;
+  } else if (decodeUtf8Line(bytes_.data(), bytes_.size(), line.text)) {
+    line.malformed = false;
+  } else {
+    std::size_t nul = bytes_.find('\0');
+    line.malformed = !isValidUtf8(bytes_.data(), nul == std::string::npos ? bytes_.size() : nul);
+  }
+}
+
+// A UTF-16 line's units to its text: cut at a NUL, as a NUL byte cuts a
+// UTF-8 line, and each unpaired surrogate a "?".
+inline void LineReader::decodeUnits(SettingsLine& line) {
+  std::size_t nul = units_.find(u'\0');
+  if (nul != std::u16string::npos) units_.resize(nul);
+  line.malformed = false;
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    char16_t c = units_[i];
+    if (isHighSurrogate(c) && i + 1 < units_.size() && isLowSurrogate(units_[i + 1])) {
+      ++i;
+    } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+      units_[i] = REPLACEMENT;
+      line.malformed = true;
+    }
+  }
+  line.text = units_;
+}
+
 ReadResult LineReader::next(SettingsLine& line) {
   if (failed_) return ReadResult::Failed;
   if (finished_) return ReadResult::End;
   if (!detected_) detectEncoding();
 
-  bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithBom;
-  std::size_t most = capacity_ - 1;
+  const bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8WithBom;
   bytes_.clear();
   units_.clear();
-  bool any = false;
-  bool overLong = false;
-  bool plain = true;  // ASCII without NUL so far: widened without decoding
+  LineSoFar soFar;
   for (;;) {
-    // The bytes of a UTF-8 line up to its end go across in one piece; only
-    // the line end itself takes the unit-by-unit way below.
-    if (utf8 && !hasPending_ && chunkPos_ < chunkEnd_) {
-      const char* begin = chunk_.data() + chunkPos_;
-      const char* end = chunk_.data() + chunkEnd_;
-      const char* stop = findLineEnd(begin, end, plain);
-      std::size_t run = static_cast<std::size_t>(stop - begin);
-      // An LF, or a CR whose next byte is at hand, ends the line here.
-      std::size_t lineEnd = stop == end ? 0
-                            : *stop == '\n' ? 1
-                            : *stop == '\r' && stop + 1 < end ? (stop[1] == '\n' ? 2 : 1)
-                                                              : 0;
-      if (lineEnd != 0 && plain && bytes_.empty() && run <= most) {
-        // The usual line: ASCII, whole in the chunk; widened from there.
-        chunkPos_ += run + lineEnd;
-        if (number_ < 0x7FFFFFFF) ++number_;
-        line.number = number_;
-        line.overLong = false;
-        line.malformed = false;
-        widen(begin, run, line.text);
-        return ReadResult::Line;
-      }
-      if (stop != begin) {
-        any = true;
-        std::size_t room = bytes_.size() < most ? most - bytes_.size() : 0;
-        if (run > room) overLong = true;  // the rest of the line is read past, not kept
-        bytes_.append(begin, run < room ? run : room);
-        chunkPos_ += run;
-      }
-      if (lineEnd != 0) {
-        chunkPos_ += lineEnd;
-        any = true;
-        break;
-      }
-      if (stop != begin) continue;
-    }
-    int unit = takeUnit();
-    if (unit == READ_FAILED) {
+    Step step = Step::ByUnit;
+    if (utf8 && !hasPending_ && chunkPos_ < chunkEnd_) step = takeRun(line, soFar);
+    if (step == Step::WholeLine) return ReadResult::Line;
+    if (step == Step::More) continue;
+    if (step == Step::ByUnit) step = takeLineUnit(utf8, soFar);
+    if (step == Step::Failed) {
       failed_ = true;
       return ReadResult::Failed;
     }
-    if (unit == NO_UNIT) {
-      finished_ = true;
-      break;
-    }
-    any = true;
-    if (unit == '\n') break;
-    if (unit == '\r') {
-      int after = peekUnit();
-      if (after == READ_FAILED) {
-        failed_ = true;
-        return ReadResult::Failed;
-      }
-      if (after == '\n') takeUnit();
-      break;
-    }
-    std::size_t held = utf8 ? bytes_.size() : units_.size();
-    if (held >= most) {
-      overLong = true;  // the rest of the line is read past, not kept
-    } else if (utf8) {
-      // The byte read ahead after a CR, or the first of a new chunk.
-      if (unit == 0 || unit >= 0x80) plain = false;
-      bytes_.push_back(static_cast<char>(unit));
-    } else {
-      units_.push_back(static_cast<char16_t>(unit));
-    }
+    if (step == Step::LineEnd) break;
   }
-  if (!any) return ReadResult::End;
+  if (!soFar.any) return ReadResult::End;
 
-  if (number_ < 0x7FFFFFFF) ++number_;
-  line.number = number_;
-  line.overLong = overLong;
-  if (utf8 && plain) {
-    widen(bytes_.data(), bytes_.size(), line.text);
-    line.malformed = false;
-  } else if (utf8) {
-    if (decodeUtf8Line(bytes_.data(), bytes_.size(), line.text)) {
-      line.malformed = false;
-    } else {
-      std::size_t nul = bytes_.find('\0');
-      line.malformed = !isValidUtf8(bytes_.data(), nul == std::string::npos ? bytes_.size() : nul);
-    }
+  countLine(line, soFar.overLong);
+  if (utf8) {
+    decodeBytes(line, soFar.plain);
   } else {
-    // A NUL unit ends the text, as a NUL byte does in a UTF-8 line.
-    std::size_t nul = units_.find(u'\0');
-    if (nul != std::u16string::npos) units_.resize(nul);
-    line.malformed = false;
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-      char16_t c = units_[i];
-      if (isHighSurrogate(c) && i + 1 < units_.size() && isLowSurrogate(units_[i + 1])) {
-        ++i;
-      } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-        units_[i] = REPLACEMENT;
-        line.malformed = true;
-      }
-    }
-    line.text = units_;
+    decodeUnits(line);
   }
   return ReadResult::Line;
-}
-
-bool isValidUtf8(const char* bytes, std::size_t size) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* end = p + size;
-  while (p < end) {
-    unsigned char lead = *p++;
-    if (lead < 0x80) continue;
-    int count = 0;
-    std::uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      count = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      count = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      count = 3;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p < count) return false;
-    for (int i = 0; i < count; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (*p & 0x3F);
-    }
-    if ((count == 2 && codePoint < 0x800) || (count == 3 && codePoint < 0x10000) || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace kvarnel

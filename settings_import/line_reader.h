@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "settings_import/utf8_decode.h"
+
 namespace kvarnel {
 
 // Fills up to `size` bytes of `buffer`: the count read, 0 at the end of the
@@ -50,6 +52,14 @@ class LineReader {
   int takeUnit();
   int peekUnit();
   void detectEncoding();
+  // The steps of reading a line.
+  struct LineSoFar;
+  enum class Step { WholeLine, LineEnd, More, ByUnit, Failed };
+  void countLine(SettingsLine& line, bool overLong);
+  Step takeRun(SettingsLine& line, LineSoFar& soFar);
+  Step takeLineUnit(bool utf8, LineSoFar& soFar);
+  void decodeBytes(SettingsLine& line, bool plain);
+  void decodeUnits(SettingsLine& line);
 
   ByteSource source_;
   std::size_t capacity_;
@@ -68,8 +78,5 @@ class LineReader {
   std::string bytes_;       // the line of a UTF-8 file
   std::u16string units_;    // the line of a UTF-16 file
 };
-
-// Well-formed UTF-8: no over-long form, no surrogate, nothing above U+10FFFF.
-bool isValidUtf8(const char* bytes, std::size_t size);
 
 }  // namespace kvarnel

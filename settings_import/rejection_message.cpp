@@ -1,11 +1,10 @@
 #include "settings_import/rejection_message.h"
 
+#include "settings_import/ascii_text.h"
+
 namespace kvarnel {
 
 namespace {
-
-bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 std::string number(long long value) { return std::to_string(value); }
 

@@ -4,6 +4,7 @@
 
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
+#include "settings_import/ascii_text.h"
 #include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
@@ -13,10 +14,6 @@
 namespace kvarnel {
 
 namespace {
-
-bool isBlank(char16_t c) { return c >= 0x0001 && c <= 0x0020; }
-bool isLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 std::string number(long long value) { return std::to_string(value); }
 
@@ -41,9 +38,7 @@ std::u16string trimmedSpaces(const std::u16string& text, std::size_t& offset) {
 
 std::string lowerAscii(const std::u16string& text) {
   std::string out = ascii(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : out) c = kvarnel::lowerAscii(c);
   return out;
 }
 
@@ -170,6 +165,8 @@ class Checker {
   void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void fontWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void listWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  void transparencyWarnings(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
   void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
 
   Report& report_;
@@ -500,8 +497,28 @@ void Checker::effectWarnings(const SettingsLine& read, const ClassifiedLine& lin
   warn(read, d);
 }
 
-void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
+// A name list whose last name holds a "#": a comment the list took in.
+void Checker::listWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  std::vector<std::u16string> names = splitNames(line.value);
+  if (names.empty() || names.back().find(u'#') == std::u16string::npos) return;
   const std::u16string& text = read.text;
+  std::size_t hash = text.rfind(u'#');
+  std::u16string comment = text.substr(hash);
+  while (!comment.empty() && comment.back() == u' ') comment.pop_back();
+  warn(read, makeDiagnostic(MessageId::ListComment, {visibleUtf8(comment), ordinalNumber(listCount(line.kind))}, hash,
+                            comment.size()));
+}
+
+void Checker::transparencyWarnings(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
+  numberWarnings(read, line, false);
+  if (line.number < 1 || line.number > 99) {
+    warn(read, makeDiagnostic(transparencyBefore != 0 ? MessageId::TransparencyRangeKept : MessageId::TransparencyRange,
+                              {number(line.number)}, line.valueStart));
+  }
+}
+
+// Each kind of accepted line to the warnings that look at it.
+void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
   switch (line.kind) {
     case LineKind::Blank:
       blankWarnings(read);
@@ -513,17 +530,9 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
     case LineKind::WeekDaysAbbr:
     case LineKind::CalendarWeekDays:
     case LineKind::Months:
-    case LineKind::MonthsAbbr: {
-      std::vector<std::u16string> names = splitNames(line.value);
-      if (!names.empty() && names.back().find(u'#') != std::u16string::npos) {
-        std::size_t hash = text.rfind(u'#');
-        std::u16string comment = text.substr(hash);
-        while (!comment.empty() && comment.back() == u' ') comment.pop_back();
-        warn(read, makeDiagnostic(MessageId::ListComment, {visibleUtf8(comment), ordinalNumber(listCount(line.kind))}, hash,
-                              comment.size()));
-      }
+    case LineKind::MonthsAbbr:
+      listWarnings(read, line);
       break;
-    }
     case LineKind::Font:
       fontWarnings(read, line);
       break;
@@ -533,11 +542,7 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
       formatWarnings(read, line);
       break;
     case LineKind::CalendarTransparency:
-      numberWarnings(read, line, false);
-      if (line.number < 1 || line.number > 99) {
-        warn(read, makeDiagnostic(transparencyBefore != 0 ? MessageId::TransparencyRangeKept : MessageId::TransparencyRange,
-                              {number(line.number)}, line.valueStart));
-      }
+      transparencyWarnings(read, line, transparencyBefore);
       break;
     case LineKind::Above:
     case LineKind::Below:

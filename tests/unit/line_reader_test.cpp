@@ -122,6 +122,10 @@ TEST(IsValidUtf8, Cases) {
       {"plain", true},           {"\xC3\xA9", true},     {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
       {"\xE9", false},           {"\xC0\x80", false},    {"\xE0\x80\x80", false}, {"\xED\xA0\x80", false},
       {"\xF4\x90\x80\x80", false}, {"\xC3", false},      {"\x80", false},        {"\xFF", false},
+      // The leads that only spell over-long forms or values past U+10FFFF,
+      // which the lenient decoder still takes apart; a NUL is judged as ASCII.
+      {"\xC1\x81", false},       {"\xF0\x80\x80\x80", false}, {"\xF5\x80\x80\x80", false},
+      {std::string("a\0\xC3\xA9", 4), true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isValidUtf8(c.bytes.data(), c.bytes.size()), c.valid) << ::testing::PrintToString(c.bytes);
