@@ -31,21 +31,30 @@ constexpr char WRONG_BUILD[] = "Kvarnel: this is the 64-bit build; with a 32-bit
 constexpr char WRONG_BUILD[] = "Kvarnel: this is the 32-bit build; on 64-bit Windows use the 64-bit Kvarnel.exe.";
 #endif
 
-HINSTANCE g_instance = nullptr;
-HWND g_controllerWindow = nullptr;
-HWND g_clockWindow = nullptr;
-UINT g_taskbarCreatedMessage = 0;
-ControllerOptions g_options;
-bool g_closing = false;         // the controller itself has decided to end
-bool g_restartPending = false;  // between "TaskbarCreated" and the restart timer
-// From the library's MSG_HOOK_ATTACHED to its release (the WM_CLOSE it posts)
-// or our endHook: only then do messages of ours go to the clock window.
-bool g_clockHeld = false;
-// A failure report has come: its box is shown (or due), later reports are
-// dropped, and the program ends with EXIT_FAILED after it.
-bool g_failureReported = false;
-LPARAM g_failureStage = 0;
-int g_exitCode = 0;
+// The controller's process-wide state, all of it on the one thread: the
+// window procedure and the reload reach it through g_controller and hand on
+// what each step uses.
+struct ControllerState {
+  HINSTANCE instance = nullptr;
+  HWND controllerWindow = nullptr;
+  HWND clockWindow = nullptr;
+  UINT taskbarCreatedMessage = 0;
+  ControllerOptions options;
+  bool closing = false;         // the controller itself has decided to end
+  bool restartPending = false;  // between "TaskbarCreated" and the restart timer
+  // From the library's MSG_HOOK_ATTACHED to its release (the WM_CLOSE it
+  // posts) or our endHook: only then do messages of ours go to the clock
+  // window.
+  bool clockHeld = false;
+  // A failure report has come: its box is shown (or due), later reports are
+  // dropped, and the program ends with EXIT_FAILED after it.
+  bool failureReported = false;
+  LPARAM failureStage = 0;
+  int exitCode = 0;
+  SettingsWatchRuntime watch;  // Kvarnel.ini's folder, waited on by the message loop
+};
+
+ControllerState g_controller;
 
 constexpr int EXIT_FAILED = 1;
 // Posted by the controller window to itself: show the failure box from our
@@ -60,73 +69,73 @@ void showFailureBox(const char* text) {
 }
 
 // endHook and the end of our hold on the clock, in one step.
-void giveClockBack() {
-  g_clockHeld = false;
+void giveClockBack(ControllerState& c) {
+  c.clockHeld = false;
   endHook();
 }
 
 // Every end the controller decides on goes through here, so that WM_CLOSE
 // can tell it from the library's report that it has given the clock back.
-void closeController(HWND window) {
-  g_closing = true;
+void closeController(ControllerState& c, HWND window) {
+  c.closing = true;
   PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
 // Explorer has built a new taskbar: the old clock window is gone with the old
 // one, so endHook only removes the old hook here. Tray programs broadcast
 // "TaskbarCreated" too, while our taskbar lives on: that is no restart.
-void onTaskbarCreated(HWND window) {
-  if (g_clockWindow && IsWindow(g_clockWindow) && findTrayClock() == g_clockWindow) return;
-  giveClockBack();
-  g_clockWindow = nullptr;
-  if (g_options.restart) {
-    g_restartPending = true;
+void onTaskbarCreated(ControllerState& c, HWND window) {
+  if (c.clockWindow && IsWindow(c.clockWindow) && findTrayClock() == c.clockWindow) return;
+  giveClockBack(c);
+  c.clockWindow = nullptr;
+  if (c.options.restart) {
+    c.restartPending = true;
     SetTimer(window, RESTART_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
   } else {
-    closeController(window);
+    closeController(c, window);
   }
 }
 
-void onRestartTimer(HWND window) {
+void onRestartTimer(ControllerState& c, HWND window) {
   KillTimer(window, RESTART_TIMER_ID);
-  giveClockBack();
+  giveClockBack(c);
   // The hook finds the new clock by itself; we look it up again so that the
   // calendar's foreground request has a target after a restart too.
-  if (startHook(window)) g_clockWindow = findTrayClock();
-  g_restartPending = false;
+  if (startHook(window)) c.clockWindow = findTrayClock();
+  c.restartPending = false;
 }
 
 // The library posts WM_CLOSE whenever it gives the clock back. With the
 // restart option the program outlives a clock window that Explorer destroyed
 // (an orderly rebuild, Explorer restarted) and the release that its own
 // restart handling caused: it waits for "TaskbarCreated" instead.
-bool keepRunningOnClose(WPARAM wParam) {
-  if (g_closing || !g_options.restart) return false;
-  if (g_restartPending) return true;
+bool keepRunningOnClose(ControllerState& c, WPARAM wParam) {
+  if (c.closing || !c.options.restart) return false;
+  if (c.restartPending) return true;
   if (wParam != CLOSE_CLOCK_DESTROYED) return false;
-  giveClockBack();
-  g_clockWindow = nullptr;
+  giveClockBack(c);
+  c.clockWindow = nullptr;
   return true;
 }
 
 // The report is only noted here: the box comes from a message posted to
 // ourselves, so that whoever sent the report (anyone may) is not kept
 // waiting. While a box is due or up, further reports are dropped.
-void onHookFailed(HWND window, LPARAM stage) {
-  if (g_failureReported) return;
-  g_failureReported = true;
-  g_failureStage = stage;
-  g_exitCode = EXIT_FAILED;
+void onHookFailed(ControllerState& c, HWND window, LPARAM stage) {
+  if (c.failureReported) return;
+  c.failureReported = true;
+  c.failureStage = stage;
+  c.exitCode = EXIT_FAILED;
   PostMessageA(window, MSG_SHOW_FAILURE, 0, 0);
 }
 
-void onShowFailure(HWND window) {
+void onShowFailure(ControllerState& c, HWND window) {
   // Posted by nobody else: only a noted report has a box.
-  if (!g_failureReported || g_failureStage == 0) return;
-  const LPARAM stage = g_failureStage;
-  g_failureStage = 0;
+  if (!c.failureReported || c.failureStage == 0) return;
+  const LPARAM stage = c.failureStage;
+  c.failureStage = 0;
   showFailureBox(hookFailureText(static_cast<int>(stage)).c_str());
-  closeController(window);
+  closeController(c, window);
 }
 
 // Windows tells only top-level windows of a new setting (among them a switch
@@ -134,67 +143,68 @@ void onShowFailure(HWND window) {
 // colour, so the clock inside Explorer never sees them: we pass each on as a
 // refresh while we hold the clock. Posted, not sent: the broadcaster waits
 // for us, and we must not wait for Explorer in turn.
-void passOnAsRefresh() {
-  if (g_clockHeld && g_clockWindow) PostMessageA(g_clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+void passOnAsRefresh(const ControllerState& c) {
+  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, 0, 0);
 }
 
-void endAndClose(HWND window) {
-  giveClockBack();
-  closeController(window);
+void endAndClose(ControllerState& c, HWND window) {
+  giveClockBack(c);
+  closeController(c, window);
 }
 
-LRESULT defaultProcessing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_taskbarCreatedMessage != 0 && message == g_taskbarCreatedMessage) onTaskbarCreated(window);
+LRESULT defaultProcessing(ControllerState& c, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) onTaskbarCreated(c, window);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ControllerState& c = g_controller;
   switch (message) {
     case WM_CREATE:
       return 0;
     case WM_DESTROY:
-      if (window == g_controllerWindow) {
-        giveClockBack();
+      if (window == c.controllerWindow) {
+        giveClockBack(c);
         // The thread's quit message: a message posted to a window that is
         // being destroyed may be dropped with it.
         PostQuitMessage(0);
       }
       return 0;
     case WM_ENDSESSION:
-      if (wParam == 0) return defaultProcessing(window, message, wParam, lParam);
-      endAndClose(window);
+      if (wParam == 0) return defaultProcessing(c, window, message, wParam, lParam);
+      endAndClose(c, window);
       return 0;
     case WM_MBUTTONUP:
-      endAndClose(window);
+      endAndClose(c, window);
       return 0;
     case WM_LBUTTONUP:
       // The calendar asks the clock to bring it forward: only a clock we hold.
-      toggleCalendarWith(g_instance, g_options, g_clockHeld ? g_clockWindow : nullptr);
+      toggleCalendarWith(c.instance, c.options, c.clockHeld ? c.clockWindow : nullptr);
       return 0;
     case WM_TIMER:
-      if (wParam == RESTART_TIMER_ID) onRestartTimer(window);
-      return defaultProcessing(window, message, wParam, lParam);
+      if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
+      return defaultProcessing(c, window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
-      onHookFailed(window, lParam);
+      onHookFailed(c, window, lParam);
       return 0;
     case MSG_SHOW_FAILURE:
-      onShowFailure(window);
+      onShowFailure(c, window);
       return 0;
     case MSG_HOOK_ATTACHED:
-      g_clockHeld = true;
+      c.clockHeld = true;
       return 0;
     case WM_CLOSE:
       // Also the library's word that it has given the clock back.
-      g_clockHeld = false;
-      if (keepRunningOnClose(wParam)) return 0;
-      return defaultProcessing(window, message, wParam, lParam);
+      c.clockHeld = false;
+      if (keepRunningOnClose(c, wParam)) return 0;
+      return defaultProcessing(c, window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
-      passOnAsRefresh();
-      return defaultProcessing(window, message, wParam, lParam);
+      passOnAsRefresh(c);
+      return defaultProcessing(c, window, message, wParam, lParam);
     default:
-      return defaultProcessing(window, message, wParam, lParam);
+      return defaultProcessing(c, window, message, wParam, lParam);
   }
 }
 
@@ -204,6 +214,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
 // box is shown from the message loop, never from inside a message that
 // Explorer sent, and holds the loop, so there is never a second one.
 bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
+  ControllerState& c = g_controller;
   ControllerOptions options;
   std::u16string weekDayText;
   std::u16string monthText;
@@ -215,21 +226,21 @@ bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
     case SettingsReimport::Told:
       return true;
   }
-  g_options = options;
-  buildCalendarLists(g_options, weekDayText, monthText);
+  c.options = options;
+  buildCalendarLists(c.options, weekDayText, monthText);
   calendarOptionsChanged();
   // Before the takeover the library reads the new import by itself.
-  if (g_clockHeld && g_clockWindow) PostMessageW(g_clockWindow, msgClockReload(), 0, 0);
+  if (c.clockHeld && c.clockWindow) PostMessageW(c.clockWindow, msgClockReload(), 0, 0);
   return false;
 }
 
-bool registerControllerClass() {
+bool registerControllerClass(HINSTANCE instance) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   wc.lpfnWndProc = controllerWindowProc;
-  wc.hInstance = g_instance;
-  wc.hIcon = LoadIconA(g_instance, MAKEINTRESOURCEA(IDI_KVARNEL));
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_KVARNEL));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = CONTROLLER_CLASS;
@@ -262,7 +273,7 @@ const char* bitnessMismatch(HWND clock) {
 // on, ChangeWindowMessageFilter (for the whole process) from Vista on; XP has
 // neither and no integrity levels. Wine ignores integrity levels, so this is
 // seen at work only on Windows.
-void allowExplorersMessages(HWND window) {
+void allowExplorersMessages(HWND window, UINT taskbarCreatedMessage) {
   using FilterForWindow = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
   using FilterForProcess = BOOL(WINAPI*)(UINT, DWORD);
   constexpr DWORD ALLOW_FOR_WINDOW = 1;   // MSGFLT_ALLOW
@@ -284,14 +295,15 @@ void allowExplorersMessages(HWND window) {
   allow(MSG_HOOK_FAILED);
   allow(MSG_HOOK_ATTACHED);
   allow(WM_CLOSE);
-  allow(g_taskbarCreatedMessage);
+  allow(taskbarCreatedMessage);
   for (UINT message : FORWARDED_MOUSE_MESSAGES) allow(message);
 }
 
 }  // namespace
 
 int runController(HINSTANCE instance) {
-  g_instance = instance;
+  ControllerState& c = g_controller;
+  c.instance = instance;
 
   UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
   const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
@@ -305,28 +317,28 @@ int runController(HINSTANCE instance) {
   // nobody to ask about yet, and one of us is enough.
   if (anotherStarted) return 1;
 
-  g_clockWindow = findTrayClock();
-  if (!g_clockWindow) {
+  c.clockWindow = findTrayClock();
+  if (!c.clockWindow) {
     showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
-  if (const char* mismatch = bitnessMismatch(g_clockWindow)) {
+  if (const char* mismatch = bitnessMismatch(c.clockWindow)) {
     showBox(mismatch, ERROR_CAPTION);
     return 1;
   }
 
   // Watched from before the import, so that a save during the start is
   // not missed.
-  startSettingsWatch(SETTINGS_FILE_NAME);
+  startSettingsWatch(c.watch, SETTINGS_FILE_NAME);
   std::u16string weekDayText;
   std::u16string monthText;
-  if (!importSettingsFile(g_options, weekDayText, monthText)) return 1;
-  buildCalendarLists(g_options, weekDayText, monthText);
+  if (!importSettingsFile(c.options, weekDayText, monthText)) return 1;
+  buildCalendarLists(c.options, weekDayText, monthText);
 
-  g_taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);
+  c.taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);
 
   HWND window = nullptr;
-  if (registerControllerClass()) {
+  if (registerControllerClass(instance)) {
     window = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   }
@@ -334,15 +346,15 @@ int runController(HINSTANCE instance) {
     showBox(controllerWindowFailureText().c_str(), ERROR_CAPTION);
     return EXIT_FAILED;
   }
-  g_controllerWindow = window;
-  allowExplorersMessages(window);
+  c.controllerWindow = window;
+  allowExplorersMessages(window, c.taskbarCreatedMessage);
   startHook(window);
 
-  runMessageLoop(reloadSettings);
+  runMessageLoop(c.watch, reloadSettings);
 
-  giveClockBack();
+  giveClockBack(c);
   UnregisterClassA(CONTROLLER_CLASS, instance);
-  return g_exitCode;
+  return c.exitCode;
 }
 
 }  // namespace kvarnel

@@ -17,16 +17,6 @@ namespace {
 constexpr DWORD FOLDER_CHANGES =
     FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE;
 
-struct WatchRuntime {
-  std::u16string path;  // full path, fixed at start: the working folder may change later
-  std::u16string folder;
-  UniqueChangeNotification change;  // none: the file is polled
-  std::uint32_t lastPoll = 0;
-  SettingsWatch watch;
-};
-
-WatchRuntime g_watch;
-
 std::uint32_t now() { return GetTickCount(); }
 
 std::uint64_t joined(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
@@ -92,21 +82,21 @@ FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::str
   return FileRead::Read;
 }
 
-void armFolderWatch(WatchRuntime& w) {
+void armFolderWatch(SettingsWatchRuntime& w) {
   HANDLE change = FindFirstChangeNotificationW(wide(w.folder), FALSE, FOLDER_CHANGES);
   w.change.reset(change == INVALID_HANDLE_VALUE ? nullptr : change);
 }
 
 // A watch that cannot be re-armed (its folder was removed, a network folder
 // went away) gives way to the poll.
-void onFolderChanged(WatchRuntime& w) {
+void onFolderChanged(SettingsWatchRuntime& w) {
   noteFolderChange(w.watch, now());
   if (!FindNextChangeNotification(w.change.get())) w.change.reset();
 }
 
 // Without a folder watch: once a second, the file's stamp, and another try
 // to watch the folder (it may be back).
-void pollIfDue(WatchRuntime& w) {
+void pollIfDue(SettingsWatchRuntime& w) {
   if (w.change) return;
   const std::uint32_t t = now();
   if (t - w.lastPoll < SETTINGS_POLL_MS) return;
@@ -115,14 +105,14 @@ void pollIfDue(WatchRuntime& w) {
   armFolderWatch(w);
 }
 
-std::uint32_t waitMs(const WatchRuntime& w) {
+std::uint32_t waitMs(const SettingsWatchRuntime& w) {
   if (w.change) return waitBeforeNextLook(w.watch, now(), WAIT_FOREVER);
   const std::uint32_t sincePoll = now() - w.lastPoll;
   const std::uint32_t untilPoll = sincePoll >= SETTINGS_POLL_MS ? 0 : SETTINGS_POLL_MS - sincePoll;
   return waitBeforeNextLook(w.watch, now(), untilPoll);
 }
 
-void lookAtFile(WatchRuntime& w, SettingsReload reload) {
+void lookAtFile(SettingsWatchRuntime& w, SettingsReload reload) {
   FileStamp stamp;
   std::string bytes;
   const FileRead read = readSettingsFile(w.path, stamp, bytes);
@@ -147,8 +137,7 @@ bool drainMessages() {
 
 }  // namespace
 
-void startSettingsWatch(const wchar_t* fileName) {
-  WatchRuntime& w = g_watch;
+void startSettingsWatch(SettingsWatchRuntime& w, const wchar_t* fileName) {
   // Room for long paths too; a longer one is not watched, the start goes on.
   wchar_t full[MAX_PATH * 4] = {};
   wchar_t* namePart = nullptr;
@@ -169,8 +158,7 @@ void startSettingsWatch(const wchar_t* fileName) {
 // MWMO_INPUTAVAILABLE: a message that came before the wait (seen by an
 // earlier peek but left in the queue) ends the wait too, so none waits for
 // the next one.
-void runMessageLoop(SettingsReload reload) {
-  WatchRuntime& w = g_watch;
+void runMessageLoop(SettingsWatchRuntime& w, SettingsReload reload) {
   const bool watching = !w.path.empty();
   for (;;) {
     if (watching) {

@@ -2,14 +2,28 @@
 // so that a saved file reaches the running clock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "controller/settings_watch.h"
+#include "shared/win_handles_win.h"
+
 namespace kvarnel {
+
+// The watch on the settings file as the message loop runs it. One lives in
+// the controller's state; startSettingsWatch fills it in.
+struct SettingsWatchRuntime {
+  std::u16string path;  // full path, fixed at start: the working folder may change later
+  std::u16string folder;
+  UniqueChangeNotification change;  // none: the file is polled
+  std::uint32_t lastPoll = 0;
+  SettingsWatch watch;
+};
 
 // Remembers the settings file's full path (`fileName` in the working
 // folder) and starts watching its folder. Call it before the start imports
 // the file: the file as read here is what later changes are compared with.
-void startSettingsWatch(const wchar_t* fileName);
+void startSettingsWatch(SettingsWatchRuntime& w, const wchar_t* fileName);
 
 // Takes the bytes of a changed settings file and its full path; true when it
 // showed a message box (what was saved while the box was up is looked at
@@ -17,7 +31,8 @@ void startSettingsWatch(const wchar_t* fileName);
 using SettingsReload = bool (*)(const std::string& bytes, const std::u16string& fullPath);
 
 // Runs until WM_QUIT: the thread's messages (the calendar's keys and dialog
-// navigation first), the folder's changes and the looks at the file.
-void runMessageLoop(SettingsReload reload);
+// navigation first), the folder's changes and the looks at the file. A
+// runtime never started (an empty path) watches nothing.
+void runMessageLoop(SettingsWatchRuntime& w, SettingsReload reload);
 
 }  // namespace kvarnel

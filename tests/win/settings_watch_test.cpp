@@ -77,18 +77,19 @@ class SettingsWatchLoop : public ::testing::Test {
     created_.push_back(g_laterPath);
     SetTimer(nullptr, 0, ms, saveLater);
     const UINT_PTR guard = SetTimer(nullptr, 0, 10000, giveUp);
-    runMessageLoop(recordReload);
+    runMessageLoop(watch_, recordReload);
     KillTimer(nullptr, guard);
   }
 
   std::string folder_;
   std::vector<std::string> created_;
+  SettingsWatchRuntime watch_;  // the controller's, fresh for each case
 };
 
 TEST_F(SettingsWatchLoop, ASaveInTheWatchedFolderIsReloaded) {
   writeFile(folder_ + "\\Kvarnel.ini", "cline HH\n");
   created_.push_back(folder_ + "\\Kvarnel.ini");
-  startSettingsWatch(L"Kvarnel.ini");
+  startSettingsWatch(watch_, L"Kvarnel.ini");
   runUntilReload("Kvarnel.ini", "cline HH:mm\n", 300);
   ASSERT_EQ(g_reloads.size(), 1u) << "the loop ended without a reload";
   EXPECT_EQ(g_reloads[0], "cline HH:mm\n");
@@ -97,7 +98,7 @@ TEST_F(SettingsWatchLoop, ASaveInTheWatchedFolderIsReloaded) {
 // A folder that does not exist yet cannot be watched: the file is polled,
 // and once the folder and the file are there the file is reloaded as well.
 TEST_F(SettingsWatchLoop, WithoutAFolderWatchTheFileIsPolled) {
-  startSettingsWatch(L"later\\Kvarnel.ini");
+  startSettingsWatch(watch_, L"later\\Kvarnel.ini");
   runUntilReload("later\\Kvarnel.ini", "cline ss\n", 500);
   ASSERT_EQ(g_reloads.size(), 1u) << "the poll never found the file";
   EXPECT_EQ(g_reloads[0], "cline ss\n");
@@ -106,7 +107,7 @@ TEST_F(SettingsWatchLoop, WithoutAFolderWatchTheFileIsPolled) {
 // The working folder changes after the start (a file dialog may change it):
 // the file watched is still the one of the start.
 TEST_F(SettingsWatchLoop, TheFileOfTheStartIsWatchedWhereverTheWorkingFolderGoes) {
-  startSettingsWatch(L"Kvarnel.ini");
+  startSettingsWatch(watch_, L"Kvarnel.ini");
   char base[MAX_PATH];
   GetTempPathA(MAX_PATH, base);
   ASSERT_TRUE(SetCurrentDirectoryA(base));
