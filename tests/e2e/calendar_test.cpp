@@ -105,6 +105,22 @@ class Calendar : public rig::HookedTest {
     GetWindowRect(window, &r);
     return r;
   }
+  // Keys reach the calendar only while it is the foreground window and its
+  // thread's keyboard focus is on it or one of its buttons.
+  // The X server must agree: the pointer over it and its X window focused
+  // at its place (a window just moved may still stand where it was).
+  static bool waitKeyboardFocus(HWND window, POINT over) {
+    return rig::waitUntil(
+        [&] {
+          GUITHREADINFO info{};
+          info.cbSize = sizeof(info);
+          return GetForegroundWindow() == window &&
+                 GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+                 (info.hwndFocus == window || IsChild(window, info.hwndFocus)) &&
+                 rig::pointerAndFocusOn(window, over);
+        },
+        WAIT_MS);
+  }
   // Waits for the title the dialog's thread sets after a button or wheel.
   static bool waitTitle(HWND window, const std::string& title) {
     return rig::waitUntil([&] { return utf8Title(window) == title; }, WAIT_MS);
@@ -257,13 +273,12 @@ TEST_F(Calendar, DrivenFromTheKeyboard) {
   startHooked();
   HWND window = clickAndWaitShown();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(rig::waitUntil([&] { return GetForegroundWindow() == window; }, WAIT_MS))
-      << "the calendar never came to the foreground, so no key can reach it";
-
   // Without a window manager the X focus follows the pointer: keys go to
   // the window under it, as if the user had moved the mouse there.
   const RECT shown = windowRect(window);
   const POINT over{(shown.left + shown.right) / 2, shown.top + 20};
+  ASSERT_TRUE(waitKeyboardFocus(window, over))
+      << "the calendar never came to the foreground, so no key can reach it";
   struct Step {
     const char* keys;
     int monthsFromNow;
@@ -278,13 +293,15 @@ TEST_F(Calendar, DrivenFromTheKeyboard) {
       {"shift+Tab space", -26},
   };
   for (const Step& s : steps) {
-    ASSERT_TRUE(rig::typeKeys(s.keys, over));
+    ASSERT_TRUE(waitKeyboardFocus(window, over)) << s.keys << ": the calendar lost the keyboard";
+    ASSERT_TRUE(rig::typeKeys(s.keys, over)) << s.keys;
     EXPECT_TRUE(waitTitle(window, titleFromNow(ENGLISH_MONTHS, s.monthsFromNow)))
         << s.keys << ": " << utf8Title(window);
   }
 
   // Esc hides the calendar and stores its position, as a second click does.
   SetWindowPos(window, nullptr, 240, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitKeyboardFocus(window, {240 + 20, 150 + 20}));
   ASSERT_TRUE(rig::typeKeys("Escape", {240 + 20, 150 + 20}));
   ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS)) << "Esc left the calendar shown";
   int x = 0, y = 0;
@@ -306,8 +323,8 @@ TEST_F(Calendar, AltF4HidesAndStores) {
   startHooked();
   HWND window = clickAndWaitShown();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(rig::waitUntil([&] { return GetForegroundWindow() == window; }, WAIT_MS));
   SetWindowPos(window, nullptr, 260, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitKeyboardFocus(window, {260 + 20, 170 + 20}));
   ASSERT_TRUE(rig::typeKeys("alt+F4", {260 + 20, 170 + 20}));
   ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS)) << "Alt+F4 left the calendar shown";
   EXPECT_TRUE(IsWindow(window));

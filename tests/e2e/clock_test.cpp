@@ -273,14 +273,37 @@ TEST_F(Clock, InLightModeTheTextIsDarkOnTheLightTaskbarAndTheClockAsLarge) {
 
   setMode(Mode::LIGHT);
   startWith(settings, "--no-refresh --look test-light");
-  EXPECT_TRUE(showsTextIn(BLACK, WHITE)) << "light mode: black text from the start";
+  // The clock's place in the notification area, read anew: the layout after
+  // the takeover may still move it.
+  auto clockTop = [&] {
+    RECT clockRect{}, notifyRect{};
+    GetWindowRect(bar.clock, &clockRect);
+    GetWindowRect(bar.notify, &notifyRect);
+    return clockRect.top - notifyRect.top;
+  };
+  auto lightGradientLeftOfTheText = [&](const rig::ScreenPixels& shot) {
+    const int top = clockTop();
+    for (int y = 0; y < shot.height; ++y) {
+      if (shot.at(0, y) != screenColour(standin::lightNotifyBackground(top + y))) return false;
+    }
+    return shot.height > 0;
+  };
+  // The stand-in's own clock is black on grey in this look too: until our
+  // first paint after the takeover lands, the screen still shows it. Only
+  // black text on the light gradient is ours.
+  EXPECT_TRUE(rig::waitUntil(
+      [&] {
+        rig::ScreenPixels shot = rig::readWindow(bar.clock);
+        return countPixels(shot, BLACK) > 5 && countPixels(shot, WHITE) == 0 && lightGradientLeftOfTheText(shot);
+      },
+      WAIT_MS))
+      << "light mode: black text on the light taskbar from the start";
   EXPECT_EQ(lastAnswer(), darkAnswer) << "the colours change, the size does not";
   // Left of the text the light taskbar's own gradient.
   rig::ScreenPixels shot = rig::readWindow(bar.clock);
-  RECT clockRect{}, notifyRect{};
-  GetWindowRect(bar.clock, &clockRect);
-  GetWindowRect(bar.notify, &notifyRect);
-  int top = clockRect.top - notifyRect.top;
+  EXPECT_GT(countPixels(shot, BLACK), 5);
+  EXPECT_EQ(countPixels(shot, WHITE), 0);
+  const int top = clockTop();
   for (int y = 0; y < shot.height; ++y) {
     EXPECT_EQ(shot.at(0, y), screenColour(standin::lightNotifyBackground(top + y))) << "row " << y;
   }

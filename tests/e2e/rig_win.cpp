@@ -1,6 +1,7 @@
 #include "tests/e2e/rig_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "shared/protocol.h"
 #include "shared/tray_windows_win.h"
@@ -11,7 +12,9 @@ namespace rig {
 
 namespace {
 constexpr DWORD POLL_MS = 20;
-constexpr DWORD START_TIMEOUT_MS = 15000;
+// Generous: only a stand-in that never comes up waits this long.
+constexpr DWORD START_TIMEOUT_MS = 120000;
+constexpr DWORD KEYS_TIMEOUT_MS = 30000;
 
 void pumpMessages() {
   MSG msg;
@@ -118,20 +121,45 @@ bool Taskbar::exercise(standin::Exercise what, int times) const {
   return SendMessageTimeoutA(taskbar, standin::STANDIN_EXERCISE, what, times, SMTO_NORMAL, 120000, &result) != 0;
 }
 
+namespace {
+
+bool isWineExplorer(DWORD pid) {
+  kvarnel::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  char path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  if (!process || !QueryFullProcessImageNameA(process.get(), 0, path, &size)) return false;
+  const std::string name(path, size);
+  const std::string tail = "\\explorer.exe";
+  return name.size() >= tail.size() && lstrcmpiA(name.c_str() + name.size() - tail.size(), tail.c_str()) == 0;
+}
+
+}  // namespace
+
 bool startTaskbar(Taskbar& t, const std::string& arguments) {
   standin::hideWineTray();
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
-  return waitUntil(
+  // The stand-in's windows, or its end: a loaded machine may take many
+  // seconds to start a Wine process, and a stand-in that died never makes
+  // them. Wine's explorer, started with the first program of the
+  // wineserver, may make its own Shell_TrayWnd only now, after the rename
+  // above: a taskbar of another process is renamed as it turns up.
+  const bool found = waitUntil(
       [&] {
         HWND bar = kvarnel::findTaskbar();
         DWORD pid = 0;
-        if (!bar || (GetWindowThreadProcessId(bar, &pid), pid != t.process.id())) return false;
+        if (bar) GetWindowThreadProcessId(bar, &pid);
+        if (bar && pid != t.process.id()) {
+          if (isWineExplorer(pid)) SetWindowTextA(bar, "wine-explorer-tray");
+          return false;
+        }
+        if (!bar) return !t.process.running();
         t.taskbar = bar;
         t.notify = kvarnel::findNotifyArea(bar);
         t.clock = kvarnel::findClock(t.notify);
         return t.clock != nullptr;
       },
       START_TIMEOUT_MS);
+  return found && t.clock != nullptr;
 }
 
 bool startKvarnel(Process& process, const std::string& workingDir) {
@@ -212,13 +240,21 @@ MessageBoxSeen waitForMessageBox(const char* caption, DWORD ms) {
   return seen;
 }
 
-bool typeKeys(const std::string& keys, POINT over) {
-  // Wine starts the Unix program but cannot wait for it: the handle it gives
-  // never signals. Keys are waited for by what they do.
-  // The pointer's nudge after the keys: Wine leaves the last X events of a
-  // burst unread until another event arrives.
-  std::string line = "/usr/bin/xdotool mousemove --sync " + std::to_string(over.x) + " " +
-                     std::to_string(over.y) + " key " + keys + " mousemove_relative --sync 1 1";
+namespace {
+
+// Runs `commands` through the Unix shell and waits for their end. Wine
+// starts the Unix program but cannot wait for it: the handle it gives never
+// signals. So the shell leaves its output in a file of the prefix's drive C:
+// (a loaded machine may take seconds); returns that output, or false.
+bool runUnix(const std::string& commands, std::string& output) {
+  static int serial = 0;
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (!prefix) return false;
+  const std::string name = "kvarnel-unix-" + std::to_string(++serial);
+  const std::string here = "C:\\" + name;
+  DeleteFileA(here.c_str());
+  std::string line = "/bin/sh -c \"(" + commands + ") > '" + prefix + "/drive_c/" + name + ".part' 2>&1; mv '" +
+                     prefix + "/drive_c/" + name + ".part' '" + prefix + "/drive_c/" + name + "'\"";
   STARTUPINFOA si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
@@ -227,7 +263,74 @@ bool typeKeys(const std::string& keys, POINT over) {
   }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+  if (!waitUntil([&] { return GetFileAttributesA(here.c_str()) != INVALID_FILE_ATTRIBUTES; }, KEYS_TIMEOUT_MS)) {
+    return false;
+  }
+  output.clear();
+  if (FILE* f = std::fopen(here.c_str(), "rb")) {
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) output.append(buffer, n);
+    std::fclose(f);
+  }
+  DeleteFileA(here.c_str());
   return true;
+}
+
+long shellValue(const std::string& output, const std::string& name) {
+  const std::string lines = "\n" + output;
+  const std::size_t at = lines.find("\n" + name + "=");
+  return at == std::string::npos ? -1 : std::strtol(lines.c_str() + at + name.size() + 2, nullptr, 10);
+}
+
+// Wine sees a key as down from the X event it has read until the release it
+// has read: while any of these is down the keys sent are not all handled yet.
+bool keysUp() {
+  for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU, VK_LWIN, VK_RWIN}) {
+    if (GetAsyncKeyState(key) & 0x8000) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Moves the pointer to `over` and waits until it is there. Only when it is
+// not there already: xdotool's --sync then waits for a move that never comes.
+std::string movePointer(POINT over) {
+  const std::string x = std::to_string(over.x), y = std::to_string(over.y);
+  return "eval $(/usr/bin/xdotool getmouselocation --shell); [ \\\"$X $Y\\\" = '" + x + " " + y +
+         "' ] || /usr/bin/xdotool mousemove --sync " + x + " " + y;
+}
+
+bool pointerAndFocusOn(HWND window, POINT over) {
+  // As the X server has it, which may lag behind what Wine's calls return.
+  // Without a window manager the X focus follows the pointer: the X window
+  // under the pointer must stand where the window does. Otherwise keys go
+  // elsewhere (an Alt+F4 may close another program).
+  RECT want{};
+  GetWindowRect(window, &want);
+  std::string output;
+  if (!runUnix(movePointer(over) +
+                   "; eval $(/usr/bin/xdotool getmouselocation --shell); /usr/bin/xdotool getwindowgeometry --shell "
+                   "$WINDOW",
+               output)) {
+    return false;
+  }
+  return shellValue(output, "X") == want.left && shellValue(output, "Y") == want.top &&
+         shellValue(output, "WIDTH") == want.right - want.left && shellValue(output, "HEIGHT") == want.bottom - want.top;
+}
+
+bool typeKeys(const std::string& keys, POINT over) {
+  // The next keys must not overtake these (two xdotool runs at once mix their
+  // pointer moves and modifiers). The pointer's nudge after the keys: Wine
+  // leaves the last X events of a burst unread until another event arrives.
+  std::string output;
+  if (!runUnix(movePointer(over) + "; /usr/bin/xdotool key " + keys + " mousemove_relative --sync 1 1", output)) {
+    return false;
+  }
+  // Every modifier released as Wine saw it: a ctrl still held would change
+  // the next keys' meaning.
+  return waitUntil(keysUp, KEYS_TIMEOUT_MS);
 }
 
 void pressButton(HWND box, int id) { SendMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0); }

@@ -101,8 +101,14 @@ ScreenPixels readWindow(HWND window);
 // running Wine) moves the pointer to `over` and sends the keys to the X
 // display; without a window manager they reach the window under the pointer,
 // and Wine hands them to its focus. `keys` are xdotool key names ("Escape",
-// "ctrl+Right"). They are sent in the background: wait for their effect.
+// "ctrl+Right"). Returns once they are all sent and Wine has seen every
+// modifier released (false when that does not happen in time); their effect
+// on the window may still be on its way: wait for it.
 bool typeKeys(const std::string& keys, POINT over);
+// Moves the pointer to `over` and tells whether the X server has the pointer
+// there and its keyboard focus on `window` where Wine has it: only then do
+// typed keys reach it.
+bool pointerAndFocusOn(HWND window, POINT over);
 
 // Reports of the message spy: every message the controller window and the
 // taskbar's clock window received.
