@@ -127,7 +127,12 @@ bool isWineExplorer(DWORD pid) {
   kvarnel::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   char path[MAX_PATH] = {};
   DWORD size = MAX_PATH;
-  if (!process || !QueryFullProcessImageNameA(process.get(), 0, path, &size)) return false;
+  // Looked up at run time: the 32-bit tree is built for XP's headers, which
+  // lack it; Wine has it in both.
+  using QueryImageName = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+  auto queryImageName = reinterpret_cast<QueryImageName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA")));
+  if (!process || !queryImageName || !queryImageName(process.get(), 0, path, &size)) return false;
   const std::string name(path, size);
   const std::string tail = "\\explorer.exe";
   return name.size() >= tail.size() && lstrcmpiA(name.c_str() + name.size() - tail.size(), tail.c_str()) == 0;
