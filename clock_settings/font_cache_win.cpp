@@ -136,20 +136,24 @@ int windowDpi(HWND window) {
     const UINT dpi = window ? function(window) : 0;
     if (dpi > 0) return static_cast<int>(dpi);
   }
-  WindowDc screen(nullptr);
-  return screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  // Without a per-window DPI the screen's changes only at signing in, so it
+  // is read once rather than on every size query.
+  static int screenDpi = 0;
+  if (screenDpi <= 0) {
+    WindowDc screen(nullptr);
+    screenDpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  }
+  return screenDpi;
 }
 
-// The painter selects a line's font only while it paints or measures, so no
-// font being replaced here is selected anywhere.
+// The painter keeps a line's font selected between paints: it is asked to
+// select its own font back before any font is replaced here.
 bool useFontDpi(int dpi) {
   ClockSettings& s = clockSettings();
   if (dpi <= 0 || dpi == s.fontDpi) return false;
   WindowDc screen(nullptr);
   if (!screen) return false;
   s.fontDpi = dpi;
-  // The old fonts are deleted as they are made again: none may stay
-  // selected in the painter's work context.
   if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (const auto& font : s.fonts) {
     if (font) remakeFont(*font, screen.get(), dpi);

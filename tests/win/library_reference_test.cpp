@@ -79,25 +79,24 @@ bool pumpUntilEnded(HANDLE thread, DWORD ms) {
   return false;
 }
 
-TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
-  standin::hideWineTray();
-  stub_taskbar::registerClass(CONTROLLER_CLASS, controllerProc);
-  stub_taskbar::registerClasses();
-  const stub_taskbar::Windows windows = stub_taskbar::build(3);
-  HWND taskbar = windows.taskbar;
-  HWND clock = windows.clock;
-  ASSERT_TRUE(clock);
-
-  ASSERT_FALSE(libraryLoaded());
-  HMODULE library = LoadLibraryA(KVARNEL_HOOK_FILE);
-  ASSERT_TRUE(library);
-  g_startHook = reinterpret_cast<StartHook>(reinterpret_cast<void (*)()>(GetProcAddress(library, "startHook")));
-  ASSERT_TRUE(g_startHook);
-
-  g_controllerReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+// The library loaded at run time, a controller thread with its hook, and the
+// takeover that the clock's first message brings.
+struct InProcessTakeover {
+  HMODULE library = nullptr;
+  HANDLE controller = nullptr;
   DWORD controllerId = 0;
-  HANDLE controller = CreateThread(nullptr, 0, controllerThread, nullptr, 0, &controllerId);
-  ASSERT_TRUE(controller);
+};
+
+void takeOverInProcess(HWND clock, InProcessTakeover& t) {
+  t.library = LoadLibraryA(KVARNEL_HOOK_FILE);
+  ASSERT_TRUE(t.library);
+  g_startHook = reinterpret_cast<StartHook>(reinterpret_cast<void (*)()>(GetProcAddress(t.library, "startHook")));
+  g_endHook = reinterpret_cast<EndHook>(reinterpret_cast<void (*)()>(GetProcAddress(t.library, "endHook")));
+  ASSERT_TRUE(g_startHook && g_endHook);
+  g_attached = 0;
+  g_controllerReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  t.controller = CreateThread(nullptr, 0, controllerThread, nullptr, 0, &t.controllerId);
+  ASSERT_TRUE(t.controller);
   ASSERT_EQ(WaitForSingleObject(g_controllerReady, 10000), WAIT_OBJECT_0);
   ASSERT_TRUE(g_hooked);
 
@@ -111,6 +110,23 @@ TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
   // posted to the controller's thread.
   EXPECT_NE(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
   ASSERT_TRUE(pumpUntil([] { return g_attached == 1; }, 10000));
+}
+
+TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
+  standin::hideWineTray();
+  stub_taskbar::registerClass(CONTROLLER_CLASS, controllerProc);
+  stub_taskbar::registerClasses();
+  const stub_taskbar::Windows windows = stub_taskbar::build(3);
+  HWND taskbar = windows.taskbar;
+  HWND clock = windows.clock;
+  ASSERT_TRUE(clock);
+
+  ASSERT_FALSE(libraryLoaded());
+  InProcessTakeover t;
+  ASSERT_NO_FATAL_FAILURE(takeOverInProcess(clock, t));
+  HMODULE library = t.library;
+  HANDLE controller = t.controller;
+  const DWORD controllerId = t.controllerId;
 
   // Our own reference goes: the library stays, held by itself.
   FreeLibrary(library);
@@ -160,24 +176,11 @@ TEST(LibraryReference, ASubclassAfterOursKeepsTheLibraryAndThePassThrough) {
   HWND clock = windows.clock;
   ASSERT_TRUE(clock);
 
-  HMODULE library = LoadLibraryA(KVARNEL_HOOK_FILE);
-  ASSERT_TRUE(library);
-  g_startHook = reinterpret_cast<StartHook>(reinterpret_cast<void (*)()>(GetProcAddress(library, "startHook")));
-  g_endHook = reinterpret_cast<EndHook>(reinterpret_cast<void (*)()>(GetProcAddress(library, "endHook")));
-  ASSERT_TRUE(g_startHook && g_endHook);
-  g_attached = 0;
-  g_controllerReady = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  DWORD controllerId = 0;
-  HANDLE controller = CreateThread(nullptr, 0, controllerThread, nullptr, 0, &controllerId);
-  ASSERT_TRUE(controller);
-  ASSERT_EQ(WaitForSingleObject(g_controllerReady, 10000), WAIT_OBJECT_0);
-  ASSERT_TRUE(g_hooked);
-  PostMessageA(clock, WM_NULL, 0, 0);
-  MSG msg;
-  GetMessageA(&msg, nullptr, 0, 0);
-  DispatchMessageA(&msg);
-  EXPECT_NE(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
-  ASSERT_TRUE(pumpUntil([] { return g_attached == 1; }, 10000));
+  InProcessTakeover t;
+  ASSERT_NO_FATAL_FAILURE(takeOverInProcess(clock, t));
+  HMODULE library = t.library;
+  HANDLE controller = t.controller;
+  const DWORD controllerId = t.controllerId;
 
   WNDPROC ours = procOf(clock);
   ASSERT_NE(ours, stub_taskbar::clockProc);
