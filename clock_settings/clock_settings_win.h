@@ -30,6 +30,15 @@ struct ClockLine {
   std::u16string text;       // latest expansion of `format`
   std::u16string format;
   int effect = 0;            // 0 none, 1 shadow, 2 engrave, 3 emboss
+  int zone = -1;             // its entry of ClockSettings::zones; -1: the computer's own time
+};
+
+// A zone some texts show, and its wall clock as last taken.
+struct ZoneClock {
+  std::u16string name;  // as stored
+  bool known = false;   // this Windows lists it; otherwise its texts show the local time
+  std::tm time{};
+  int offsetMinutes = 0;
 };
 
 struct ClockSettings {
@@ -46,6 +55,8 @@ struct ClockSettings {
   void (*beforeFontsRelease)() = nullptr;
   ClockMargins margins;
   std::tm clockTime{};
+  int localOffsetMinutes = 0;  // of clockTime from UTC
+  std::vector<ZoneClock> zones;  // by zone entry (zone_N)
   bool redrawEveryTick = false;
   bool themeActive = true;
   // Windows' light mode: the taskbar is light and wants dark text. It
@@ -60,6 +71,16 @@ ClockSettings& clockSettings();
 
 void loadSettings();
 void releaseSettings();
+
+// Takes the local time and every zone's wall clock at `utcSeconds` (since
+// 1970-01-01 UTC) when what any text shows changes, comparing to the second
+// while seconds are shown. True when they were taken.
+bool takeClockTime(const std::tm& local, long long utcSeconds);
+// The time and the zones' rules changed: the next tick takes the time anew.
+void forgetClockTime();
+// The time a text shows and its offset from UTC: its zone's where this
+// Windows knows the zone, else the local time.
+const std::tm& lineTime(const ClockLine& line, int& offsetMinutes);
 void releaseFont(FontSpec* font);
 bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage);
 // None only when memory for the line cannot be had.

@@ -10,8 +10,11 @@
 #include "clock_settings/row_spacing.h"
 #include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/civil_time.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
+#include "shared/time_zones_win.h"
+#include "clock_render/time_refresh.h"
 
 namespace kvarnel {
 
@@ -74,8 +77,12 @@ void readRows(HKEY key) {
     readLine(key, u'l', row);
     readLine(key, u'c', row);
     readLine(key, u'r', row);
+    std::u16string zones;
+    const bool zoned = readString(key, rowValueName(u'z', row).c_str(), zones);
     for (std::size_t i = s.lines.size() - 3; i < s.lines.size(); ++i) {
-      if (s.lines[i]) formatUnits += s.lines[i]->format.size();
+      if (!s.lines[i]) continue;
+      formatUnits += s.lines[i]->format.size();
+      if (zoned) s.lines[i]->zone = decodeRowZone(zones, static_cast<int>(i % 3));
     }
     int space = 0;
     if (readDword(key, rowValueName(u'v', row).c_str(), space)) setRowSpacing(s.rowSpacing, row, space);
@@ -107,10 +114,30 @@ void readLists(HKEY key) {
   readList(key, VALUE_MONTHS, s.months);
 }
 
+// Only the zones the texts show are read, each once; a missing entry or a
+// zone this Windows does not know shows the local time.
+void readZones(HKEY key) {
+  ClockSettings& s = g_settings;
+  int last = -1;
+  for (const auto& line : s.lines) {
+    if (line && line->zone > last) last = line->zone;
+  }
+  s.zones.clear();
+  s.zones.resize(static_cast<std::size_t>(last + 1));
+  for (const auto& line : s.lines) {
+    if (!line || line->zone < 0) continue;
+    ZoneClock& zone = s.zones[static_cast<std::size_t>(line->zone)];
+    if (!zone.name.empty()) continue;
+    if (readString(key, zoneValueName(line->zone).c_str(), zone.name)) zone.known = zoneKnown(zone.name);
+  }
+}
+
 void takeLocalTime() {
   std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
-  if (local) g_settings.clockTime = *local;
+  if (!local) return;
+  forgetClockTime();
+  takeClockTime(*local, static_cast<long long>(now));
 }
 
 }  // namespace
@@ -187,6 +214,7 @@ void loadSettings() {
   releaseSettings();
   s.lines.clear();
   s.rowSpacing.clear();
+  s.zones.clear();
   // Out of memory part way: the clock keeps what was read so far.
   try {
     if (key) {
@@ -200,8 +228,14 @@ void loadSettings() {
     readMargins(key.get());
     try {
       readLists(key.get());
+      readZones(key.get());
     } catch (...) {
+      s.zones.clear();  // no memory for the zones: their texts show the local time
     }
+  }
+  // Without an entry for its zone a text shows the local time.
+  for (const auto& line : s.lines) {
+    if (line && line->zone >= static_cast<int>(s.zones.size())) line->zone = -1;
   }
   try {
     makeRuntimeNames(s.runtimeNames);
@@ -211,6 +245,49 @@ void loadSettings() {
   takeLocalTime();
   key.reset();
   checkTheme();
+}
+
+bool takeClockTime(const std::tm& local, long long utcSeconds) {
+  ClockSettings& s = g_settings;
+  const bool secondsShown = s.redrawEveryTick;
+  bool changed = tickRefreshes(s.clockTime, local, secondsShown);
+  // Each zone's clock is taken on every tick: a zone's day, or its offset
+  // at a change of its own summer time, need not change with the local one.
+  for (ZoneClock& zone : s.zones) {
+    if (!zone.known) continue;
+    std::tm time{};
+    int offset = 0;
+    if (!zoneWallClock(zone.name, utcSeconds, time, offset)) {
+      time = local;
+      offset = offsetMinutes(local, utcSeconds);
+    }
+    changed = changed || tickRefreshes(zone.time, time, secondsShown) || offset != zone.offsetMinutes;
+    zone.time = time;
+    zone.offsetMinutes = offset;
+  }
+  if (!changed) return false;
+  s.clockTime = local;
+  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
+  return true;
+}
+
+void forgetClockTime() {
+  ClockSettings& s = g_settings;
+  forgetZoneRules();
+  forgetShownTime(s.clockTime);
+  for (ZoneClock& zone : s.zones) forgetShownTime(zone.time);
+}
+
+const std::tm& lineTime(const ClockLine& line, int& offsetMinutes) {
+  const ClockSettings& s = g_settings;
+  if (line.zone >= 0 && static_cast<std::size_t>(line.zone) < s.zones.size() &&
+      s.zones[static_cast<std::size_t>(line.zone)].known) {
+    const ZoneClock& zone = s.zones[static_cast<std::size_t>(line.zone)];
+    offsetMinutes = zone.offsetMinutes;
+    return zone.time;
+  }
+  offsetMinutes = s.localOffsetMinutes;
+  return s.clockTime;
 }
 
 void releaseSettings() {

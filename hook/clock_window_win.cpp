@@ -80,6 +80,7 @@ LRESULT onGetSize(HWND window) {
 // that place the next tick.
 struct TimeNow {
   std::tm local{};
+  long long seconds = 0;  // since 1970-01-01 UTC
   unsigned millisecond = 0;
   bool valid = false;
 };
@@ -91,6 +92,7 @@ TimeNow readTimeNow() {
       (static_cast<unsigned long long>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
   TimeNow now;
   now.millisecond = clock.millisecond;
+  now.seconds = clock.seconds;
   const std::time_t seconds = static_cast<std::time_t>(clock.seconds);
   if (const std::tm* local = std::localtime(&seconds)) {
     now.local = *local;
@@ -104,16 +106,16 @@ TimeNow readTimeNow() {
 // few milliseconds after the next second boundary, so that the shown second
 // turns with the true one and never drifts.
 void onClockTick(HWND window) {
-  ClockSettings& s = clockSettings();
   const TimeNow now = readTimeNow();
   SetTimer(window, CLOCK_TIMER_ID, nextTickDelay(now.millisecond), nullptr);
-  if (!now.valid || !tickRefreshes(s.clockTime, now.local, s.redrawEveryTick)) return;
-  s.clockTime = now.local;
-  invalidate(window);
+  if (now.valid && takeClockTime(now.local, now.seconds)) invalidate(window);
 }
 
+// A new system time or time zone, or new rules for the zones (an update of
+// Windows' zones comes as a setting change): the rules are read again and
+// the time is taken at once.
 void onTimeChange(HWND window) {
-  forgetShownTime(clockSettings().clockTime);
+  forgetClockTime();
   onClockTick(window);
 }
 
@@ -205,6 +207,9 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       onThemeMayHaveChanged(window);
       return 0;
     case WM_SETTINGCHANGE:
+      onTimeChange(window);
+      onThemeMayHaveChanged(window);
+      return 0;
     case WM_WINDOWPOSCHANGING:
       onThemeMayHaveChanged(window);
       return 0;

@@ -14,6 +14,7 @@
 #include "settings_import/check_output.h"
 #include "settings_import/rejection_message.h"
 #include "settings_import/settings_check.h"
+#include "shared/civil_time.h"
 
 namespace {
 
@@ -127,11 +128,20 @@ int run(const std::vector<std::string>& arguments) {
   CheckOptions options;
   options.brief = args.brief;
   if (!args.noMeasure) options.measurer = platformClockMeasurer();
+  options.zones = platformZones();
   if (args.haveMoment) {
+    // The moment is the computer's local time; its instant is what the
+    // texts in other zones show.
     options.now = args.moment;
+    std::tm moment = args.moment;
+    moment.tm_isdst = -1;
+    const std::time_t instant = std::mktime(&moment);
+    options.utcNow = instant != static_cast<std::time_t>(-1) ? static_cast<long long>(instant)
+                                                             : wallClockSeconds(args.moment);
   } else {
     std::time_t now = std::time(nullptr);
     if (const std::tm* t = std::localtime(&now)) options.now = *t;
+    options.utcNow = static_cast<long long>(now);
   }
   int result = CHECK_NO_FILE;
   std::FILE* file = openForReading(name);

@@ -20,6 +20,8 @@ const MessageText MESSAGES[] = {
     {MessageId::RowPastLimit, Severity::Error, "this would be clock row {1}, past the limit of {2} rows"},
     {MessageId::FontPastLimit, Severity::Error,
      "a font past the limit of {1} different fonts (the clock reads font_0 to font_{2})"},
+    {MessageId::ZonePastLimit, Severity::Error,
+     "a zone past the limit of {1} different zones (the clock reads zone_0 to zone_{2})"},
     {MessageId::LineTooLong, Severity::Error, "the line is longer than {1} bytes; only a comment may be that long"},
     {MessageId::LineRejected, Severity::Error, "the line is rejected"},
     {MessageId::ReadFailed, Severity::Error, "the file cannot be read past here"},
@@ -92,6 +94,9 @@ const MessageText MESSAGES[] = {
     {MessageId::MarginLarge, Severity::Warning,
      "{1} pixels push the rest of the taskbar's notification area off the screen; a margin or a row spacing is a "
      "few pixels (the default margin is 4)"},
+    {MessageId::UnknownZone, Severity::Warning,
+     "\"{1}\" is no time zone Windows knows; its texts show the computer's own time; give a zone's name as "
+     "Windows lists it (as UTC or W. Europe Standard Time)"},
     {MessageId::NothingToImport, Severity::Warning, NOTHING_TO_IMPORT},
     {MessageId::NoClockRows, Severity::Warning, "no clock rows; the clock shows its default row (H:mm)"},
     {MessageId::TextCut, Severity::Warning,
@@ -115,6 +120,9 @@ const MessageText MESSAGES[] = {
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
+    {MessageId::ZoneNotComputed, Severity::Note,
+     "the rows show the computer's own time for texts in other zones: their times are shown on Windows by "
+     "KvarnelCheck.exe, and by scripts/preview.sh"},
 
     {MessageId::UnknownOption, Severity::Error, "unknown option \"{1}\""},
     {MessageId::BadMoment, Severity::Error, "--at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"{1}\""},

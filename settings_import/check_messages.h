@@ -24,6 +24,7 @@ enum class MessageId {
   ListExtraText,
   RowPastLimit,
   FontPastLimit,
+  ZonePastLimit,
   LineTooLong,
   LineRejected,
   ReadFailed,
@@ -62,6 +63,7 @@ enum class MessageId {
   FontCodePageLow,
   FontCodePageHigh,
   MarginLarge,
+  UnknownZone,
   NothingToImport,
   NoClockRows,
   TextCut,
@@ -77,6 +79,7 @@ enum class MessageId {
   ReadAsAnsi,
   HeightNotMeasured,
   HeightFailed,
+  ZoneNotComputed,
   // The command line and the program itself.
   UnknownOption,
   BadMoment,

@@ -140,7 +140,7 @@ bool mayHoldLeftovers(KeyWriter& writer) {
 // Row and font values that earlier imports wrote and this one does not write
 // again. Found by listing the key, so that neither a stored count nor a
 // guess of how many there might be decides what goes.
-void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount) {
+void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount, std::size_t zoneCount) {
   std::vector<std::u16string> leftovers;
   std::vector<wchar_t> name(VALUE_NAME_UNITS);
   for (DWORD index = 0;; ++index) {
@@ -149,7 +149,7 @@ void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount) {
     if (status == ERROR_MORE_DATA) continue;  // too long to be one of ours
     if (status != ERROR_SUCCESS) break;
     std::u16string value(reinterpret_cast<const char16_t*>(name.data()), length);
-    if (isLeftoverValue(value, rowCount, fontCount)) leftovers.push_back(std::move(value));
+    if (isLeftoverValue(value, rowCount, fontCount, zoneCount)) leftovers.push_back(std::move(value));
   }
   // Deleting while listing would shift the indexes under the listing.
   for (const std::u16string& value : leftovers) deleteValue(key, value.c_str());
@@ -160,6 +160,15 @@ void writeRows(KeyWriter& writer, const ClockRows& rows, int count) {
     writeRowText(writer, u'l', k, rows.texts[ALIGN_LEFT]);
     writeRowText(writer, u'r', k, rows.texts[ALIGN_RIGHT]);
     writeRowText(writer, u'c', k, rows.texts[ALIGN_CENTRE]);
+    // Only rows with a text in another zone store their zones: a key of
+    // local rows reads as an older import wrote it.
+    const std::u16string zones = rowZones(rows, k);
+    const std::u16string zoneName = rowValueName(u'z', k);
+    if (!zones.empty()) {
+      writer.string(zoneName, zones);
+    } else {
+      deleteValue(writer.key, zoneName.c_str());
+    }
     std::u16string name = rowValueName(u'v', k);
     std::size_t row = static_cast<std::size_t>(k);
     if (row < rows.spacing.size() && rows.spacing[row] != 0) {
@@ -249,7 +258,7 @@ bool storeSettings(const ImportPlan& plan) {
   for (const ImmediateWrite& write : plan.writes) performWrite(writer, write);
   writeRows(writer, plan.state.rows, plan.rowCount);
   // Last, once everything this import writes is written.
-  if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
+  if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size(), plan.state.zones.size());
   return true;
 }
 

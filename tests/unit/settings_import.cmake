@@ -35,8 +35,10 @@ add_executable(rejection_tests ${CMAKE_CURRENT_LIST_DIR}/rejection_test.cpp)
 target_link_libraries(rejection_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
 kvarnel_add_test(rejection_tests LABELS unit)
 
-# The checker's report: written as the file is read.
-add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp)
+# The checker's report: written as the file is read; its zones, with a zone
+# source that answers as told.
+add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/check_zones_test.cpp)
 target_link_libraries(check_report_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
 kvarnel_add_test(check_report_tests LABELS unit)
 

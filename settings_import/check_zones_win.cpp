@@ -1,0 +1,15 @@
+// KvarnelCheck.exe asks this Windows for its zones and their rules, as the
+// clock does inside Explorer.
+#include "settings_import/settings_check.h"
+#include "shared/time_zones_win.h"
+
+namespace kvarnel {
+
+ZoneSource platformZones() {
+  ZoneSource zones;
+  zones.names = knownZoneNames;
+  zones.wallClock = zoneWallClock;
+  return zones;
+}
+
+}  // namespace kvarnel

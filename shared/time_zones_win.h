@@ -1,0 +1,40 @@
+// Other time zones' wall clocks, by the names Windows lists its zones under
+// (the key names below the Time Zones key of HKLM's Windows NT
+// CurrentVersion), on every Windows from XP on.
+#pragma once
+
+#include <windows.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace kvarnel {
+
+// Where a zone's rules for a year come from: the system's function for it
+// where Windows has one (Vista SP1 on), else the zone's registry values;
+// or either on its own, so that the two can be compared.
+enum class ZoneRulesSource { Best, YearFunction, Registry };
+
+// The rules of zone `name` (case-blind) for `year`, uncached.
+bool zoneRulesForYear(const std::u16string& name, int year, ZoneRulesSource source,
+                      TIME_ZONE_INFORMATION& rules);
+
+// The zone's local time at `utc`, by the rules of the zone's local year;
+// the rules are cached per zone and year.
+bool zoneLocalTime(const std::u16string& name, const SYSTEMTIME& utc, SYSTEMTIME& local,
+                   ZoneRulesSource source = ZoneRulesSource::Best);
+
+// The zone's wall clock `utcSeconds` after 1970-01-01 00:00 UTC, and how far
+// it is ahead of UTC in minutes. False for a zone this Windows does not know.
+bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& local, int& offset);
+
+// Whether this Windows lists the zone.
+bool zoneKnown(const std::u16string& name);
+// Every zone this Windows lists.
+std::vector<std::u16string> knownZoneNames();
+
+// Drops the cached rules: the system's time or its zones changed.
+void forgetZoneRules();
+
+}  // namespace kvarnel
