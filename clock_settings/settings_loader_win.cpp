@@ -114,22 +114,30 @@ void readLists(HKEY key) {
   readList(key, VALUE_MONTHS, s.months);
 }
 
-// Only the zones the texts show are read, each once; a missing entry or a
-// zone this Windows does not know shows the local time.
+// Only the zones the texts show are read, each once. A text whose entry is
+// missing shows the local time, as does one in a zone this Windows does not
+// know.
 void readZones(HKEY key) {
   ClockSettings& s = g_settings;
-  int last = -1;
-  for (const auto& line : s.lines) {
-    if (line && line->zone > last) last = line->zone;
-  }
   s.zones.clear();
-  s.zones.resize(static_cast<std::size_t>(last + 1));
+  std::vector<bool> read;
   for (const auto& line : s.lines) {
     if (!line || line->zone < 0) continue;
-    ZoneClock& zone = s.zones[static_cast<std::size_t>(line->zone)];
-    if (!zone.name.empty()) continue;
-    if (readString(key, zoneValueName(line->zone).c_str(), zone.name)) zone.known = zoneKnown(zone.name);
+    const std::size_t index = static_cast<std::size_t>(line->zone);
+    if (index >= s.zones.size()) {
+      s.zones.resize(index + 1);
+      read.resize(index + 1, false);
+    }
+    ZoneClock& zone = s.zones[index];
+    if (!read[index]) {
+      read[index] = true;
+      if (readString(key, zoneValueName(line->zone).c_str(), zone.name) && !zone.name.empty()) {
+        zone.known = zoneKnown(zone.name);
+      }
+    }
+    if (zone.name.empty()) line->zone = -1;
   }
+  while (!s.zones.empty() && s.zones.back().name.empty()) s.zones.pop_back();
 }
 
 void takeLocalTime() {

@@ -111,6 +111,24 @@ int checkFile(std::FILE* file, const std::string& name, unsigned codePage, const
   return checkSettings(memoryByteSource(bytes.data(), bytes.size()), name, options, writeOutput);
 }
 
+// The instant at which the computer's clock shows `local`, found with
+// localtime alone (the runtimes of old Windows differ in their mktime):
+// each step moves by what the clock showed too much. A time that a change
+// to summer time skips comes out an hour off, as the clock never shows it.
+long long instantOfLocal(const std::tm& local) {
+  const long long wanted = wallClockSeconds(local);
+  long long instant = wanted;
+  for (int step = 0; step < 4; ++step) {
+    const std::time_t t = static_cast<std::time_t>(instant);
+    const std::tm* shown = std::localtime(&t);
+    if (shown == nullptr) break;
+    const long long over = wallClockSeconds(*shown) - wanted;
+    if (over == 0) break;
+    instant -= over;
+  }
+  return instant;
+}
+
 int run(const std::vector<std::string>& arguments) {
   Arguments args;
   if (!parseArguments(arguments, args)) {
@@ -133,11 +151,7 @@ int run(const std::vector<std::string>& arguments) {
     // The moment is the computer's local time; its instant is what the
     // texts in other zones show.
     options.now = args.moment;
-    std::tm moment = args.moment;
-    moment.tm_isdst = -1;
-    const std::time_t instant = std::mktime(&moment);
-    options.utcNow = instant != static_cast<std::time_t>(-1) ? static_cast<long long>(instant)
-                                                             : wallClockSeconds(args.moment);
+    options.utcNow = instantOfLocal(args.moment);
   } else {
     std::time_t now = std::time(nullptr);
     if (const std::tm* t = std::localtime(&now)) options.now = *t;
