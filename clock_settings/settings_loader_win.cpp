@@ -141,11 +141,11 @@ void readZones(HKEY key) {
 }
 
 void takeLocalTime() {
-  std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (!local) return;
+  const long long now = static_cast<long long>(std::time(nullptr));
+  std::tm local{};
+  if (!localWallClock(now, local)) return;
   forgetClockTime();
-  takeClockTime(*local, static_cast<long long>(now));
+  takeClockTime(local, now);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "hook/hook_state_win.h"
 #include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
+#include "shared/time_zones_win.h"
 
 namespace kvarnel {
 
@@ -93,11 +94,7 @@ TimeNow readTimeNow() {
   TimeNow now;
   now.millisecond = clock.millisecond;
   now.seconds = clock.seconds;
-  const std::time_t seconds = static_cast<std::time_t>(clock.seconds);
-  if (const std::tm* local = std::localtime(&seconds)) {
-    now.local = *local;
-    now.valid = true;
-  }
+  now.valid = localWallClock(clock.seconds, now.local);
   return now;
 }
 

@@ -1,6 +1,8 @@
 // The checker without Windows knows the zones' names from the list kept
 // with the sources, but not their rules: the preview shows the local time
 // for other zones' texts, and says so.
+#include <ctime>
+
 #include "settings_import/settings_check.h"
 #include "settings_import/zone_names.h"
 
@@ -18,11 +20,20 @@ std::vector<std::u16string> listedZoneNames() {
   return names;
 }
 
+bool runtimeLocalClock(long long utcSeconds, std::tm& local) {
+  const std::time_t instant = static_cast<std::time_t>(utcSeconds);
+  const std::tm* shown = std::localtime(&instant);
+  if (shown == nullptr) return false;
+  local = *shown;
+  return true;
+}
+
 }  // namespace
 
 ZoneSource platformZones() {
   ZoneSource zones;
   zones.names = listedZoneNames;
+  zones.localClock = runtimeLocalClock;
   return zones;
 }
 

@@ -9,6 +9,7 @@ ZoneSource platformZones() {
   ZoneSource zones;
   zones.names = knownZoneNames;
   zones.wallClock = zoneWallClock;
+  zones.localClock = localWallClock;
   return zones;
 }
 

@@ -53,11 +53,12 @@ ClockMeasurer platformClockMeasurer();
 
 // What the checker knows of time zones where it runs: the zones' names
 // (KvarnelCheck.exe asks Windows; kvarnel-check knows those of a list kept
-// with the sources), and a zone's wall clock at a moment (null where it
-// cannot be computed).
+// with the sources), a zone's wall clock at a moment (null where it cannot
+// be computed), and the computer's own wall clock as the clock reads it.
 struct ZoneSource {
   std::vector<std::u16string> (*names)() = nullptr;
   bool (*wallClock)(const std::u16string& name, long long utcSeconds, std::tm& local, int& offset) = nullptr;
+  bool (*localClock)(long long utcSeconds, std::tm& local) = nullptr;
 };
 ZoneSource platformZones();
 

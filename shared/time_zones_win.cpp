@@ -241,6 +241,14 @@ bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& lo
   return true;
 }
 
+bool localWallClock(long long utcSeconds, std::tm& local) {
+  const SYSTEMTIME utc = systemTimeOf(brokenDownTime(utcSeconds));
+  SYSTEMTIME shown{};
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, const_cast<SYSTEMTIME*>(&utc), &shown)) return false;
+  local = brokenDownTime(wallClockSeconds(brokenDownOf(shown)));
+  return true;
+}
+
 bool zoneKnown(const std::u16string& name) { return static_cast<bool>(openZoneKey(name)); }
 
 std::vector<std::u16string> knownZoneNames() {

@@ -29,6 +29,12 @@ bool zoneLocalTime(const std::u16string& name, const SYSTEMTIME& utc, SYSTEMTIME
 // it is ahead of UTC in minutes. False for a zone this Windows does not know.
 bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& local, int& offset);
 
+// The computer's own wall clock at `utcSeconds`, by the zone Windows is set
+// to: the same conversion as the zones', and unlike the C runtime's
+// localtime never swayed by a TZ variable in the environment (which the
+// runtime reads by rules of its own). False where Windows cannot convert.
+bool localWallClock(long long utcSeconds, std::tm& local);
+
 // Whether this Windows lists the zone.
 bool zoneKnown(const std::u16string& name);
 // Every zone this Windows lists.
