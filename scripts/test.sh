@@ -16,6 +16,7 @@ passed=0
 failed=0
 finish() {
   echo
+  echo "(took $((SECONDS / 60)) min $((SECONDS % 60)) s)"
   echo "tests: $passed passed, $failed failed"
   [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
   exit $?
@@ -65,6 +66,13 @@ count_ctest() {
   failed=$((failed + bad))
 }
 
+# The fuzzers build their own tree and run for a fixed time each, computing
+# on a core apiece while the Windows tests mostly wait for Wine: they run
+# beside everything else, and their verdict is taken at the end.
+echo "== fuzz (in the background, its output at the end)"
+bash scripts/run-fuzz.sh >build/logs/fuzz.log 2>&1 &
+fuzz_pid=$!
+
 # Native first (fast); the two Windows trees run side by side.
 if is_built native; then
   echo "== test native"
@@ -109,6 +117,9 @@ if bash tests/docs/check_docs.sh; then passed=$((passed + 1)); else failed=$((fa
 # Run through bash like the other checks: a lost run bit must not skip the
 # fuzzers in silence, and a missing script counts as a failure.
 echo "== fuzz"
-if bash scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fuzz_ok=0
+wait "$fuzz_pid" && fuzz_ok=1
+cat build/logs/fuzz.log
+if [ $fuzz_ok -eq 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 finish
