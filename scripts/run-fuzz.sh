@@ -4,6 +4,8 @@
 # working copy of its seed corpus. Exits non-zero when a fuzzer finds a crash,
 # a leak or a sanitizer report, or when the build fails.
 #   run-fuzz.sh [seconds per target]   (default 60, or KVARNEL_FUZZ_SECONDS)
+# Not -e: every fuzzer runs to its end and each verdict is printed, also
+# after another one has failed.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -18,6 +18,8 @@
 #                         the calendar show, held still while the stage runs
 #
 # Every function returns non-zero with a message on stderr when it fails.
+# Sourced, not run: no `set` here, which would change the options of the
+# script that sources it.
 
 # The stand-in's looks: the theme, the light mode and the font smoothing
 # that Windows has by default under each.

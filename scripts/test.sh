@@ -7,7 +7,10 @@
 # for a bounded time. Ends with "tests: N passed, M failed" and a non-zero
 # exit code when anything failed; a tree that does not build counts as one
 # failed test, and its tests are not run.
-# KVARNEL_WERROR=ON (or CI=true) builds with warnings as errors.
+# Warnings are errors, as in the presets and in CI; KVARNEL_WERROR=OFF builds
+# with warnings only (for a look at a work in progress, never for a landing).
+# Not -e: a failure is counted and the next tree or check runs, so that
+# one run reports everything.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -28,10 +31,9 @@ if ! bash scripts/setup.sh; then
   finish
 fi
 
-werror=OFF
+werror=ON
 case "${KVARNEL_WERROR:-}" in
-  ON | on | 1 | true) werror=ON ;;
-  "") [ "${CI:-}" = true ] && werror=ON ;;
+  OFF | off | 0 | false) werror=OFF ;;
 esac
 
 jobs=$(nproc)

@@ -1,5 +1,7 @@
 # Sourced by the scripts that run Windows programs: the Wine settings of the
 # test rig and the demo, and the making of the prepared Wine prefix.
+# Sourced, not run: no `set` here, which would change the options of the
+# script that sources it.
 
 export WINEDEBUG=${WINEDEBUG:--all}
 # Never offer to install Mono or Gecko.

@@ -6,6 +6,7 @@
 # does for a double click, checks the Kvarnel.ini beside the program and
 # waits for Enter, which xdotool presses. /? prints the usage.
 #   checker_console.sh CHECKER_EXE BITS
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 checker=${1:?usage: checker_console.sh CHECKER_EXE BITS}
 bits=${2:?usage: checker_console.sh CHECKER_EXE BITS}
