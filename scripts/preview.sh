@@ -19,6 +19,8 @@
 #                 still (for the widest names: a Wednesday in September)
 #   --tz ZONE     with --at, the computer's time zone as TZ names it
 #                 (Europe/Stockholm, America/New_York); UTC when not given
+# Not -e: the checker's exit codes 1 (warnings) and 2 (errors) are answers
+# that this script reads, not failures.
 set -uo pipefail
 KVARNEL_STAGE_WHO=preview
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/stage.sh"
