@@ -125,17 +125,20 @@ void readLists(HKEY key) {
 void readZones(HKEY key) {
   ClockSettings& s = clockSettings();
   s.zones.clear();
-  std::vector<bool> read;
+  int last = -1;
+  for (const auto& line : s.lines) {
+    if (line && line->zone > last) last = line->zone;
+  }
+  // Each entry read once, the first time a text names it; an entry read
+  // and found missing keeps no name.
+  std::vector<char> read(static_cast<std::size_t>(last + 1), 0);
+  s.zones.resize(read.size());
   for (const auto& line : s.lines) {
     if (!line || line->zone < 0) continue;
     const std::size_t index = static_cast<std::size_t>(line->zone);
-    if (index >= s.zones.size()) {
-      s.zones.resize(index + 1);
-      read.resize(index + 1, false);
-    }
     ZoneClock& zone = s.zones[index];
     if (!read[index]) {
-      read[index] = true;
+      read[index] = 1;
       if (readString(key, zoneValueName(line->zone).c_str(), zone.name) && !zone.name.empty()) {
         zone.known = zoneKnown(zone.name);
       }

@@ -31,7 +31,7 @@ LineValue decodeLineValue(const std::u16string& stored) {
 std::u16string encodeRowZones(const char16_t (&units)[3]) { return std::u16string(units, 3); }
 
 int decodeRowZone(const std::u16string& stored, int alignment) {
-  if (alignment < 0 || static_cast<std::size_t>(alignment) >= stored.size()) return -1;
+  if (alignment < 0 || alignment > 2 || static_cast<std::size_t>(alignment) >= stored.size()) return -1;
   const int unit = stored[static_cast<std::size_t>(alignment)];
   return unit >= 1 && unit <= MAX_ZONE_ENTRIES ? unit - 1 : -1;
 }

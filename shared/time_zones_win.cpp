@@ -12,8 +12,6 @@ namespace {
 
 constexpr wchar_t ZONES_KEY_PATH[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
 constexpr wchar_t DYNAMIC_DST_KEY[] = L"Dynamic DST";
-// Windows' key names are at most 128 units with the terminator.
-constexpr std::size_t ZONE_NAME_UNITS = 128;
 // Rules of a handful of zones over a year or two are all a clock needs; a
 // fuller cache starts again.
 constexpr std::size_t MAX_CACHED_RULES = 64;
@@ -79,6 +77,8 @@ YearRulesFunction yearRulesFunction() {
   return z.yearRules;
 }
 
+}  // namespace
+
 // The zones' key, in the 64-bit view where there is one: the zones are the
 // system's, whatever the bitness of the program that asks.
 UniqueKey openZonesKey() {
@@ -89,6 +89,8 @@ UniqueKey openZonesKey() {
   }
   return zones;
 }
+
+namespace {
 
 UniqueKey openZoneKey(const std::u16string& name) {
   UniqueKey zones = openZonesKey();
@@ -250,21 +252,6 @@ bool localWallClock(long long utcSeconds, std::tm& local) {
 }
 
 bool zoneKnown(const std::u16string& name) { return static_cast<bool>(openZoneKey(name)); }
-
-std::vector<std::u16string> knownZoneNames() {
-  std::vector<std::u16string> names;
-  UniqueKey zones = openZonesKey();
-  if (!zones) return names;
-  wchar_t name[ZONE_NAME_UNITS];
-  for (DWORD index = 0;; ++index) {
-    DWORD length = ZONE_NAME_UNITS;
-    LONG status = RegEnumKeyExW(zones.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (status == ERROR_MORE_DATA) continue;
-    if (status != ERROR_SUCCESS) break;
-    names.emplace_back(reinterpret_cast<const char16_t*>(name), length);
-  }
-  return names;
-}
 
 void forgetZoneRules() { g_zones.cache.clear(); }
 

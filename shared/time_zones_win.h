@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "shared/win_handles_win.h"
+
 namespace kvarnel {
+
+// Windows' zone key names are at most this many units with the terminator.
+constexpr std::size_t ZONE_NAME_UNITS = 128;
 
 // Where a zone's rules for a year come from: the system's function for it
 // where Windows has one (Vista SP1 on), else the zone's registry values;
@@ -35,9 +40,11 @@ bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& lo
 // runtime reads by rules of its own). False where Windows cannot convert.
 bool localWallClock(long long utcSeconds, std::tm& local);
 
+// The key that lists this Windows' zones, or none.
+UniqueKey openZonesKey();
 // Whether this Windows lists the zone.
 bool zoneKnown(const std::u16string& name);
-// Every zone this Windows lists.
+// Every zone this Windows lists (time_zone_names_win.cpp: the checker's).
 std::vector<std::u16string> knownZoneNames();
 
 // Drops the cached rules: the system's time or its zones changed.

@@ -116,7 +116,7 @@ TEST(StoredValues, RowZones) {
   for (const auto& c : cases) {
     for (int a = 0; a < 3; ++a) EXPECT_EQ(decodeRowZone(c.stored, a), c.zones[a]) << c.what << " " << a;
     EXPECT_EQ(decodeRowZone(c.stored, -1), -1) << c.what;
-    EXPECT_EQ(decodeRowZone(c.stored, 3), c.stored.size() > 3 ? 3 : -1) << c.what;
+    EXPECT_EQ(decodeRowZone(c.stored, 3), -1) << c.what;
   }
 }
 
