@@ -179,18 +179,6 @@ bool convert(const std::u16string& lowerName, int year, ZoneRulesSource source, 
   return entry->found && SystemTimeToTzSpecificLocalTime(&rules, const_cast<SYSTEMTIME*>(&utc), &local) != FALSE;
 }
 
-SYSTEMTIME systemTimeOf(const std::tm& time) {
-  SYSTEMTIME s{};
-  s.wYear = static_cast<WORD>(time.tm_year + 1900);
-  s.wMonth = static_cast<WORD>(time.tm_mon + 1);
-  s.wDayOfWeek = static_cast<WORD>(time.tm_wday);
-  s.wDay = static_cast<WORD>(time.tm_mday);
-  s.wHour = static_cast<WORD>(time.tm_hour);
-  s.wMinute = static_cast<WORD>(time.tm_min);
-  s.wSecond = static_cast<WORD>(time.tm_sec);
-  return s;
-}
-
 std::tm brokenDownOf(const SYSTEMTIME& s) {
   std::tm time{};
   time.tm_year = s.wYear - 1900;
@@ -234,7 +222,7 @@ bool zoneLocalTime(const std::u16string& name, const SYSTEMTIME& utc, SYSTEMTIME
 }
 
 bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& local, int& offset) {
-  const SYSTEMTIME utc = systemTimeOf(brokenDownTime(utcSeconds));
+  const SYSTEMTIME utc = systemTimeAt(utcSeconds);
   SYSTEMTIME zoned{};
   if (!zoneLocalTime(name, utc, zoned)) return false;
   const long long localSeconds = wallClockSeconds(brokenDownOf(zoned));
@@ -243,8 +231,21 @@ bool zoneWallClock(const std::u16string& name, long long utcSeconds, std::tm& lo
   return true;
 }
 
+SYSTEMTIME systemTimeAt(long long utcSeconds) {
+  const std::tm time = brokenDownTime(utcSeconds);
+  SYSTEMTIME s{};
+  s.wYear = static_cast<WORD>(time.tm_year + 1900);
+  s.wMonth = static_cast<WORD>(time.tm_mon + 1);
+  s.wDayOfWeek = static_cast<WORD>(time.tm_wday);
+  s.wDay = static_cast<WORD>(time.tm_mday);
+  s.wHour = static_cast<WORD>(time.tm_hour);
+  s.wMinute = static_cast<WORD>(time.tm_min);
+  s.wSecond = static_cast<WORD>(time.tm_sec);
+  return s;
+}
+
 bool localWallClock(long long utcSeconds, std::tm& local) {
-  const SYSTEMTIME utc = systemTimeOf(brokenDownTime(utcSeconds));
+  const SYSTEMTIME utc = systemTimeAt(utcSeconds);
   SYSTEMTIME shown{};
   if (!SystemTimeToTzSpecificLocalTime(nullptr, const_cast<SYSTEMTIME*>(&utc), &shown)) return false;
   local = brokenDownTime(wallClockSeconds(brokenDownOf(shown)));

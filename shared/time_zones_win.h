@@ -42,6 +42,9 @@ bool localWallClock(long long utcSeconds, std::tm& local);
 
 // The key that lists this Windows' zones, or none.
 UniqueKey openZonesKey();
+// The UTC instant `utcSeconds` after 1970-01-01 as the system's record.
+SYSTEMTIME systemTimeAt(long long utcSeconds);
+
 // Whether this Windows lists the zone.
 bool zoneKnown(const std::u16string& name);
 // Every zone this Windows lists (time_zone_names_win.cpp: the checker's).

@@ -52,19 +52,6 @@ long long secondsOf(const SYSTEMTIME& s) {
   return daysFromCivil(s.wYear, s.wMonth, s.wDay) * 86400 + s.wHour * 3600LL + s.wMinute * 60LL + s.wSecond;
 }
 
-SYSTEMTIME systemTimeAt(long long seconds) {
-  const std::tm t = brokenDownTime(seconds);
-  SYSTEMTIME s{};
-  s.wYear = static_cast<WORD>(t.tm_year + 1900);
-  s.wMonth = static_cast<WORD>(t.tm_mon + 1);
-  s.wDay = static_cast<WORD>(t.tm_mday);
-  s.wDayOfWeek = static_cast<WORD>(t.tm_wday);
-  s.wHour = static_cast<WORD>(t.tm_hour);
-  s.wMinute = static_cast<WORD>(t.tm_min);
-  s.wSecond = static_cast<WORD>(t.tm_sec);
-  return s;
-}
-
 // The local wall clock at which a rule's change happens in `year`: the
 // week-of-month form (week 5 is the month's last) or a fixed date.
 bool changeWallClock(const SYSTEMTIME& rule, int year, long long& seconds) {
