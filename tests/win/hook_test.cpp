@@ -81,6 +81,22 @@ class Exports : public ::testing::Test {
     clock = w.clock;
   }
 
+  // A message sent to the clock, as Explorer's own thread gets them, and
+  // what it posted handled.
+  void sendToClock() {
+    SendMessageA(clock, WM_NULL, 0, 0);
+    pump();
+  }
+
+  // Hooked for the controller, and the clock taken over by the first
+  // message sent to it.
+  void hookAndTakeOver() {
+    buildTaskbar(3);
+    ASSERT_TRUE(startHook(controller));
+    sendToClock();
+    ASSERT_EQ(g_attached, 1);
+  }
+
   HWND controller = nullptr;
   HWND taskbar = nullptr;
   HWND notify = nullptr;
@@ -183,11 +199,7 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
 // window still gets through the hook must not take it over again, and the
 // lookups that then fail are not reported to the controller that had it.
 TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
-  buildTaskbar(3);
-  ASSERT_TRUE(startHook(controller));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
-  ASSERT_EQ(g_attached, 1);
+  ASSERT_NO_FATAL_FAILURE(hookAndTakeOver());
   DestroyWindow(taskbar);  // the clock with it, in order
   taskbar = notify = clock = nullptr;
   pump();
@@ -198,13 +210,11 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
   // controller has named itself on it and hooked again, as it does on
   // "TaskbarCreated"; a window of our class alone is not enough.
   buildTaskbar(3);
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 1);
   endHook();
   ASSERT_TRUE(startHook(controller));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 2);
 }
 
@@ -213,11 +223,7 @@ TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
 // clock given back and named again without a new hook is not taken over: no
 // hook is left behind.
 TEST_F(Exports, NoHookIsLeftAfterTheTakeover) {
-  buildTaskbar(3);
-  ASSERT_TRUE(startHook(controller));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
-  ASSERT_EQ(g_attached, 1);
+  ASSERT_NO_FATAL_FAILURE(hookAndTakeOver());
   EXPECT_EQ(GetPropA(clock, CONTROLLER_WINDOW_PROPERTY), static_cast<HANDLE>(controller));
   EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetPropA(clock, CONTROLLER_PROCESS_PROPERTY)), GetCurrentProcessId());
 
@@ -231,8 +237,7 @@ TEST_F(Exports, NoHookIsLeftAfterTheTakeover) {
                               nullptr, GetModuleHandleA(nullptr), nullptr);
   SetPropA(clock, CONTROLLER_WINDOW_PROPERTY, next);
   SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId())));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 1) << "a hook is still installed after the takeover";
   EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
   RemovePropA(clock, CONTROLLER_WINDOW_PROPERTY);
@@ -248,16 +253,13 @@ TEST_F(Exports, OnlyTheNamedControllerOfTheNamedProcessGetsTheClock) {
   ASSERT_TRUE(startHook(controller));
   // Named with a process that does not own the window: a stale pair.
   SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId() + 4)));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 0);
   RemovePropA(clock, CONTROLLER_PROCESS_PROPERTY);
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 0);
   SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId())));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
   EXPECT_EQ(g_attached, 1);
   EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
 }
