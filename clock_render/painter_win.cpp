@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
@@ -35,6 +36,8 @@ constexpr COLORREF LIGHT_THEMED_DARK = 0xA0A0A0;
 // flag, so the platform's prefix processing of '&' applies as it always has.
 const UINT COLUMN_FORMAT[3] = {DT_LEFT | DT_NOCLIP, DT_CENTER | DT_NOCLIP, DT_RIGHT | DT_NOCLIP};
 
+}  // namespace
+
 // A memory context with a 32-bit top-down DIB section selected into it, so
 // that the painter can read and set each pixel's alpha.
 struct Buffer {
@@ -61,15 +64,24 @@ struct Painter {
   RECT place{};
   int width = 0;
   int height = 0;
-  // Whether the desktop is composited, so that the taskbar's surface has an
-  // alpha channel that the alpha pass must keep.
-  bool composited = false;
   COLORREF text = THEMED_TEXT;
   COLORREF light = THEMED_LIGHT;
   COLORREF dark = THEMED_DARK;
+  // A clock window of the program's own has no parent to paint its
+  // background: it is filled with this opaque colour instead.
+  bool fillBackground = false;
+  COLORREF fillColour = 0;
 };
 
-Painter g_painter;
+namespace {
+
+// The process's own painter, and the one in use: see useClockSettings.
+Painter g_ownPainter;
+Painter* g_painter = &g_ownPainter;
+// Whether the desktop is composited, so that a surface has an alpha channel
+// that the alpha pass must keep: one answer for the whole desktop, so one
+// for every painter.
+bool g_composited = false;
 
 // Empty when the context or the bitmap cannot be made. A size of 0 still
 // gets a bitmap of one pixel: the taskbar may ask for the clock's size
@@ -126,14 +138,14 @@ std::size_t pixelCount(const Buffer& buffer) {
 }
 
 void markUndrawn(Buffer& work) {
-  if (!g_painter.composited) return;
+  if (!g_composited) return;
   GdiFlush();  // GDI may still hold drawing into the DIB section back
   const std::size_t count = pixelCount(work);
   for (std::size_t i = 0; i < count; ++i) work.pixels[i] |= ALPHA_MASK;
 }
 
 void restoreCapturedAlpha(Buffer& work, const Buffer& background) {
-  if (!g_painter.composited) return;
+  if (!g_composited) return;
   GdiFlush();
   const std::size_t count = pixelCount(work);
   if (pixelCount(background) != count) return;
@@ -164,7 +176,7 @@ int clampToInt(long long value) {
 // most rows and most paints; the metrics and glyph widths are GDI's answers
 // of an earlier paint.
 FontMeasures& useFont(HDC dc, FontSpec* font) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   if (font && font->handle) {
     if (font->handle.get() != p.selectedFont) {
       HGDIOBJ replaced = SelectObject(dc, font->handle.get());
@@ -217,7 +229,7 @@ void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT fo
 // emboss: a light and a dark copy around the text in place. An effect the
 // import never writes is drawn plain.
 void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
-  const Painter& p = g_painter;
+  const Painter& p = *g_painter;
   switch (line.effect) {
     case EFFECT_SHADOW:
       drawPass(dc, line.text, rect, 1, format, p.dark);
@@ -261,10 +273,34 @@ int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang
 
 }  // namespace
 
-HDC workContext() { return g_painter.work.dc.get(); }
+HDC workContext() { return g_painter->work.dc.get(); }
+
+void PainterDeleter::operator()(Painter* painter) const {
+  if (!painter) return;
+  Painter* previous = usePainter(painter);
+  releaseBuffers();
+  usePainter(previous == painter ? nullptr : previous);
+  delete painter;
+}
+
+UniquePainter makePainter() { return UniquePainter(new (std::nothrow) Painter); }
+
+Painter* usePainter(Painter* painter) {
+  Painter* previous = g_painter;
+  g_painter = painter ? painter : &g_ownPainter;
+  return previous;
+}
+
+void paintOverColour(COLORREF colour) {
+  Painter& p = *g_painter;
+  if (p.fillBackground && p.fillColour == colour) return;
+  p.fillBackground = true;
+  p.fillColour = colour;
+  releaseBuffers();  // the next paint fills the background anew
+}
 
 void selectOwnFont() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   if (p.selectedFont && p.work.dc) SelectObject(p.work.dc.get(), p.ownFont);
   p.selectedFont = nullptr;
   p.ownFont = nullptr;
@@ -282,7 +318,7 @@ void expand(ClockLine& line, std::size_t limit) {
 }
 
 void refreshColours() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   const ClockSettings& s = clockSettings();
   if (s.themeActive && s.lightTaskbar) {
     p.text = LIGHT_THEMED_TEXT;
@@ -300,7 +336,7 @@ void refreshColours() {
 }
 
 void releaseBuffers() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   selectOwnFont();  // no font of the settings stays in a context
   releaseBuffer(p.work);
   releaseBuffer(p.background);
@@ -310,7 +346,7 @@ void releaseBuffers() {
   p.height = 0;
 }
 
-void useComposition(bool composited) { g_painter.composited = composited; }
+void useComposition(bool composited) { g_composited = composited; }
 
 // Looked up at run time: XP has no dwmapi.dll, and Windows 7's Basic and
 // Classic themes run without composition. Loaded from the system folder
@@ -339,6 +375,12 @@ namespace {
 // narrower, so the rightmost column repeats the one left of it.
 void captureBackground(HWND clock, HDC target, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  if (g_painter->fillBackground) {
+    UniqueBrush brush(CreateSolidBrush(g_painter->fillColour));
+    const RECT all{0, 0, width, height};
+    if (brush) FillRect(target, &all, brush.get());
+    return;
+  }
   HWND parent = GetParent(clock);
   RECT clockRect{};
   RECT parentRect{};
@@ -357,7 +399,7 @@ void captureBackground(HWND clock, HDC target, int width, int height) {
 }
 
 void createBuffers(HWND clock, const RECT& place) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   releaseBuffers();
   RECT client{};
   GetClientRect(clock, &client);
@@ -383,7 +425,7 @@ void createBuffers(HWND clock, const RECT& place) {
 }  // namespace
 
 unsigned renderClock(HWND clock, HDC dc) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   ClockSettings& s = clockSettings();
   RECT client{};
   GetClientRect(clock, &client);

@@ -10,6 +10,8 @@
 #   bench.sh [seconds of clock ticks (60)]
 #   KVARNEL_BENCH_CORE=N picks the core (default: the last one; the CPU
 #   figure's second side runs on the core below it)
+# Not -e: each step is checked by hand and stops the run with `|| exit 1`;
+# -e would also stop at a grep or a test whose "no" is an answer.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

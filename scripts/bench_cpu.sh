@@ -13,6 +13,8 @@
 # --refresh: the stand-ins' periodic refresh on (off without it), both sides.
 # KVARNEL_BENCH_CORE=N: the first core (default the last); the second is the
 # one below it.
+# Not -e: a process that is gone when its /proc files are read is an answer
+# (it ended), not a failure of the script.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 windows=${1:-15}
