@@ -40,6 +40,14 @@ CommandLine unknownArgument(const std::u16string& argument) {
 
 bool endsWith(const std::u16string& text, char16_t c) { return !text.empty() && text.back() == c; }
 
+// "C:\my dir\" typed on a command line reaches us as C:\my dir" (the
+// backslash escapes the closing quote). No Windows path holds a quote: it
+// was that backslash.
+std::u16string givenPath(std::u16string path) {
+  if (endsWith(path, u'"')) path.back() = u'\\';
+  return path;
+}
+
 // A path as it may stand inside quotes on a command line.
 std::u16string quotable(std::u16string path) {
   while (path.size() > 1 && endsWith(path, u'\\')) path.pop_back();
@@ -73,11 +81,11 @@ CommandLine parseCommandLine(const std::vector<std::u16string>& arguments) {
     } else if (name == u"settings") {
       if (i + 1 >= count || arguments[i + 1].empty() || line.settingsGiven) return unknownArgument(argument);
       line.settingsGiven = true;
-      line.settingsPath = arguments[++i];
+      line.settingsPath = givenPath(arguments[++i]);
     } else if (name.empty() && !argument.empty() && argument[0] != u'-' && argument[0] != u'/' && !line.settingsGiven) {
       // A file dropped onto Kvarnel.exe arrives as its one bare argument.
       line.settingsGiven = true;
-      line.settingsPath = argument;
+      line.settingsPath = givenPath(argument);
     } else {
       return unknownArgument(argument);
     }

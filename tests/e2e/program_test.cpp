@@ -15,6 +15,7 @@
 #include "shared/protocol.h"
 #include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/e2e/program_folder.h"
 #include "tests/win/key_snapshot_win.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -25,78 +26,7 @@ namespace {
 using keysnapshot::KeySnapshot;
 using keysnapshot::snapshotKey;
 using rig::WAIT_MS;
-
-#ifdef _WIN64
-constexpr char HOOK_DLL[] = "Kvarnel7.dll";
-constexpr char BUILD[] = "64-bit";
-#else
-constexpr char HOOK_DLL[] = "KvarnelXP.dll";
-constexpr char BUILD[] = "32-bit";
-#endif
-constexpr char RUN_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr char APPROVED_KEY[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
-constexpr char STUB_LOG_VARIABLE[] = "KVARNEL_STUB_LOG";
-
-std::string readFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.append(buffer, got);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string systemFolder() {
-  char buffer[MAX_PATH] = {};
-  GetSystemDirectoryA(buffer, MAX_PATH);
-  return buffer;
-}
-
-// A folder holding copies of Kvarnel.exe, its library and (unless told
-// otherwise) the checker, as an unpacked zip holds them. Everything in it
-// goes with it.
-class ProgramFolder {
- public:
-  explicit ProgramFolder(bool withChecker = true) {
-    copy("Kvarnel.exe");
-    copy(HOOK_DLL);
-    if (withChecker) copy("KvarnelCheck.exe");
-  }
-  ~ProgramFolder() {
-    for (const std::string& name : {std::string("Kvarnel.ini"), std::string("Kvarnel.example.ini"),
-                                    std::string("Kvarnel.exe"), std::string(HOOK_DLL), std::string("KvarnelCheck.exe")}) {
-      DeleteFileA(file(name).c_str());
-    }
-  }
-  const std::string& path() const { return dir_.path(); }
-  std::string file(const std::string& name) const { return dir_.path() + "\\" + name; }
-  std::string exe() const { return file("Kvarnel.exe"); }
-  void write(const std::string& name, const std::string& bytes) const {
-    if (FILE* f = std::fopen(file(name).c_str(), "wb")) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-  }
-  // Another program in the checker's place.
-  void checkerIs(const std::string& program) const {
-    CopyFileA((rig::binDir() + "\\" + program).c_str(), file("KvarnelCheck.exe").c_str(), FALSE);
-  }
-  bool start(rig::Process& process, const std::string& arguments, const std::string& workingDir) const {
-    return process.start(quoted(exe()) + (arguments.empty() ? "" : " " + arguments), workingDir);
-  }
-
- private:
-  void copy(const std::string& name) const {
-    CopyFileA((rig::binDir() + "\\" + name).c_str(), file(name).c_str(), FALSE);
-  }
-  rig::TempDir dir_;
-};
+using namespace programfolder;
 
 const std::string BESIDE_FILE = "font Tahoma; 9; bold\ncline 'beside' HH:mm\nabove 2\n";
 const std::string WORKING_FILE = "cline 'working' HH:mm\n";
@@ -123,14 +53,6 @@ class Program : public rig::HookedTest {
     deleteRunValue();
   }
   void TearDown() override { deleteRunValue(); }
-
-  static void deleteRunValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-      RegDeleteValueA(key, "Kvarnel");
-      RegCloseKey(key);
-    }
-  }
 
   // A stand-in taskbar and the program of `folder` started with `arguments`
   // in `workingDir`, up to the takeover.
@@ -375,27 +297,23 @@ TEST_F(Program, AutostartWritesAndDeletesTheRunValue) {
       {"--autostart on --settings " + quoted(other.path() + "\\\\"),
        quoted(folder.exe()) + " --at-logon --settings " + quoted(other.path()),
        {"--at-logon", "--settings", other.path()}},
+      // As a user types it: Windows reads the last backslash as escaping the quote.
+      {"--autostart on --settings " + quoted(other.path() + "\\"),
+       quoted(folder.exe()) + " --at-logon --settings " + quoted(other.path()),
+       {"--at-logon", "--settings", other.path()}},
       {"--autostart on --settings C:\\", quoted(folder.exe()) + " --at-logon --settings \"C:\\.\"",
        {"--at-logon", "--settings", "C:\\."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     ASSERT_EQ(runToEnd(folder, c.arguments), 0);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-    BYTE data[4096] = {};
     DWORD type = 0;
-    DWORD size = sizeof(data);
-    LONG status = RegQueryValueExW(key, L"Kvarnel", nullptr, &type, data, &size);
-    RegCloseKey(key);
-    ASSERT_EQ(status, ERROR_SUCCESS);
+    std::vector<BYTE> data;
+    ASSERT_TRUE(readRunValue(type, data));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    std::vector<BYTE> expected;
-    for (char ch : c.expected) expected.insert(expected.end(), {static_cast<BYTE>(ch), 0});
-    expected.insert(expected.end(), {0, 0});
-    EXPECT_EQ(std::vector<BYTE>(data, data + size), expected) << c.expected;
+    EXPECT_EQ(data, regSzBytes(c.expected)) << c.expected;
     int count = 0;
-    LPWSTR* words = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(data), &count);
+    LPWSTR* words = CommandLineToArgvW(reinterpret_cast<const wchar_t*>(data.data()), &count);
     ASSERT_NE(words, nullptr);
     std::vector<std::string> read;
     for (int i = 1; i < count; ++i) {
@@ -407,10 +325,9 @@ TEST_F(Program, AutostartWritesAndDeletesTheRunValue) {
     EXPECT_EQ(read, c.read);
   }
   ASSERT_EQ(runToEnd(folder, "--autostart off"), 0);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
-  EXPECT_EQ(RegQueryValueExW(key, L"Kvarnel", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
-  RegCloseKey(key);
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  EXPECT_FALSE(readRunValue(type, data)) << "--autostart off left the Run value";
   // Off when it is off already is no failure.
   EXPECT_EQ(runToEnd(folder, "--autostart off"), 0);
 }

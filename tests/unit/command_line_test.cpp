@@ -48,6 +48,9 @@ TEST(CommandLine, EachArgumentMeansWhatTheOptionsBoxSays) {
       {{u"--at-logon", u"--settings", u"C:\\a b\\k.ini"}, CommandAction::Run, true, false, u"C:\\a b\\k.ini",
        nullptr},
       {{u"/SETTINGS", u"k.ini"}, CommandAction::Run, false, false, u"k.ini", nullptr},
+      // "C:\my dir\" as Windows splits it: the last backslash escaped the quote.
+      {{u"--settings", u"C:\\my dir\""}, CommandAction::Run, false, false, u"C:\\my dir\\", nullptr},
+      {{u"C:\\my dir\""}, CommandAction::Run, false, false, u"C:\\my dir\\", nullptr},
       // A file dropped onto Kvarnel.exe.
       {{u"C:\\Users\\me\\Desktop\\big clock.ini"}, CommandAction::Run, false, false,
        u"C:\\Users\\me\\Desktop\\big clock.ini", nullptr},
