@@ -182,6 +182,19 @@ TEST_F(Program, FirstStartCopiesTheExampleOnceAndNeverOverTheUsersFile) {
   stopByMiddleClick(taskbar, program);
 }
 
+// No file anywhere and no example: the folder beside the program is the one
+// watched, and a Kvarnel.ini saved there later reaches the clock.
+TEST_F(Program, WithoutAnyFileTheProgramsFolderIsWatched) {
+  ProgramFolder folder;
+  rig::TempDir working;
+  startCopyHooked(folder, "", working.path());
+  EXPECT_FALSE(exists(folder.file("Kvarnel.ini")));
+  folder.write("Kvarnel.ini", BESIDE_FILE);
+  EXPECT_TRUE(rig::waitUntil([] { return storedFrom(u"beside"); }, WAIT_MS))
+      << "a file saved beside the program after the start was never imported";
+  stopByMiddleClick(bar, kvarnel);
+}
+
 // With --settings the user chose a file: no example is copied anywhere.
 TEST_F(Program, NoCopyWhenAFileIsGiven) {
   ProgramFolder folder;
