@@ -8,6 +8,7 @@
 # checks the one beside the program. /? prints the usage, --version the
 # version.
 #   checker_console.sh CHECKER_EXE BITS
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 checker=${1:?usage: checker_console.sh CHECKER_EXE BITS}
 bits=${2:?usage: checker_console.sh CHECKER_EXE BITS}
@@ -95,7 +96,9 @@ fi
 wineconsole ../program/KvarnelCheck.exe </dev/null >/dev/null 2>&1 &
 console_pid=$!
 window=""
-for _ in $(seq 60); do
+# Bounded generously: under a full machine the 32-bit console once took
+# over 30 s to show its window; the loop ends as soon as it is there.
+for _ in $(seq 240); do
   window=$(xdotool search --name "KvarnelCheck" 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.5
