@@ -348,7 +348,7 @@ TEST_F(TaskbarSafety, AnotherProgramsWindowOfOurClassGetsNothing) {
 // it again has the taskbar paint itself once more. A new theme, and the
 // setting changes that the controller passes on, take it afresh.
 TEST_F(TaskbarSafety, ATaskbarRefreshKeepsTheBackgroundAndANewThemeTakesItAfresh) {
-  startHooked("--no-refresh");
+  startHooked("", "--no-refresh");
   ASSERT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_PRINTCLIENT) >= 1; }, WAIT_MS))
       << "the clock never took the taskbar's background";
   auto paintsAfter = [&](const std::function<void()>& cause) {
