@@ -224,6 +224,34 @@ TEST(TimeZones, KnownInstants) {
   }
 }
 
+// The registry's rules for a year before a zone's first Dynamic DST entry
+// are the first entry's, and after its last the last one's: Samoa was 11
+// hours behind UTC until it crossed the date line at the end of 2011, which
+// its zone's TZI (today's rules) no longer says.
+TEST(TimeZones, TheRegistrysYearsAreClampedToItsEntries) {
+  const struct {
+    int year, month, day;
+    const char* local;
+  } cases[] = {
+      {1999, 6, 1, "1999-05-31 13:00:00"},  // before the first entry (2000): its rules, -11
+      {2005, 6, 1, "2005-05-31 13:00:00"},
+      {2013, 6, 1, "2013-06-01 13:00:00"},  // +13 since
+  };
+  for (const auto& c : cases) {
+    SYSTEMTIME local{};
+    ASSERT_TRUE(zoneLocalTime(u"Samoa Standard Time", systemTimeAt(daysFromCivil(c.year, c.month, c.day) * 86400),
+                              local, ZoneRulesSource::Registry));
+    EXPECT_EQ(shown(local), c.local) << c.year;
+  }
+  // Past the last entry the last one holds.
+  const int last = 2099;
+  TIME_ZONE_INFORMATION distant{};
+  TIME_ZONE_INFORMATION latest{};
+  ASSERT_TRUE(zoneRulesForYear(u"Samoa Standard Time", last, ZoneRulesSource::Registry, distant));
+  ASSERT_TRUE(zoneRulesForYear(u"Samoa Standard Time", 2030, ZoneRulesSource::Registry, latest));
+  EXPECT_EQ(distant.Bias, latest.Bias);
+}
+
 TEST(TimeZones, NamesThisWindowsDoesNotKnow) {
   for (const char16_t* name : {u"", u"Nowhere Standard Time", u"..\\UTC", u"UTC\\Dynamic DST", u"Time Zones",
                                u"Tokyo Standard Time "}) {
