@@ -108,6 +108,15 @@ long Taskbar::query(standin::Counter counter) const {
   return static_cast<long>(SendMessageA(taskbar, standin::STANDIN_QUERY, counter, 0));
 }
 
+long Taskbar::hookProbeDepth() const {
+  long least = 0;
+  for (int i = 0; i < 5; ++i) {
+    const long depth = query(standin::COUNTER_HOOK_PROBE_DEPTH);
+    if (i == 0 || depth < least) least = depth;
+  }
+  return least;
+}
+
 void Taskbar::command(standin::Command c) const { PostMessageA(taskbar, standin::STANDIN_COMMAND, c, 0); }
 
 DWORD Taskbar::clockSize() const {
@@ -167,8 +176,8 @@ bool startTaskbar(Taskbar& t, const std::string& arguments) {
   return found && t.clock != nullptr;
 }
 
-bool startKvarnel(Process& process, const std::string& workingDir) {
-  return process.start("\"" + binDir() + "\\Kvarnel.exe\"", workingDir);
+bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments) {
+  return process.start("\"" + binDir() + "\\Kvarnel.exe\"" + (arguments.empty() ? "" : " " + arguments), workingDir);
 }
 
 HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }
