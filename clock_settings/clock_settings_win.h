@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clock_render/line_format.h"
+#include "shared/runtime_names.h"
 #include "shared/geometry.h"
 #include "shared/win_handles_win.h"
 
@@ -94,12 +94,11 @@ ClockSettings* useClockSettings(ClockSettings* settings);
 void loadSettings();
 void releaseSettings();
 
-// Takes the local time and every zone's wall clock at `utcSeconds` (since
-// 1970-01-01 UTC) when what any text shows changes, comparing to the second
-// while seconds are shown. True when they were taken.
-bool takeClockTime(const std::tm& local, long long utcSeconds);
-// The time and the zones' rules changed: the next tick takes the time anew.
-void forgetClockTime();
+// The wall clock of `zone` at `utcSeconds` (since 1970-01-01 UTC), and its
+// offset: the zone's where this Windows knows it, else `local`.
+void zoneTimeAt(const ZoneClock& zone, long long utcSeconds, const std::tm& local, std::tm& time, int& offset);
+// Takes `local` and every zone's wall clock at `utcSeconds` as the time shown.
+void setClockTime(const std::tm& local, long long utcSeconds);
 // The time a text shows and its offset from UTC: its zone's where this
 // Windows knows the zone, else the local time.
 const std::tm& lineTime(const ClockLine& line, int& offsetMinutes);

@@ -4,17 +4,16 @@
 #include <algorithm>
 #include <new>
 
-#include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/font_request.h"
 #include "clock_settings/row_spacing.h"
+#include "shared/clock_text.h"
 #include "shared/name_lists.h"
 #include "shared/registry_win.h"
 #include "shared/civil_time.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
 #include "shared/time_zones_win.h"
-#include "clock_render/time_refresh.h"
 
 namespace kvarnel {
 
@@ -151,9 +150,7 @@ void readZones(HKEY key) {
 void takeLocalTime() {
   const long long now = static_cast<long long>(std::time(nullptr));
   std::tm local{};
-  if (!localWallClock(now, local)) return;
-  forgetClockTime();
-  takeClockTime(local, now);
+  if (localWallClock(now, local)) setClockTime(local, now);
 }
 
 }  // namespace
@@ -269,35 +266,17 @@ void loadSettings() {
   checkTheme();
 }
 
-bool takeClockTime(const std::tm& local, long long utcSeconds) {
-  ClockSettings& s = clockSettings();
-  const bool secondsShown = s.redrawEveryTick;
-  bool changed = tickRefreshes(s.clockTime, local, secondsShown);
-  // Each zone's clock is taken on every tick: a zone's day, or its offset
-  // at a change of its own summer time, need not change with the local one.
-  for (ZoneClock& zone : s.zones) {
-    if (!zone.known) continue;
-    std::tm time{};
-    int offset = 0;
-    if (!zoneWallClock(zone.name, utcSeconds, time, offset)) {
-      time = local;
-      offset = offsetMinutes(local, utcSeconds);
-    }
-    changed = changed || tickRefreshes(zone.time, time, secondsShown) || offset != zone.offsetMinutes;
-    zone.time = time;
-    zone.offsetMinutes = offset;
-  }
-  if (!changed) return false;
-  s.clockTime = local;
-  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
-  return true;
+void zoneTimeAt(const ZoneClock& zone, long long utcSeconds, const std::tm& local, std::tm& time, int& offset) {
+  if (zone.known && zoneWallClock(zone.name, utcSeconds, time, offset)) return;
+  time = local;
+  offset = offsetMinutes(local, utcSeconds);
 }
 
-void forgetClockTime() {
+void setClockTime(const std::tm& local, long long utcSeconds) {
   ClockSettings& s = clockSettings();
-  forgetZoneRules();
-  forgetShownTime(s.clockTime);
-  for (ZoneClock& zone : s.zones) forgetShownTime(zone.time);
+  s.clockTime = local;
+  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
+  for (ZoneClock& zone : s.zones) zoneTimeAt(zone, utcSeconds, local, zone.time, zone.offsetMinutes);
 }
 
 const std::tm& lineTime(const ClockLine& line, int& offsetMinutes) {

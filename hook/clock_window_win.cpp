@@ -6,6 +6,7 @@
 #include "clock_render/time_refresh.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
+#include "shared/civil_time.h"
 #include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/time_zones_win.h"
@@ -90,6 +91,36 @@ TimeNow readTimeNow() {
   now.seconds = clock.seconds;
   now.valid = localWallClock(clock.seconds, now.local);
   return now;
+}
+
+// Takes the local time and every zone's wall clock at `utcSeconds` when what
+// any text shows changes, comparing to the second while seconds are shown.
+// Each zone is compared too: a zone's day, or its offset at a change of its
+// own summer time, need not change with the local one.
+bool takeClockTime(const std::tm& local, long long utcSeconds) {
+  ClockSettings& s = clockSettings();
+  const bool secondsShown = s.redrawEveryTick;
+  bool changed = tickRefreshes(s.clockTime, local, secondsShown);
+  for (ZoneClock& zone : s.zones) {
+    std::tm time{};
+    int offset = 0;
+    zoneTimeAt(zone, utcSeconds, local, time, offset);
+    changed = changed || tickRefreshes(zone.time, time, secondsShown) || offset != zone.offsetMinutes;
+    zone.time = time;
+    zone.offsetMinutes = offset;
+  }
+  if (!changed) return false;
+  s.clockTime = local;
+  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
+  return true;
+}
+
+// The next tick takes the time, the zones' rules read again.
+void forgetClockTime() {
+  ClockSettings& s = clockSettings();
+  forgetZoneRules();
+  forgetShownTime(s.clockTime);
+  for (ZoneClock& zone : s.zones) forgetShownTime(zone.time);
 }
 
 void armTick(HWND window, unsigned period) {

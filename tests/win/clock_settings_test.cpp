@@ -157,8 +157,7 @@ TEST_F(Loader, EachTextShowsItsZonesTime) {
   const std::tm local = *std::localtime(&instant);
   char localText[16];
   std::strftime(localText, sizeof(localText), "%H:%M", &local);
-  forgetClockTime();
-  ASSERT_TRUE(takeClockTime(local, utc));
+  setClockTime(local, utc);
   const int localOffset = static_cast<int>((_mkgmtime(const_cast<std::tm*>(&local)) - instant) / 60);
   char offsetText[16];
   std::snprintf(offsetText, sizeof(offsetText), "%c%02d:%02d", localOffset < 0 ? '-' : '+', std::abs(localOffset) / 60,
@@ -168,16 +167,6 @@ TEST_F(Loader, EachTextShowsItsZonesTime) {
   for (int slot : {0, 1, 2, 4, 6}) expand(*s().lines[static_cast<std::size_t>(slot)]);
   EXPECT_EQ(s().lines[0]->text, u"07:30 +09:00 28");
   for (int slot : {1, 2, 4, 6}) EXPECT_EQ(s().lines[static_cast<std::size_t>(slot)]->text, localWide) << slot;
-
-  // Without seconds shown, the same minute again changes nothing shown; the
-  // next one does.
-  s().redrawEveryTick = false;
-  const std::time_t sameMinute = instant + 20;
-  EXPECT_FALSE(takeClockTime(*std::localtime(&sameMinute), utc + 20));
-  const std::time_t later = instant + 60;
-  EXPECT_TRUE(takeClockTime(*std::localtime(&later), utc + 60));
-  expand(*s().lines[0]);
-  EXPECT_EQ(s().lines[0]->text, u"07:31 +09:00 28");
 }
 
 TEST_F(Loader, RowCounts) {

@@ -2,7 +2,7 @@
 // Linux knows of zones, to suggest a name for a misspelt one. Made by
 // scripts/zone-names.sh from the registry of a wine-8.0 (Debian 8.0~repack-4) prefix, whose
 // zones carry Windows' own names; run it again to bring the list up to date.
-#include "settings_import/zone_names.h"
+#include "checker/zone_names.h"
 
 namespace kvarnel {
 

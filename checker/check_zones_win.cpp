@@ -1,6 +1,6 @@
 // KvarnelCheck.exe asks this Windows for its zones and their rules, as the
 // clock does inside Explorer.
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 #include "shared/time_zones_win.h"
 
 namespace kvarnel {

@@ -3,8 +3,8 @@
 // for other zones' texts, and says so.
 #include <ctime>
 
-#include "settings_import/settings_check.h"
-#include "settings_import/zone_names.h"
+#include "checker/settings_check.h"
+#include "checker/zone_names.h"
 
 namespace kvarnel {
 
