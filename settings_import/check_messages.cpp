@@ -64,6 +64,15 @@ const MessageText MESSAGES[] = {
      "Kvarnel's fields have no %: \"{1}\" shows as it stands; the fields are letters such as HH, mm, dd"},
     {MessageId::AmPmField, Severity::Warning,
      "\"{1}\" is no field and shows as written; the AM/PM field is P (p for A or P)"},
+    {MessageId::LettersMeantField, Severity::Warning, "\"{1}\" is no field and shows as written; {2}"},
+    {MessageId::LettersNoField, Severity::Warning,
+     "\"{1}\" is no field and shows as written; put literal text in quotes ('{1}')"},
+    {MessageId::SeparatorShown, Severity::Warning,
+     "\"{1}\" after the keyword shows on the clock; a keyword and its value are separated by a blank or \"=\": "
+     "write \"{2}\""},
+    {MessageId::SeparatorInValue, Severity::Warning,
+     "\"{1}\" after the keyword becomes part of the value; a keyword and its value are separated by a blank or "
+     "\"=\": write \"{2}\""},
     {MessageId::Ampersand, Severity::Warning,
      "a single & is not shown and underlines the character after it; write && for an &"},
     {MessageId::FontCommas, Severity::Warning,

@@ -5,6 +5,7 @@
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
 #include "settings_import/ascii_text.h"
+#include "settings_import/format_checks.h"
 #include "settings_import/rejection_message.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
@@ -62,22 +63,14 @@ constexpr int LARGE_MARGIN_PIXELS = 1000;
 
 const std::vector<const char*> WEIGHT_WORDS = {"bold", "normal"};
 
-// strftime's letters that have a Kvarnel field.
-struct PercentField {
-  char16_t letter;
-  const char* field;
-};
-const PercentField PERCENT_FIELDS[] = {
-    {u'H', "HH"},   {u'k', "H"},    {u'I', "hh"},  {u'l', "h"},    {u'M', "mm"},  {u'S', "ss"},
-    {u'd', "dd"},   {u'e', "d"},    {u'm', "MM"},  {u'y', "yy"},   {u'Y', "yyyy"}, {u'p', "P"},
-    {u'a', "ddd"},  {u'A', "dddd"}, {u'b', "MMM"}, {u'B', "MMMM"}, {u'V', "ww"},
-};
-
-bool isHourCode(char16_t code) {
-  return code == FIELD_HOUR || code == FIELD_HOUR_2 || code == FIELD_HOUR_12 || code == FIELD_HOUR_12_2;
+bool isTextLine(LineKind kind) {
+  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
 }
 
-bool adjacent(const FormatToken& a, const FormatToken& b) { return a.start + a.length == b.start; }
+bool isNameListLine(LineKind kind) {
+  return kind == LineKind::WeekDays || kind == LineKind::WeekDaysAbbr || kind == LineKind::CalendarWeekDays ||
+         kind == LineKind::Months || kind == LineKind::MonthsAbbr;
+}
 
 bool endsWithIgnoringCase(const std::string& lower, const char* suffix) {
   std::string s(suffix);
@@ -163,6 +156,7 @@ class Checker {
   void blankWarnings(const SettingsLine& read);
   void numberWarnings(const SettingsLine& read, const ClassifiedLine& line, bool isMargin);
   void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  bool separatorWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void fontWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void listWarnings(const SettingsLine& read, const ClassifiedLine& line);
@@ -247,135 +241,29 @@ void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& lin
   }
 }
 
-// Letters that are fields against literal letters ("Time"), comments,
-// quotes, strftime's and .NET's ways of writing fields, the month where
-// minutes were meant, and "&".
+// "cline: HH:mm", "font = = Tahoma": the keyword table takes the keyword,
+// and the ":" or the second "=" is the value's first character. True when
+// it was said.
+bool Checker::separatorWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  const bool text = isTextLine(line.kind);
+  const bool value = line.kind == LineKind::Font || line.kind == LineKind::Effect || isNameListLine(line.kind);
+  if (!text && !value) return false;
+  const std::u16string& t = read.text;
+  std::size_t stop = line.valueStart;
+  while (stop < t.size() && (t[stop] == u':' || t[stop] == u'=')) ++stop;
+  if (stop == line.valueStart) return false;
+  std::size_t keywordEnd = line.keywordStart;
+  while (keywordEnd < t.size() && isLetter(t[keywordEnd])) ++keywordEnd;
+  std::u16string fixed = t.substr(line.keywordStart, keywordEnd - line.keywordStart) + u" " + t.substr(skipBlanks(t, stop));
+  warn(read, makeDiagnostic(text ? MessageId::SeparatorShown : MessageId::SeparatorInValue,
+                            {visibleUtf8(t.substr(line.valueStart, stop - line.valueStart)), visibleUtf8(fixed)},
+                            line.valueStart, stop - line.valueStart));
+  return true;
+}
+
+// The text's own checks, each message at its place in the line.
 void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& line) {
-  const std::size_t base = line.valueStart;
-  std::u16string value = read.text.substr(base);
-  std::vector<FormatToken> tokens;
-  convertLineFormat(value, &tokens);
-  auto unquotedUnit = [&](const FormatToken& t, char16_t c) { return !t.quoted && t.code == 0 && value[t.start] == c; };
-
-  // A "#" after a blank (or first, before one) starts what was meant as a
-  // comment; what follows it is not looked at as a format.
-  std::size_t end = tokens.size();
-  std::size_t valueEnd = value.size();
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    std::size_t at = tokens[i].start;
-    if (!unquotedUnit(tokens[i], u'#')) continue;
-    bool afterBlank = at > 0 && value[at - 1] == u' ';
-    bool first = i == 0 && (at + 1 >= value.size() || value[at + 1] == u' ');
-    if (!afterBlank && !first) continue;
-    std::size_t stop = value.size();
-    while (stop > at && value[stop - 1] == u' ') --stop;
-    warn(read, makeDiagnostic(MessageId::TextComment, {visibleUtf8(value.substr(at, stop - at))}, base + at, stop - at));
-    end = i;
-    valueEnd = at;
-    break;
-  }
-
-  if (end == 1 && tokens[0].quoted && tokens[0].closed && tokens[0].length > 2) {
-    std::u16string inner = value.substr(tokens[0].start + 1, tokens[0].length - 2);
-    std::vector<FormatToken> innerTokens;
-    convertLineFormat(inner, &innerTokens);
-    // A format ("HH:mm"), not a word that happens to hold a field letter
-    // ("now"): fields, and none of them against a literal letter.
-    bool fields = false;
-    bool word = false;
-    for (std::size_t i = 0; i < innerTokens.size(); ++i) {
-      const FormatToken& t = innerTokens[i];
-      fields = fields || t.code != 0;
-      // Letters of any script make a word: "März" is no format.
-      bool letter = !t.quoted && t.code == 0 && (isLetter(inner[t.start]) || inner[t.start] >= 0x80);
-      if (!letter) continue;
-      bool fieldBefore = i > 0 && innerTokens[i - 1].code != 0 && adjacent(innerTokens[i - 1], t);
-      bool fieldAfter = i + 1 < innerTokens.size() && innerTokens[i + 1].code != 0 && adjacent(t, innerTokens[i + 1]);
-      word = word || fieldBefore || fieldAfter;
-    }
-    if (fields && !word) {
-      warn(read, makeDiagnostic(MessageId::WholeTextQuoted, {visibleUtf8(inner)}, base + tokens[0].start, tokens[0].length));
-    }
-  }
-
-  bool hasHour = false;
-  for (std::size_t i = 0; i < end; ++i) {
-    const FormatToken& t = tokens[i];
-    hasHour = hasHour || isHourCode(t.code);
-    if (t.quoted && !t.closed) {
-      std::u16string rest = value.substr(t.start + 1, t.length - 1);
-      warn(read, makeDiagnostic(MessageId::UnclosedQuote, {visibleUtf8(rest), ascii(value.substr(t.start, 1))},
-                            base + t.start));
-    }
-    if (unquotedUnit(t, u'%') && i + 1 < end && adjacent(t, tokens[i + 1]) && !tokens[i + 1].quoted &&
-        isLetter(value[tokens[i + 1].start])) {
-      char16_t letter = value[tokens[i + 1].start];
-      const char* field = nullptr;
-      for (const PercentField& p : PERCENT_FIELDS) {
-        if (p.letter == letter) field = p.field;
-      }
-      if (field != nullptr) {
-        warn(read, makeDiagnostic(MessageId::PercentField, {field}, base + t.start, 2));
-      } else {
-        warn(read, makeDiagnostic(MessageId::PercentUnknown, {visibleUtf8(value.substr(t.start, 2))}, base + t.start, 2));
-      }
-    }
-    if (isHourCode(t.code) && i + 2 < end && unquotedUnit(tokens[i + 1], u':') && adjacent(t, tokens[i + 1]) &&
-        adjacent(tokens[i + 1], tokens[i + 2]) &&
-        (tokens[i + 2].code == FIELD_MONTH || tokens[i + 2].code == FIELD_MONTH_2)) {
-      bool two = tokens[i + 2].code == FIELD_MONTH_2;
-      warn(read, makeDiagnostic(MessageId::MonthAfterHour,
-                            {two ? "MM" : "M", two ? "01\xE2\x80\x93" "12" : "1\xE2\x80\x93" "12", two ? "mm" : "m"},
-                            base + tokens[i + 2].start, tokens[i + 2].length));
-    }
-  }
-
-  // "tt" (or "t") as a word of its own after an hour: the AM/PM of .NET.
-  for (std::size_t i = 0; i < end && hasHour; ++i) {
-    if (!unquotedUnit(tokens[i], u't')) continue;
-    std::size_t at = tokens[i].start;
-    std::size_t stop = at;
-    while (stop < valueEnd && isLetter(value[stop])) ++stop;
-    bool wordStart = at == 0 || !isLetter(value[at - 1]);
-    std::u16string word = value.substr(at, stop - at);
-    if (wordStart && (word == u"t" || word == u"tt")) {
-      warn(read, makeDiagnostic(MessageId::AmPmField, {ascii(word)}, base + at, word.size()));
-      break;
-    }
-  }
-
-  // One field letter written against literal letters: "Time".
-  auto literalLetter = [&](std::size_t i) {
-    return i < end && !tokens[i].quoted && tokens[i].code == 0 && isLetter(value[tokens[i].start]);
-  };
-  for (std::size_t i = 0; i < end; ++i) {
-    if (tokens[i].code == 0) continue;
-    bool before = i > 0 && adjacent(tokens[i - 1], tokens[i]) && literalLetter(i - 1);
-    bool after = i + 1 < end && adjacent(tokens[i], tokens[i + 1]) && literalLetter(i + 1);
-    if (!before && !after) continue;
-    std::size_t wordStart = tokens[i].start;
-    while (wordStart > 0 && isLetter(value[wordStart - 1])) --wordStart;
-    std::size_t wordEnd = tokens[i].start + tokens[i].length;
-    while (wordEnd < valueEnd && isLetter(value[wordEnd])) ++wordEnd;
-    std::u16string word = value.substr(wordStart, wordEnd - wordStart);
-    // "tt" after an hour is said above.
-    if (word == u"tt" || word == u"t") continue;
-    warn(read, makeDiagnostic(MessageId::TimeFieldInWord,
-                          {visibleUtf8(value.substr(tokens[i].start, tokens[i].length)), visibleUtf8(word)},
-                          base + tokens[i].start, tokens[i].length));
-    break;
-  }
-
-  // Windows' text drawing takes a single "&" as the underline prefix.
-  for (std::size_t at = 0; at < valueEnd; ++at) {
-    if (value[at] != u'&') continue;
-    if (at + 1 < valueEnd && value[at + 1] == u'&') {
-      ++at;
-      continue;
-    }
-    warn(read, makeDiagnostic(MessageId::Ampersand, {}, base + at, at + 1 < valueEnd ? 2 : 1));
-    break;
-  }
+  for (const Diagnostic& d : textFormatWarnings(read.text, line.valueStart)) warn(read, d);
 }
 
 // The four fields of a font line: face; size; weight; code page.
@@ -519,6 +407,8 @@ void Checker::transparencyWarnings(const SettingsLine& read, const ClassifiedLin
 
 // Each kind of accepted line to the warnings that look at it.
 void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
+  // An effect word after a ":" is no word at all: one warning says it.
+  if (separatorWarnings(read, line) && line.kind == LineKind::Effect) return;
   switch (line.kind) {
     case LineKind::Blank:
       blankWarnings(read);
@@ -668,10 +558,6 @@ void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, Report
   const int line = cut.empty() || first >= rowLines.size() ? 0 : rowLines[first];
   report.add(line, nullptr,
              makeDiagnostic(cut.empty() ? MessageId::ClockTooTallMargin : MessageId::ClockTooTallRows, args, 0));
-}
-
-bool isTextLine(LineKind kind) {
-  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(CheckerProgram, EveryRejectedLineIsReportedNotOnlyTheFirst) {
 }
 
 TEST_F(CheckerProgram, CleanFileGetsASummary) {
-  CheckRun run = check("font Tahoma; 9\ncline 'now'\nnline\nlline 'x' ; rline MM\n\nweekDays a;b;c;d;e;f;g\n");
+  CheckRun run = check("font Tahoma; 9\ncline 'now'\nnline\nlline 'x' ; 'rline' MM\n\nweekDays a;b;c;d;e;f;g\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("f.ini: 2 rows, 1 font\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("row 1: centre \"now\"\n"), std::string::npos) << run.output;
