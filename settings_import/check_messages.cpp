@@ -13,7 +13,7 @@ const MessageText MESSAGES[] = {
     {MessageId::UnknownKeyword, Severity::Error, "unknown keyword \"{1}\""},
     {MessageId::KeywordCase, Severity::Error, "unknown keyword \"{1}\"; keywords are case-sensitive: write \"{2}\""},
     {MessageId::NumberExpected, Severity::Error, "a number is expected after \"{1}\""},
-    {MessageId::ListTooFew, Severity::Error, "the list has {1} names where \"{2}\" needs {3}, separated by \";\""},
+    {MessageId::ListTooFew, Severity::Error, "the list has {1} where \"{2}\" needs {3}, separated by \";\""},
     {MessageId::ListItemEmpty, Severity::Error, "the {1} name of the list is empty; \"{2}\" needs {3} names"},
     {MessageId::ListExtraText, Severity::Error,
      "extra text after the {1} names of \"{2}\" (a comment after the list needs \";\" before it)"},
@@ -24,6 +24,9 @@ const MessageText MESSAGES[] = {
     {MessageId::LineRejected, Severity::Error, "the line is rejected"},
     {MessageId::ReadFailed, Severity::Error, "the file cannot be read past here"},
     {MessageId::CannotOpen, Severity::Error, "the file cannot be opened"},
+    {MessageId::IsFolder, Severity::Error, "this is a folder, not a file; name the settings file in it (Kvarnel.ini)"},
+    {MessageId::FileTooLarge, Severity::Error,
+     "the file is {1} bytes, past the limit of {2} bytes for a settings file (a settings file is a few kilobytes)"},
 
     {MessageId::TimeFieldInWord, Severity::Warning,
      "\"{1}\" in \"{2}\" is a time field, not a letter; put literal words in quotes ('{2}')"},
@@ -119,13 +122,18 @@ const MessageText MESSAGES[] = {
     {MessageId::ListCommas, Severity::Note, "names are separated by \";\", not \",\""},
     {MessageId::RowsPastLimit, Severity::Note,
      "{1} further rows past the limit (up to row {2}) are not reported one by one"},
+    {MessageId::RowPastLimitOne, Severity::Note, "1 further row past the limit (row {1}) is not reported on its own"},
     {MessageId::MoreMessages, Severity::Note, "{1} more messages are not shown"},
+    {MessageId::MoreMessagesOne, Severity::Note, "1 more message is not shown"},
     {MessageId::ReadAsAnsi, Severity::Note, "read as ANSI, code page {1}"},
+    {MessageId::MarkSkipped, Severity::Note,
+     "a byte-order mark starts this line (two files pasted into one?); it is skipped, as at the file's start"},
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
 
     {MessageId::UnknownOption, Severity::Error, "unknown option \"{1}\""},
+    {MessageId::SecondFile, Severity::Error, "one file at a time: \"{1}\" after \"{2}\""},
     {MessageId::BadMoment, Severity::Error, "--at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"{1}\""},
     {MessageId::InternalFailure, Severity::Error, "the checker failed ({1}); the file was not checked to its end"},
 };
@@ -343,6 +351,10 @@ void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const st
   std::string ascii;
   for (char16_t c : word) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   if (const char* near = nearestWord(ascii, candidates)) addNote(diagnostic, MessageId::DidYouMean, {near});
+}
+
+std::string countOf(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string ordinalNumber(int n) {

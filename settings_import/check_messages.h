@@ -28,6 +28,8 @@ enum class MessageId {
   LineRejected,
   ReadFailed,
   CannotOpen,
+  IsFolder,
+  FileTooLarge,
   // Warnings: lines the import takes that probably mean something else.
   TimeFieldInWord,
   UnknownEffect,
@@ -77,12 +79,16 @@ enum class MessageId {
   NumberClamped,
   ListCommas,
   RowsPastLimit,
+  RowPastLimitOne,
   MoreMessages,
+  MoreMessagesOne,
   ReadAsAnsi,
+  MarkSkipped,
   HeightNotMeasured,
   HeightFailed,
   // The command line and the program itself.
   UnknownOption,
+  SecondFile,
   BadMoment,
   InternalFailure,
 };
@@ -150,6 +156,9 @@ Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size
 void addNote(Diagnostic& diagnostic, MessageId id, std::vector<std::string> args = {});
 // A "did you mean" note when one of `candidates` is near `word`.
 void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const std::vector<const char*>& candidates);
+
+// "1 name", "3 names": a count with its noun.
+std::string countOf(long long count, const char* one, const char* many);
 
 // 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, 21st.
 std::string ordinalNumber(int n);

@@ -125,7 +125,8 @@ class Report {
   }
 
   void finish() {
-    if (hidden_ > 0) note(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))});
+    if (hidden_ == 1) note(MessageId::MoreMessagesOne, {});
+    if (hidden_ > 1) note(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))});
   }
 
   int errors = 0;
@@ -197,7 +198,12 @@ void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, Lin
 
 void Checker::finish() {
   if (lastRowPastLimit_ > MAX_CLOCK_ROWS + 1) {
-    report_.note(MessageId::RowsPastLimit, {number(lastRowPastLimit_ - MAX_CLOCK_ROWS - 1), number(lastRowPastLimit_)});
+    const int further = lastRowPastLimit_ - MAX_CLOCK_ROWS - 1;
+    if (further == 1) {
+      report_.note(MessageId::RowPastLimitOne, {number(lastRowPastLimit_)});
+    } else {
+      report_.note(MessageId::RowsPastLimit, {number(further), number(lastRowPastLimit_)});
+    }
   }
 }
 
@@ -535,10 +541,12 @@ std::string rowNames(const std::vector<int>& rows) {
 // A clock taller than the taskbar's clock area is cut at the bottom; the
 // warning names the rows whose text reaches past it, at the line where the
 // first of them begins (without the line itself, which is long read).
-void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, Report& report) {
+// Where it cannot be measured, a note says where it can; brief leaves that
+// out, as it is about no line of the file.
+void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, bool brief, Report& report) {
   switch (h.outcome) {
     case ClockHeight::Outcome::NotMeasuredHere:
-      report.note(MessageId::HeightNotMeasured, {});
+      if (!brief) report.note(MessageId::HeightNotMeasured, {});
       return;
     case ClockHeight::Outcome::Failed:
       report.note(MessageId::HeightFailed, {});
@@ -638,6 +646,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
       report.add(reader.lineNumber() + 1, nullptr, makeDiagnostic(MessageId::ReadFailed, {}, 0));
       break;
     }
+    if (read.markSkipped) report.add(read, makeDiagnostic(MessageId::MarkSkipped, {}, 0));
     if (read.malformed) {
       std::size_t at = read.text.find(u'?');
       report.add(read, makeDiagnostic(utf8File ? MessageId::NotUtf8 : MessageId::BrokenUtf16, {},
@@ -683,10 +692,11 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   int rows = finishRows(state);
   cutWarnings(state, rows, lists, options.now, report);
   if (rows == 0) report.add(0, nullptr, makeDiagnostic(MessageId::NoClockRows, {}, 0));
-  summarize(state, rows, lists, options.now, fileName, report);
+  // Brief: the message and note lines only, for editors and scripts.
+  if (!options.brief) summarize(state, rows, lists, options.now, fileName, report);
   if (options.measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
-    reportHeight(options.measurer(plan), rowLines, report);
+    reportHeight(options.measurer(plan), rowLines, options.brief, report);
   }
   report.finish();
   return report.warnings > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
@@ -696,7 +706,6 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                           ClockMeasurer measurer) {
   CheckOptions options;
   options.now = now;
-  options.brief = true;
   options.measurer = measurer;
   return checkSettings(std::move(source), fileName, options, [&](const std::string& text) { report += text; });
 }

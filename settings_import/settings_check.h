@@ -56,7 +56,7 @@ constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
 
 struct CheckOptions {
   std::tm now{};       // the moment the row preview shows
-  bool brief = false;  // one line per message, without source and caret lines
+  bool brief = false;  // the message and note lines only: no source, caret, summary or rows
   std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
   // With a measurer, a clean file's clock is also measured against the
   // taskbar, after the summary.
@@ -74,7 +74,7 @@ using ReportWriter = std::function<void(const std::string& text)>;
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write);
 
-// The same in the one-line form, appended to `report`: for tests.
+// The same in full, appended to `report`: for tests.
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now,
                           std::string& report, ClockMeasurer measurer = nullptr);
 

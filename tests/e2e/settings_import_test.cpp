@@ -627,7 +627,7 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.writeFile("f.ini", c.file);
-    std::string arguments = checkcases::caseOptions() + " " + c.args + " f.ini";
+    std::string arguments = checkcases::caseOptions() + " " + c.args + " " + c.target;
     CheckerRun run = runChecker(dir.path(), arguments);
     // Once in a long run on a loaded machine Wine did not start the program
     // (or not within the wait): that is Wine's, so it gets one more try.
@@ -638,7 +638,7 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
       if (run.output[i] == '\r' && i + 1 < run.output.size() && run.output[i + 1] == '\n') continue;
       output += run.output[i];
     }
-    EXPECT_EQ(output, c.expected);
+    EXPECT_EQ(output, checkcases::expectedOutput(c, "KvarnelCheck.exe"));
   }
   EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }

@@ -7,13 +7,17 @@
 // The table's form:
 //   === NAME                 a case
 //   args: --brief            (optional) options before the file name
+//   name: .                  (optional) the name the checker is given in
+//                            place of f.ini (the file is still written)
 //   encoding: utf16le        (optional) utf16le or utf16be, with a mark
 //   ...file lines...         each ends with "\n" unless it ends with \c;
 //                            \t \r \\ \xHH (a byte) \u{HEX} (a character)
 //   @repeat N TEXT           TEXT N times ({i} is 0 to N-1), then "\n"
 //   --- exit N
 //   ...expected output...    verbatim, the file named f.ini; blank lines
-//                            at its end separate cases
+//                            at its end separate cases; {program} is the
+//                            checker's own name (kvarnel-check or
+//                            KvarnelCheck.exe), as its usage says it
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +31,7 @@ namespace checkcases {
 struct Case {
   std::string name;
   std::string args;
+  std::string target = "f.ini";  // what the checker is given
   std::string encoding;
   std::string file;  // the bytes
   int exitCode = -1;
@@ -135,6 +140,8 @@ inline std::vector<Case> parseCases(const std::string& table) {
         part = Expected;
       } else if (c.file.empty() && line.rfind("args: ", 0) == 0) {
         c.args = line.substr(6);
+      } else if (c.file.empty() && line.rfind("name: ", 0) == 0) {
+        c.target = line.substr(6);
       } else if (c.file.empty() && line.rfind("encoding: ", 0) == 0) {
         c.encoding = line.substr(10);
       } else if (line.rfind("@repeat ", 0) == 0) {
@@ -157,8 +164,14 @@ inline std::vector<Case> parseCases(const std::string& table) {
   // with an empty line.
   for (Case& c : cases) {
     while (c.expected.size() >= 2 && c.expected.compare(c.expected.size() - 2, 2, "\n\n") == 0) c.expected.pop_back();
+    if (c.expected == "\n") c.expected.clear();  // a case that prints nothing
   }
   return cases;
+}
+
+// The case's expected output from the checker called `program`.
+inline std::string expectedOutput(const Case& c, const std::string& program) {
+  return replaceAll(c.expected, "{program}", program);
 }
 
 // The moment every case's row preview shows (the widest day and month

@@ -635,6 +635,9 @@ TEST_F(SettingsImport, TheRejectionBoxSaysWhereWhyAndWhatHelps) {
       {"above = x\n", "Kvarnel.ini:1:9: error: a number is expected after \"above\""},
       {"cline H\nweekDays a;b;c\n",
        "Kvarnel.ini:2:15: error: the list has 3 names where \"weekDays\" needs 7, separated by \";\""},
+      // The note under the message, the suggestion, is in the box too.
+      {"font Tahoma; 9\nclin HH:mm\n",
+       "Kvarnel.ini:2:1: error: unknown keyword \"clin\"\nKvarnel.ini:2:1: note: did you mean \"cline\"?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
