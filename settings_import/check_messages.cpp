@@ -4,6 +4,7 @@
 
 #include "settings_import/ascii_text.h"
 #include "settings_import/import_plan.h"
+#include "settings_import/terminal_cells.h"
 
 namespace kvarnel {
 
@@ -217,22 +218,6 @@ void appendEscape(std::string& out, char32_t c) {
   out += '>';
 }
 
-// Terminal cells of a shown character: East Asian wide ones take two,
-// combining marks none.
-std::size_t cellsOf(char32_t c) {
-  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-      (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F)) {
-    return 0;
-  }
-  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
-      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD)) {
-    return 2;
-  }
-  return 1;
-}
-
 // Units of the window of a long source line that is shown.
 constexpr std::size_t SOURCE_WINDOW_UNITS = 160;
 constexpr std::size_t SOURCE_LEAD_UNITS = 60;
@@ -324,7 +309,7 @@ void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t leng
     char32_t c = codePointAt(text, i, units);
     std::size_t before = source.size();
     appendVisible(source, c);
-    cells += isInvisible(c) ? source.size() - before : cellsOf(c);
+    cells += isInvisible(c) ? source.size() - before : terminalCells(c);
     if (i < at + length) spanEndCells = cells;
   }
   if (!caretPlaced) caretCells = cells;  // the fault is at the end of the line
