@@ -25,7 +25,7 @@ std::string usage() {
          "Checks a Kvarnel settings file (Kvarnel.ini by default) and changes nothing.\n"
          "  --brief   only the message and note lines: no source line, caret, summary or rows\n"
          "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
-         "  --no-measure  no measurement of the clock's height against the taskbar\n"
+         "  --no-measure  no measurement of the clock's height, no look at the installed faces\n"
          "  --ansi-codepage N  a file that is no UTF-8 is read in code page N\n"
          "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened or is a folder, 4 the checker failed.\n";
 }
@@ -135,7 +135,10 @@ int run(const std::vector<std::string>& arguments) {
   std::string name = !args.file.empty() ? args.file : ownConsole ? fileBesideProgram() : "Kvarnel.ini";
   CheckOptions options;
   options.brief = args.brief;
-  if (!args.noMeasure) options.measurer = platformClockMeasurer();
+  if (!args.noMeasure) {
+    options.measurer = platformClockMeasurer();
+    options.faceLookup = platformFaceLookup();
+  }
   if (args.haveMoment) {
     options.now = args.moment;
   } else {

@@ -81,6 +81,8 @@ const MessageText MESSAGES[] = {
      "a single & is not shown and underlines the character after it; write && for an &"},
     {MessageId::FontCommas, Severity::Warning,
      "the face name reads as \"{1}\": fields are separated by ; (font {2})"},
+    {MessageId::FaceSubstituted, Severity::Warning,
+     "Windows has no face \"{1}\" and draws this font in \"{2}\"; give the face name of an installed font"},
     {MessageId::FontPath, Severity::Warning,
      "\"{1}\" is a file, not a font's face name; give the face name (as Arial or Tahoma), which Windows finds "
      "among the installed fonts"},
@@ -132,6 +134,8 @@ const MessageText MESSAGES[] = {
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
+    {MessageId::FacesNotChecked, Severity::Note,
+     "whether Windows has the faces this file asks for is checked on Windows by KvarnelCheck.exe"},
 
     {MessageId::UnknownOption, Severity::Error, "unknown option \"{1}\""},
     {MessageId::SecondFile, Severity::Error, "one file at a time: \"{1}\" after \"{2}\""},

@@ -57,6 +57,7 @@ enum class MessageId {
   SeparatorInValue,
   Ampersand,
   FontCommas,
+  FaceSubstituted,
   FontPath,
   FontFaceLong,
   FontFaceNotAscii,
@@ -86,6 +87,7 @@ enum class MessageId {
   MarkSkipped,
   HeightNotMeasured,
   HeightFailed,
+  FacesNotChecked,
   // The command line and the program itself.
   UnknownOption,
   SecondFile,

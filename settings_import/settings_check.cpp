@@ -1,5 +1,6 @@
 #include "settings_import/settings_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "clock_render/line_format.h"
@@ -147,11 +148,14 @@ class Report {
 
 class Checker {
  public:
-  explicit Checker(Report& report) : report_(report) {}
+  Checker(Report& report, FaceLookup faceLookup) : report_(report), faceLookup_(faceLookup) {}
 
   void rejected(const SettingsLine& read, const ClassifiedLine& line, LineKind kindBefore, const ImportState& state);
   void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+  void newFont(const SettingsLine& read, const ClassifiedLine& line, const FontEntry& font);
   void finish();
+  // Faces were asked for that only Windows can tell about.
+  bool facesNotKnown() const { return facesNotKnown_; }
 
  private:
   void blankWarnings(const SettingsLine& read);
@@ -165,6 +169,8 @@ class Checker {
   void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
 
   Report& report_;
+  FaceLookup faceLookup_;
+  bool facesNotKnown_ = false;
   // Rows past the limit after the first one reported: the last row a line
   // would have gone to, and whether a text has opened it.
   int lastRowPastLimit_ = 0;
@@ -194,6 +200,19 @@ void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, Lin
     return;
   }
   report_.add(read, describeRejection(read, line, state));
+}
+
+// A face Windows does not have is drawn in another: said once for each
+// distinct font, at the line that first asks for it.
+void Checker::newFont(const SettingsLine& read, const ClassifiedLine& line, const FontEntry& font) {
+  if (faceLookup_ == nullptr || font.face.empty()) return;
+  const FaceAnswer answer = faceLookup_(font);
+  if (answer.outcome == FaceAnswer::Outcome::NotKnownHere) facesNotKnown_ = true;
+  if (answer.outcome != FaceAnswer::Outcome::Other) return;
+  std::size_t at = line.valueStart;
+  while (at < read.text.size() && read.text[at] == u' ') ++at;
+  warn(read, makeDiagnostic(MessageId::FaceSubstituted, {visibleUtf8(font.face), answer.face}, at,
+                            std::min(font.face.size(), read.text.size() - at)));
 }
 
 void Checker::finish() {
@@ -272,6 +291,54 @@ void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& lin
   for (const Diagnostic& d : textFormatWarnings(read.text, line.valueStart)) warn(read, d);
 }
 
+// Faces whose own name ends in a number, which are no size.
+const char16_t* const FACES_ENDING_IN_A_NUMBER[] = {u"MS Shell Dlg 2"};
+
+bool isNumberWord(std::u16string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char16_t c) { return isDigit(c); });
+}
+
+bool isWeightWord(std::u16string_view word) {
+  for (const char* weight : WEIGHT_WORDS) {
+    if (equalsIgnoringCase(word, weight)) return true;
+  }
+  return false;
+}
+
+// "Tahoma 9 bold": the size and weight written after the face with blanks,
+// which make them part of the face name. `fixed` gets "Tahoma; 9; bold",
+// `at` the blank before the first of them.
+bool blankSeparatedFields(const std::u16string& face, std::size_t& at, std::u16string& fixed) {
+  for (const char16_t* name : FACES_ENDING_IN_A_NUMBER) {
+    if (face == name) return false;
+  }
+  std::vector<std::u16string_view> words;
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < face.size();) {
+    if (face[pos] == u' ') {
+      ++pos;
+      continue;
+    }
+    std::size_t end = face.find(u' ', pos);
+    if (end == std::u16string::npos) end = face.size();
+    words.push_back(std::u16string_view(face).substr(pos, end - pos));
+    starts.push_back(pos);
+    pos = end;
+  }
+  std::size_t first = 1;
+  while (first < words.size() && !isNumberWord(words[first]) && !isWeightWord(words[first])) ++first;
+  if (first >= words.size()) return false;
+  at = starts[first] - 1;
+  fixed = face.substr(0, starts[first - 1] + words[first - 1].size());
+  // A weight without a size leaves the size to its default.
+  if (isWeightWord(words[first])) fixed += u"; ";
+  for (std::size_t i = first; i < words.size(); ++i) {
+    fixed += u"; ";
+    fixed += words[i];
+  }
+  return true;
+}
+
 // The four fields of a font line: face; size; weight; code page.
 void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line) {
   const std::u16string& value = line.value;
@@ -297,7 +364,13 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
                           face.size() - hash));
   }
   std::size_t comma = face.find(u',');
-  if (comma != std::u16string::npos && value.find(u';') == std::u16string::npos) {
+  std::size_t blank = 0;
+  std::u16string fieldsByBlank;
+  const bool oneField = value.find(u';') == std::u16string::npos;
+  if (oneField && comma == std::u16string::npos && blankSeparatedFields(face, blank, fieldsByBlank)) {
+    warn(read, makeDiagnostic(MessageId::FontCommas, {visibleUtf8(face), visibleUtf8(fieldsByBlank)},
+                              base + starts[0] + blank));
+  } else if (comma != std::u16string::npos && oneField) {
     std::u16string fixed;
     for (std::size_t i = 0; i < face.size(); ++i) {
       if (face[i] != u',') {
@@ -338,6 +411,11 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
       warn(read, makeDiagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
                             {visibleUtf8(field)}, at, field.size()));
       continue;
+    }
+    // "9 bold": the weight went into the size's field and is dropped.
+    if (end < field.size()) {
+      warn(read, makeDiagnostic(MessageId::TextAfterNumber, {visibleUtf8(field.substr(end))}, at + end,
+                                field.size() - end));
     }
     Diagnostic d;
     if (parsed < (size ? 1 : 0)) {
@@ -626,7 +704,7 @@ bool parseMoment(const std::string& text, std::tm& moment) {
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write) {
   Report report(fileName, options, write);
-  Checker checker(report);
+  Checker checker(report, options.faceLookup);
   ImportState state;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   // The lists this file gives, as the clock would read them: weekDays,
@@ -656,12 +734,14 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     if (line.kind != LineKind::Blank) anyStatement = true;
     LineKind kindBefore = line.kind;
     int transparencyBefore = state.options.calendarTransparency;
+    const std::size_t fontsBefore = state.fonts.size();
     ImmediateWrite immediate;
     if (!applyLine(state, line, immediate)) {
       checker.rejected(read, line, kindBefore, state);
       continue;  // the import stops here; the checker looks at the rest too
     }
     checker.accepted(read, line, transparencyBefore);
+    if (line.kind == LineKind::Font && state.fonts.size() > fontsBefore) checker.newFont(read, line, state.fonts[fontsBefore]);
     if (isTextLine(line.kind)) {
       const std::size_t row = static_cast<std::size_t>(state.rows.current);
       if (rowLines.size() <= row) rowLines.resize(row + 1, 0);
@@ -694,6 +774,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   if (rows == 0) report.add(0, nullptr, makeDiagnostic(MessageId::NoClockRows, {}, 0));
   // Brief: the message and note lines only, for editors and scripts.
   if (!options.brief) summarize(state, rows, lists, options.now, fileName, report);
+  if (checker.facesNotKnown() && !options.brief) report.note(MessageId::FacesNotChecked, {});
   if (options.measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
     reportHeight(options.measurer(plan), rowLines, options.brief, report);

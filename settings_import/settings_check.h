@@ -51,6 +51,15 @@ struct ClockHeight {
 using ClockMeasurer = ClockHeight (*)(const ClockPlan& plan);
 ClockMeasurer platformClockMeasurer();
 
+// Which face Windows draws for a font of the file: KvarnelCheck.exe makes
+// the font as the clock does and asks; elsewhere it cannot be known.
+struct FaceAnswer {
+  enum class Outcome { NotKnownHere, Failed, Same, Other } outcome = Outcome::NotKnownHere;
+  std::string face;  // UTF-8: the face Windows uses, for Other
+};
+using FaceLookup = FaceAnswer (*)(const FontEntry& font);
+FaceLookup platformFaceLookup();
+
 // Messages shown before the rest are only counted.
 constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
 
@@ -61,6 +70,8 @@ struct CheckOptions {
   // With a measurer, a clean file's clock is also measured against the
   // taskbar, after the summary.
   ClockMeasurer measurer = nullptr;
+  // With a lookup, each font's face is compared with the one Windows draws.
+  FaceLookup faceLookup = nullptr;
 };
 
 // Receives the report a piece at a time (UTF-8, "\n" line ends), as it is

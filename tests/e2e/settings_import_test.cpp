@@ -627,12 +627,12 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.writeFile("f.ini", c.file);
-    std::string arguments = checkcases::caseOptions() + " " + c.args + " " + c.target;
+    std::string arguments = checkcases::caseOptions(c) + " " + c.args + " " + c.target;
     CheckerRun run = runChecker(dir.path(), arguments);
     // Once in a long run on a loaded machine Wine did not start the program
     // (or not within the wait): that is Wine's, so it gets one more try.
     if (run.exitCode == -1) run = runChecker(dir.path(), arguments);
-    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.exitCode, checkcases::expectedExitCode(c, "KvarnelCheck.exe"));
     std::string output;
     for (std::size_t i = 0; i < run.output.size(); ++i) {
       if (run.output[i] == '\r' && i + 1 < run.output.size() && run.output[i + 1] == '\n') continue;

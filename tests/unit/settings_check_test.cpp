@@ -203,8 +203,8 @@ TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
   ASSERT_GE(cases.size(), 40u);
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckRun run = checkArgs(c.file, checkcases::caseOptions() + " " + c.args + " " + c.target);
-    EXPECT_EQ(run.exitCode, c.exitCode);
+    CheckRun run = checkArgs(c.file, checkcases::caseOptions(c) + " " + c.args + " " + c.target);
+    EXPECT_EQ(run.exitCode, checkcases::expectedExitCode(c, "kvarnel-check"));
     EXPECT_EQ(run.output, checkcases::expectedOutput(c, "kvarnel-check"));
   }
 }
