@@ -48,7 +48,9 @@ TEST(TerminalCells, TheTableIsSortedWithoutOverlapsAndNamesItsVersion) {
     const CellRange& r = TERMINAL_CELL_RANGES[i];
     EXPECT_LE(r.first, r.last) << i;
     EXPECT_TRUE(r.cells == 0 || r.cells == 2) << i;
-    if (i > 0) EXPECT_LT(TERMINAL_CELL_RANGES[i - 1].last, r.first) << i;
+    if (i > 0) {
+      EXPECT_LT(TERMINAL_CELL_RANGES[i - 1].last, r.first) << i;
+    }
     EXPECT_EQ(terminalCells(r.first), r.cells) << i;
     EXPECT_EQ(terminalCells(r.last), r.cells) << i;
   }
