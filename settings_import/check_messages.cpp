@@ -4,7 +4,6 @@
 
 #include "settings_import/ascii_text.h"
 #include "settings_import/import_plan.h"
-#include "settings_import/terminal_cells.h"
 
 namespace kvarnel {
 
@@ -184,17 +183,6 @@ namespace {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The code point at text[i], and how many units it takes.
-char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
-  char16_t c = text[i];
-  if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-    units = 2;
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-  }
-  units = 1;
-  return c;
-}
-
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -222,11 +210,17 @@ void appendEscape(std::string& out, char32_t c) {
   out += '>';
 }
 
-// Units of the window of a long source line that is shown.
-constexpr std::size_t SOURCE_WINDOW_UNITS = 160;
-constexpr std::size_t SOURCE_LEAD_UNITS = 60;
-
 }  // namespace
+
+char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
+  char16_t c = text[i];
+  if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  units = 1;
+  return c;
+}
 
 bool isInvisible(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||           // C0, DEL, C1
@@ -282,45 +276,6 @@ std::string noteLine(const std::string& fileName, int lineNumber, const std::u16
   shown.args = note.args;
   shown.at = diagnostic.at;
   return briefLine(fileName, lineNumber, lineText, shown);
-}
-
-void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t length, std::string& source,
-                    std::string& caret) {
-  source.clear();
-  caret.clear();
-  if (at > text.size()) at = text.size();
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  if (end > SOURCE_WINDOW_UNITS) {
-    begin = at > SOURCE_LEAD_UNITS ? at - SOURCE_LEAD_UNITS : 0;
-    if (begin > 0 && isLowSurrogate(text[begin])) --begin;
-    end = std::min(text.size(), begin + SOURCE_WINDOW_UNITS);
-    if (end < text.size() && isLowSurrogate(text[end])) ++end;
-  }
-  std::size_t cells = 0;
-  std::size_t caretCells = 0;
-  std::size_t spanEndCells = 0;
-  bool caretPlaced = false;
-  if (begin > 0) {
-    source += "...";
-    cells += 3;
-  }
-  for (std::size_t i = begin, units = 1; i < end; i += units) {
-    if (i == at) {
-      caretCells = cells;
-      caretPlaced = true;
-    }
-    char32_t c = codePointAt(text, i, units);
-    std::size_t before = source.size();
-    appendVisible(source, c);
-    cells += isInvisible(c) ? source.size() - before : terminalCells(c);
-    if (i < at + length) spanEndCells = cells;
-  }
-  if (!caretPlaced) caretCells = cells;  // the fault is at the end of the line
-  if (end < text.size()) source += "...";
-  caret.assign(caretCells, ' ');
-  caret += '^';
-  if (spanEndCells > caretCells + 1) caret.append(spanEndCells - caretCells - 1, '~');
 }
 
 Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length) {

@@ -138,12 +138,9 @@ std::string briefLine(const std::string& fileName, int lineNumber, const std::u1
 std::string noteLine(const std::string& fileName, int lineNumber, const std::u16string& lineText,
                      const Diagnostic& diagnostic, const Diagnostic::Note& note);
 
-// The source line as a terminal shows it, and the caret line under it (each
-// without a line end): tabs, controls, bidirectional and invisible
-// characters are written as <U+XXXX>, a long line is cut to a window around
-// the fault.
-void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t length, std::string& source,
-                    std::string& caret);
+// The code point at text[i] (a surrogate pair is one), and how many units
+// it takes.
+char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units);
 
 // UTF-8 of text from the file, with every character that must not reach a
 // terminal raw (C0 and C1 controls, DEL, bidirectional controls, other

@@ -8,6 +8,7 @@
 #include "settings_import/ascii_text.h"
 #include "settings_import/format_checks.h"
 #include "settings_import/rejection_message.h"
+#include "settings_import/source_caret.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
 #include "shared/settings_key.h"

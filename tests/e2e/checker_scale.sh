@@ -5,7 +5,7 @@
 # picture: the DPI is the scale's, the clock area is the picture's height,
 # each row's height (the clock's height over its three rows) is the distance
 # between the rows' text in the picture, and the row it says is cut off
-# shows no text.
+# shows no text. The rows the preview prints are those at its --at.
 #   checker_scale.sh
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -49,6 +49,12 @@ for scale in 100 150; do
   picture=$work/rows-$scale.png
   out=$(bash "$root/scripts/preview.sh" "$work/rows.ini" "$picture" --look xp --scale "$scale" \
         --at 2026-09-30T23:59:59 2>&1)
+  # The rows the preview prints are those of the picture, at its --at.
+  if grep -qxF '  row 1: centre "23:59"' <<<"$out"; then
+    ok "$scale %: the rows are printed at the moment given"
+  else
+    fail "$scale %: no row 1 at 23:59 in: $out"
+  fi
   warning=$(grep -F ': warning: the clock is ' <<<"$out")
   if [[ ! $warning =~ the\ clock\ is\ ([0-9]+)\ pixels\ tall\ at\ ([0-9]+)\ dpi,\ ([0-9]+)\ more\ than\ the\ ([0-9]+)\ pixels.*:\ row\ 3\ is\ cut\ off ]]; then
     fail "$scale %: no height warning naming row 3: $out"

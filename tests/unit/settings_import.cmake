@@ -32,7 +32,7 @@ endif()
 
 # Terminal cells of a character, from the generated Unicode table.
 add_executable(terminal_cells_tests ${CMAKE_CURRENT_LIST_DIR}/terminal_cells_test.cpp)
-target_link_libraries(terminal_cells_tests PRIVATE kvarnel_settings_import GTest::gtest_main)
+target_link_libraries(terminal_cells_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
 kvarnel_add_test(terminal_cells_tests LABELS unit)
 
 # The words of the rejection box for a rejected line.

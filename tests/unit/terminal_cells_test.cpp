@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings_import/check_messages.h"
+#include "settings_import/source_caret.h"
 #include "settings_import/terminal_cells.h"
 
 namespace {
