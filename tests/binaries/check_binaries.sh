@@ -79,7 +79,9 @@ check_imports() {
 
 system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll"
 check_imports "$hook" "$system_dlls"
-check_imports "$program" "$system_dlls $hook_lower"
+# The program also asks the shell: its command line split as Windows splits
+# it, the editor, the folder window (shell32, with COM from ole32).
+check_imports "$program" "$system_dlls shell32.dll ole32.dll $hook_lower"
 [ -n "$checker" ] && check_imports "$checker" "$system_dlls"
 
 program_imports_hook=$(import_rows "$program" | awk -v dll="$hook_lower" '$1 == dll {print $2}' | sort | tr '\n' ' ')
