@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "settings_import/source_caret.h"
-#include "settings_import/terminal_cells.h"
+#include "checker/source_caret.h"
+#include "checker/terminal_cells.h"
 
 namespace {
 

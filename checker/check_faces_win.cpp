@@ -7,7 +7,7 @@
 
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/font_request.h"
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {

@@ -1,4 +1,4 @@
-#include "settings_import/format_checks.h"
+#include "checker/format_checks.h"
 
 #include <algorithm>
 

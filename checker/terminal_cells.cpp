@@ -1,4 +1,4 @@
-#include "settings_import/terminal_cells.h"
+#include "checker/terminal_cells.h"
 
 namespace kvarnel {
 

@@ -1,9 +1,9 @@
-#include "settings_import/source_caret.h"
+#include "checker/source_caret.h"
 
 #include <algorithm>
 
 #include "settings_import/check_messages.h"
-#include "settings_import/terminal_cells.h"
+#include "checker/terminal_cells.h"
 
 namespace kvarnel {
 

@@ -1,4 +1,4 @@
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
 #include "settings_import/ascii_text.h"
-#include "settings_import/format_checks.h"
+#include "checker/format_checks.h"
 #include "settings_import/rejection_message.h"
-#include "settings_import/source_caret.h"
+#include "checker/source_caret.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
 #include "shared/settings_key.h"
