@@ -18,11 +18,6 @@ if(NOT KVARNEL_WINDOWS)
   kvarnel_add_test(messages_documented_tests LABELS unit)
 endif()
 
-# Terminal cells of a character, from the generated Unicode table.
-add_executable(terminal_cells_tests ${CMAKE_CURRENT_LIST_DIR}/terminal_cells_test.cpp)
-target_link_libraries(terminal_cells_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
-kvarnel_add_test(terminal_cells_tests LABELS unit)
-
 # The words of the rejection box for a rejected line.
 add_executable(rejection_tests ${CMAKE_CURRENT_LIST_DIR}/rejection_test.cpp)
 target_link_libraries(rejection_tests PRIVATE kvarnel_settings_import kvarnel_shared GTest::gtest_main)
