@@ -33,7 +33,6 @@ CheckOptions optionsAt(ZoneSource zones) {
   CheckOptions options;
   options.utcNow = daysFromCivil(2026, 9, 30) * 86400 + 21 * 3600 + 59 * 60 + 59;
   options.now = brokenDownTime(options.utcNow + 7200);
-  options.brief = true;
   options.zones = zones;
   return options;
 }
@@ -88,11 +87,15 @@ TEST(CheckZones, AnUnknownZoneIsAWarningWithASuggestion) {
       {"zone Plus Nien\ncline HH\n",
        "f.ini:1:6: warning: \"Plus Nien\" is no time zone Windows knows; its texts show the computer's own time; "
        "give a zone's name as Windows lists it (as UTC or W. Europe Standard Time)\n"
+       "zone Plus Nien\n"
+       "     ^~~~~~~~~\n"
        "f.ini:1:6: note: did you mean \"Plus Nine\"?\n",
        CHECK_WARNINGS},
       {"# far from any\nzone = Mars\ncline HH\n",
        "f.ini:2:8: warning: \"Mars\" is no time zone Windows knows; its texts show the computer's own time; "
-       "give a zone's name as Windows lists it (as UTC or W. Europe Standard Time)\n",
+       "give a zone's name as Windows lists it (as UTC or W. Europe Standard Time)\n"
+       "zone = Mars\n"
+       "       ^~~~\n",
        CHECK_WARNINGS},
   };
   for (const auto& c : cases) {
