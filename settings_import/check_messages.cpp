@@ -139,8 +139,7 @@ const MessageText MESSAGES[] = {
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
     {MessageId::ZoneNotComputed, Severity::Note,
-     "the rows show the computer's own time for texts in other zones: their times are shown on Windows by "
-     "KvarnelCheck.exe, and by scripts/preview.sh"},
+     "texts in other zones show the computer's own time here; KvarnelCheck.exe and scripts/preview.sh show theirs"},
     {MessageId::FacesNotChecked, Severity::Note,
      "whether Windows has the faces this file asks for is checked on Windows by KvarnelCheck.exe"},
 

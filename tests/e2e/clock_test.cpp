@@ -241,8 +241,12 @@ TEST_F(Clock, WithoutSecondsItRepaintsOncePerMinuteAndOnATimeChange) {
     EXPECT_EQ(ticks[i].paints, changed ? 1 : 0) << "tick " << i;
   }
   EXPECT_LE(minuteChanges, 1) << "at most one minute boundary falls into these few seconds";
+  // Counted before the message goes: the clock may paint before this thread
+  // runs again.
+  const int paintsBefore = spy.clockCount(WM_PAINT);
   PostMessageA(bar.clock, WM_TIMECHANGE, 0, 0);
-  EXPECT_TRUE(nextPaint()) << "a change of the system time repaints at once";
+  EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(WM_PAINT) > paintsBefore; }, WAIT_MS))
+      << "a change of the system time repaints at once";
 }
 
 TEST_F(Clock, MovingTheClockRereadsTheTheme) {

@@ -71,7 +71,7 @@ TEST(CheckZones, EachTextShowsItsZone) {
     CheckResult result = CHECK_CLEAN;
     const std::string report = check(c.file, optionsAt(answeringZones()), result);
     EXPECT_NE(report.find(c.rows), std::string::npos) << c.what << "\n" << report;
-    EXPECT_EQ(report.find("note: the rows show the computer's own time"), std::string::npos) << c.what;
+    EXPECT_EQ(report.find("note: texts in other zones"), std::string::npos) << c.what;
   }
 }
 
@@ -113,8 +113,8 @@ TEST(CheckZones, WithoutRulesTheCheckerSaysSo) {
   ZoneSource namesOnly;
   namesOnly.names = twoZones;
   const std::string note =
-      "f.ini: note: the rows show the computer's own time for texts in other zones: their times are shown on "
-      "Windows by KvarnelCheck.exe, and by scripts/preview.sh\n";
+      "f.ini: note: texts in other zones show the computer's own time here; KvarnelCheck.exe and "
+      "scripts/preview.sh show theirs\n";
   CheckResult result = CHECK_CLEAN;
   std::string report = check("zone Plus Nine\ncline HH:mm\nnline\ncline H\n", optionsAt(namesOnly), result);
   EXPECT_EQ(result, CHECK_CLEAN);
