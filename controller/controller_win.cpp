@@ -8,6 +8,7 @@
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
+#include "overlay/overlay_win.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/box_texts.h"
 #include "shared/clock_messages_win.h"
@@ -38,6 +39,9 @@ struct ControllerState {
   HINSTANCE instance = nullptr;
   HWND controllerWindow = nullptr;
   HWND clockWindow = nullptr;
+  // The primary taskbar's classic clock was there at the start and is taken
+  // over; without it (Windows 11) clock windows of our own serve alone.
+  bool takeover = false;
   UINT taskbarCreatedMessage = 0;
   ControllerOptions options;
   bool closing = false;         // the controller itself has decided to end
@@ -68,6 +72,8 @@ void showFailureBox(const char* text) {
   showBox(text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
+OverlayOptions overlayOptionsOf(const ControllerOptions&) { return OverlayOptions{}; }
+
 // endHook and the end of our hold on the clock, in one step.
 void giveClockBack(ControllerState& c) {
   c.clockHeld = false;
@@ -85,6 +91,10 @@ void closeController(ControllerState& c, HWND window) {
 // one, so endHook only removes the old hook here. Tray programs broadcast
 // "TaskbarCreated" too, while our taskbar lives on: that is no restart.
 void onTaskbarCreated(ControllerState& c, HWND window) {
+  // Our own clock windows follow every new taskbar at once, whatever the
+  // takeover does.
+  checkTaskbars();
+  if (!c.takeover) return;
   if (c.clockWindow && IsWindow(c.clockWindow) && findTrayClock() == c.clockWindow) return;
   giveClockBack(c);
   c.clockWindow = nullptr;
@@ -164,6 +174,8 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_DESTROY:
       if (window == c.controllerWindow) {
+        KillTimer(window, TASKBARS_TIMER_ID);
+        stopOverlays();
         giveClockBack(c);
         // The thread's quit message: a message posted to a window that is
         // being destroyed may be dropped with it.
@@ -181,8 +193,13 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       // The calendar asks the clock to bring it forward: only a clock we hold.
       toggleCalendarWith(c.instance, c.options, c.clockHeld ? c.clockWindow : nullptr);
       return 0;
+    case MSG_OVERLAY_CALENDAR:
+      // Opens beside the overlay that was clicked, which brings it forward.
+      toggleCalendarWith(c.instance, c.options, reinterpret_cast<HWND>(wParam));
+      return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
+      if (wParam == TASKBARS_TIMER_ID) checkTaskbars();
       return defaultProcessing(c, window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
       onHookFailed(c, window, lParam);
@@ -231,6 +248,7 @@ bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
   calendarOptionsChanged();
   // Before the takeover the library reads the new import by itself.
   if (c.clockHeld && c.clockWindow) PostMessageW(c.clockWindow, msgClockReload(), 0, 0);
+  reloadOverlays(overlayOptionsOf(c.options));
   return false;
 }
 
@@ -318,11 +336,14 @@ int runController(HINSTANCE instance) {
   if (anotherStarted) return 1;
 
   c.clockWindow = findTrayClock();
-  if (!c.clockWindow) {
+  c.takeover = c.clockWindow != nullptr;
+  if (!c.takeover && !anyClockToServe()) {
     showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
-  if (const char* mismatch = bitnessMismatch(c.clockWindow)) {
+  // Only the takeover needs the library to match Explorer: our own clock
+  // windows live in our own process.
+  if (const char* mismatch = c.takeover ? bitnessMismatch(c.clockWindow) : nullptr) {
     showBox(mismatch, ERROR_CAPTION);
     return 1;
   }
@@ -348,7 +369,9 @@ int runController(HINSTANCE instance) {
   }
   c.controllerWindow = window;
   allowExplorersMessages(window, c.taskbarCreatedMessage);
-  startHook(window);
+  if (c.takeover) startHook(window);
+  startOverlays(instance, window, overlayOptionsOf(c.options));
+  SetTimer(window, TASKBARS_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
 
   runMessageLoop(c.watch, reloadSettings);
 

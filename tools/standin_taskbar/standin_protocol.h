@@ -22,7 +22,17 @@ enum Counter : unsigned {
   COUNTER_GDI_OBJECTS = 8,        // live GDI objects of the stand-in's process now (-1 unknown)
   COUNTER_HANDLES = 9,            // kernel handles of the stand-in's process now (-1 unknown)
   COUNTER_CLOCK_CONTEXTMENU = 10, // WM_CONTEXTMENU that reached its own clock procedure
-  COUNTER_COUNT
+  COUNTER_COUNT,
+  // The screen rectangle of the text of the stand-in's own clock on the
+  // Windows 11 primary taskbar, and on the secondary taskbar (0 without).
+  COUNTER_OWN_TEXT_LEFT = 20,
+  COUNTER_OWN_TEXT_TOP = 21,
+  COUNTER_OWN_TEXT_RIGHT = 22,
+  COUNTER_OWN_TEXT_BOTTOM = 23,
+  COUNTER_SECONDARY_TEXT_LEFT = 24,
+  COUNTER_SECONDARY_TEXT_TOP = 25,
+  COUNTER_SECONDARY_TEXT_RIGHT = 26,
+  COUNTER_SECONDARY_TEXT_BOTTOM = 27,
 };
 
 // Sent to the taskbar window: the stand-in works its clock window lParam
@@ -50,6 +60,25 @@ enum Command : unsigned {
   // again, putting back what it saved.
   COMMAND_SUBCLASS_CLOCK = 6,
   COMMAND_UNSUBCLASS_CLOCK = 7,
+  // What a taskbar does by itself while a clock window of Kvarnel's own
+  // stands over it: put itself on top (as when it is clicked), move to the
+  // top or the bottom edge, grow taller or back, slide out as an auto-hidden
+  // taskbar does and back in, and a program's full-screen window coming to
+  // the front and closing again.
+  COMMAND_RAISE = 8,
+  COMMAND_MOVE_TOP = 9,
+  COMMAND_MOVE_BOTTOM = 10,
+  COMMAND_TALLER = 11,
+  COMMAND_NORMAL_HEIGHT = 12,
+  COMMAND_AUTO_HIDE = 13,
+  COMMAND_AUTO_SHOW = 14,
+  COMMAND_FULL_SCREEN_ON = 15,
+  COMMAND_FULL_SCREEN_OFF = 16,
+  // "TaskbarCreated" broadcast again, the windows staying as they are.
+  COMMAND_ANNOUNCE = 17,
+  // A second monitor's taskbar appears or goes away.
+  COMMAND_ADD_SECONDARY = 18,
+  COMMAND_REMOVE_SECONDARY = 19,
 };
 
 // Sent to the taskbar window: how many messages the other program's

@@ -1,0 +1,258 @@
+// Kvarnel's own clock window over the stand-in's Windows 11 taskbar, which
+// has no classic clock window, and over a second monitor's taskbar: found by
+// class and process, read back from the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/protocol.h"
+#include "shared/registry_win.h"
+#include "tests/e2e/hooked_fixture.h"
+
+using namespace kvarnel;
+
+namespace {
+
+using rig::WAIT_MS;
+
+constexpr char OVERLAY_CLASS[] = "KvarnelOverlay";
+// The stand-in's Windows 11 colours in dark mode (0x00RRGGBB, as the screen
+// is read): the bar, and its clock's text.
+constexpr unsigned WIN11_DARK_BAR = 0x1C1C1C;
+constexpr unsigned WHITE = 0xFFFFFF;
+// Nothing but a blank: the overlay shows only its background.
+constexpr char BLANK_CLOCK[] = "cline ' '\n";
+constexpr char SECONDS_CLOCK[] = "font Tahoma; 12; bold\ncline HH:mm:ss\n";
+
+struct OverlaySearch {
+  DWORD process;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK takeOverlay(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<OverlaySearch*>(parameter);
+  char name[64] = "";
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && GetClassNameA(window, name, sizeof(name)) && std::string(name) == OVERLAY_CLASS) {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> overlaysOf(const rig::Process& process) {
+  OverlaySearch search{process.id(), {}};
+  EnumWindows(takeOverlay, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT rectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+bool contains(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+int countPixels(const rig::ScreenPixels& shot, unsigned colour) {
+  int n = 0;
+  for (unsigned p : shot.pixels) n += p == colour;
+  return n;
+}
+
+bool allPixels(const rig::ScreenPixels& shot, unsigned colour) {
+  return !shot.pixels.empty() && countPixels(shot, colour) == static_cast<int>(shot.pixels.size());
+}
+
+// Whether a taskbar stands above `window` in the z-order.
+bool taskbarAbove(HWND window) {
+  for (HWND w = GetWindow(window, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    char name[64] = "";
+    GetClassNameA(w, name, sizeof(name));
+    if (std::string(name) == TASKBAR_CLASS || std::string(name) == SECONDARY_TASKBAR_CLASS) return true;
+  }
+  return false;
+}
+
+class Overlay : public rig::HookedTest {
+ protected:
+  // The stand-in with these arguments and Kvarnel with this file, until
+  // `count` overlays of Kvarnel's are shown.
+  void startWith(const std::string& settings, const std::string& arguments = "--look win11", std::size_t count = 1) {
+    dir.writeFile("Kvarnel.ini", settings);
+    ASSERT_TRUE(rig::startTaskbar(bar, "--no-refresh " + arguments));
+    ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+    ASSERT_TRUE(rig::waitUntil([&] { return shownOverlays().size() == count; }, WAIT_MS))
+        << "overlays shown: " << shownOverlays().size();
+  }
+
+  std::vector<HWND> shownOverlays() {
+    std::vector<HWND> shown;
+    for (HWND o : overlaysOf(kvarnel)) {
+      if (IsWindowVisible(o)) shown.push_back(o);
+    }
+    return shown;
+  }
+  HWND overlay() {
+    std::vector<HWND> shown = shownOverlays();
+    return shown.empty() ? nullptr : shown.front();
+  }
+  // The overlay over the bar whose top is at `top`.
+  HWND overlayAt(LONG top) {
+    for (HWND o : shownOverlays()) {
+      if (rectOf(o).top == top) return o;
+    }
+    return nullptr;
+  }
+
+  bool overlayCoversOwnText(bool secondary = false) {
+    HWND o = secondary ? overlayAt(0) : overlay();
+    return o && contains(rectOf(o), rig::ownClockText(bar, secondary));
+  }
+
+  void stopByMiddleClick(HWND o) {
+    PostMessageA(o, WM_MBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  }
+};
+
+TEST_F(Overlay, CoversWindows11sClockAndItsMiddleClickGivesItBack) {
+  startWith(BLANK_CLOCK);
+  const RECT text = rig::ownClockText(bar, false);
+  ASSERT_LT(text.left, text.right);
+  // The stand-in's own clock shows its text until the overlay is over it.
+  ASSERT_TRUE(rig::waitUntil([&] { return overlayCoversOwnText(); }, WAIT_MS));
+  // Not one pixel of the stand-in's time and date shows beside or under the
+  // overlay: only its opaque background, the bar's own colour.
+  EXPECT_TRUE(rig::waitUntil([&] { return allPixels(rig::readScreen(text), WIN11_DARK_BAR); }, WAIT_MS))
+      << "text pixels left: " << countPixels(rig::readScreen(text), WHITE);
+  // The bell right of the time stays visible.
+  const RECT o = rectOf(overlay());
+  const RECT barRect = rectOf(bar.island);
+  RECT bell{o.right, o.top, barRect.right, o.bottom};
+  EXPECT_GT(countPixels(rig::readScreen(bell), WHITE), 10);
+  // Never in the taskbar, never in Alt+Tab, never the focus.
+  const LONG_PTR style = GetWindowLongPtrA(overlay(), GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(style & WS_EX_NOACTIVATE);
+  EXPECT_TRUE(style & WS_EX_TOPMOST);
+
+  stopByMiddleClick(overlay());
+  EXPECT_TRUE(overlaysOf(kvarnel).empty());
+  EXPECT_TRUE(rig::waitUntil([&] { return countPixels(rig::readScreen(text), WHITE) > 10; }, WAIT_MS))
+      << "the stand-in's own clock did not show again";
+}
+
+TEST_F(Overlay, ShowsOurDesignAndAReloadResizesIt) {
+  startWith(SECONDS_CLOCK);
+  ASSERT_TRUE(rig::waitUntil([&] { return countPixels(rig::readWindow(overlay()), WHITE) > 20; }, WAIT_MS));
+  const LONG narrow = rectOf(overlay()).right - rectOf(overlay()).left;
+  dir.writeFile("Kvarnel.ini", "font Tahoma; 12; bold\ncline HH:mm:ss' and a much longer text'\n");
+  EXPECT_TRUE(rig::waitUntil([&] { return overlay() && rectOf(overlay()).right - rectOf(overlay()).left > narrow + 40; },
+                             WAIT_MS));
+  EXPECT_TRUE(overlayCoversOwnText());
+  stopByMiddleClick(overlay());
+}
+
+TEST_F(Overlay, LeftClickOpensTheCalendarBesideIt) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  PostMessageA(o, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  HWND calendar = nullptr;
+  ASSERT_TRUE(rig::waitUntil(
+      [&] {
+        calendar = rig::findDialogOf(kvarnel.id());
+        return calendar && IsWindowVisible(calendar);
+      },
+      WAIT_MS));
+  // Above the bottom taskbar, flush with the overlay's right edge or left of it.
+  const RECT c = rectOf(calendar);
+  EXPECT_LE(c.bottom, rectOf(bar.island).top);
+  EXPECT_LE(c.right, rectOf(o).right);
+  EXPECT_GT(c.right, rectOf(o).left - (c.right - c.left));
+  // Right clicks, the wheel and double clicks do nothing; the overlay stays.
+  for (UINT message : {WM_MOUSEWHEEL, WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK}) PostMessageA(o, message, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(o));
+  stopByMiddleClick(o);
+}
+
+TEST_F(Overlay, PutsItselfBackAboveTheTaskbarThatRaisedItself) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  ASSERT_TRUE(rig::waitUntil([&] { return !taskbarAbove(o); }, WAIT_MS));
+  for (int i = 0; i < 3; ++i) {
+    // Sent: the taskbar is on top once this returns.
+    SendMessageA(bar.taskbar, standin::STANDIN_COMMAND, standin::COMMAND_RAISE, 0);
+    EXPECT_TRUE(rig::waitUntil([&] { return !taskbarAbove(o); }, WAIT_MS)) << "raise " << i;
+  }
+  stopByMiddleClick(o);
+}
+
+TEST_F(Overlay, StandsAsideForAFullScreenWindowAndComesBack) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  bar.command(standin::COMMAND_FULL_SCREEN_ON);
+  EXPECT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(o); }, WAIT_MS)) << "still shown over a full-screen window";
+  bar.command(standin::COMMAND_FULL_SCREEN_OFF);
+  EXPECT_TRUE(rig::waitUntil([&] { return IsWindowVisible(o) && overlayCoversOwnText(); }, WAIT_MS));
+  stopByMiddleClick(o);
+}
+
+// The taskbar moved to the top edge, made taller, auto-hidden and shown
+// again: the overlay follows each, over the stand-in's clock.
+TEST_F(Overlay, FollowsTheTaskbarsMovesSizesAndAutoHide) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  struct Step {
+    standin::Command command;
+    bool shown;
+  } steps[] = {
+      {standin::COMMAND_MOVE_TOP, true},     {standin::COMMAND_TALLER, true},
+      {standin::COMMAND_NORMAL_HEIGHT, true}, {standin::COMMAND_MOVE_BOTTOM, true},
+      {standin::COMMAND_AUTO_HIDE, false},   {standin::COMMAND_AUTO_SHOW, true},
+  };
+  for (const Step& step : steps) {
+    bar.command(step.command);
+    if (step.shown) {
+      EXPECT_TRUE(rig::waitUntil(
+          [&] {
+            const RECT island = rectOf(bar.island);
+            const RECT r = rectOf(o);
+            return IsWindowVisible(o) && r.top == island.top && r.bottom == island.bottom && overlayCoversOwnText();
+          },
+          WAIT_MS))
+          << "after command " << step.command;
+    } else {
+      EXPECT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(o); }, WAIT_MS)) << "after command " << step.command;
+    }
+  }
+  stopByMiddleClick(o);
+}
+
+TEST_F(Overlay, TaskbarCreatedRebuildsIt) {
+  startWith(BLANK_CLOCK);
+  HWND first = overlay();
+  bar.command(standin::COMMAND_RECREATE);
+  HWND second = nullptr;
+  ASSERT_TRUE(rig::waitUntil(
+      [&] {
+        HWND taskbar = FindWindowA(TASKBAR_CLASS, "");
+        HWND island = FindWindowExA(taskbar, nullptr, ISLAND_CLASS, nullptr);
+        if (island) {
+          bar.taskbar = taskbar;
+          bar.island = island;
+        }
+        second = overlay();
+        return island && second && second != first && overlayCoversOwnText();
+      },
+      WAIT_MS));
+  EXPECT_EQ(overlaysOf(kvarnel).size(), 1u);
+  EXPECT_FALSE(IsWindow(first));
+  stopByMiddleClick(second);
+}
+
+}  // namespace
