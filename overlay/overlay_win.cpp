@@ -34,6 +34,9 @@ constexpr int MAX_ZORDER_STEPS = 4096;
 constexpr UINT MENU_STOP = 1;
 constexpr UINT MENU_NOTIFICATIONS = 2;
 constexpr wchar_t NOTIFICATION_CENTRE[] = L"ms-actioncenter:";
+// WM_DPICHANGED (Windows 8.1 and later): the XP build's headers lack it,
+// and on XP it never comes.
+constexpr UINT DPI_CHANGED = 0x02E0;
 
 struct Overlay {
   HWND window = nullptr;
@@ -463,7 +466,7 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_SET_FOREGROUND:
       onSetForeground(wParam);
       return 0;
-    case WM_DPICHANGED:
+    case DPI_CHANGED:
       onDpiChanged(o);
       return 0;
     case WM_DISPLAYCHANGE:
@@ -566,6 +569,14 @@ void watchLocations(DWORD process) {
   g.hookedProcess = g.locationHook ? process : 0;
 }
 
+// Windows 11 is told by its build number, and by its primary taskbar: an
+// island and no classic clock is Windows 11's own taskbar (Wine here cannot
+// report a build of Windows 11).
+unsigned effectiveBuild(unsigned build, const std::vector<TaskbarFound>& bars) {
+  if (!bars.empty() && bars.front().island && !bars.front().classicClock) return std::max(build, WIN11_FIRST_BUILD);
+  return build;
+}
+
 bool sameTaskbar(const TaskbarFound& a, const TaskbarFound& b) {
   return a.taskbar == b.taskbar && a.island == b.island && a.clockWindow == b.clockWindow;
 }
@@ -578,8 +589,9 @@ bool primaryTakenOver() {
 }
 
 bool anyClockToServe() {
-  const unsigned build = windowsBuild();
-  for (const TaskbarFound& bar : listTaskbars()) {
+  const std::vector<TaskbarFound> bars = listTaskbars();
+  const unsigned build = effectiveBuild(windowsBuild(), bars);
+  for (const TaskbarFound& bar : bars) {
     if (coverFor(bar.primary, bar.classicClock, build, bar.clockWindow != nullptr) != ClockCover::None) return true;
   }
   return false;
@@ -590,7 +602,6 @@ void startOverlays(HINSTANCE instance, HWND controller, const OverlayOptions& op
   g.instance = instance;
   g.controller = controller;
   g.options = options;
-  g.build = windowsBuild();
   checkTaskbars();
 }
 
@@ -598,6 +609,7 @@ void checkTaskbars() {
   OverlayState& g = g_overlays;
   if (!g.controller) return;
   std::vector<TaskbarFound> bars = listTaskbars();
+  g.build = effectiveBuild(windowsBuild(), bars);
   // Overlays whose taskbar went, or changed its windows, go.
   for (std::size_t i = g.overlays.size(); i-- > 0;) {
     Overlay& o = *g.overlays[i];

@@ -3,6 +3,8 @@
 // class and process, read back from the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,7 +112,7 @@ class Overlay : public rig::HookedTest {
   }
 
   bool overlayCoversOwnText(bool secondary = false) {
-    HWND o = secondary ? overlayAt(0) : overlay();
+    HWND o = secondary ? overlayAt(0) : overlayAt(rectOf(bar.island).top);
     return o && contains(rectOf(o), rig::ownClockText(bar, secondary));
   }
 
@@ -253,6 +255,103 @@ TEST_F(Overlay, TaskbarCreatedRebuildsIt) {
   EXPECT_EQ(overlaysOf(kvarnel).size(), 1u);
   EXPECT_FALSE(IsWindow(first));
   stopByMiddleClick(second);
+}
+
+// The white pixels of a shot, cut to their bounding box, as text: two
+// clocks showing the same text in the same fonts have the same mask
+// whatever their backgrounds.
+std::string inkMask(const rig::ScreenPixels& shot) {
+  int left = shot.width, top = shot.height, right = -1, bottom = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) != WHITE) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  std::string mask;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) mask += shot.at(x, y) == WHITE ? '#' : '.';
+    mask += '\n';
+  }
+  return mask;
+}
+
+void setWindowsVersion(const char* version) {
+  UniqueKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                            nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key.get(), "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                           static_cast<DWORD>(std::strlen(version) + 1)),
+            ERROR_SUCCESS);
+}
+
+class SecondTaskbar : public Overlay {
+ protected:
+  void TearDown() override { setWindowsVersion("win10"); }
+};
+
+// Windows 10 from 1607: the primary clock taken over inside the taskbar, the
+// secondary taskbar's clock window covered by an overlay of ours; both show
+// the same text at the same second.
+TEST_F(SecondTaskbar, Windows10sClockTakenOverAndItsSecondaryClockCovered) {
+  setWindowsVersion("win10");
+  startWith(SECONDS_CLOCK, "--secondary");
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != rig::OWN_SIZE; }, WAIT_MS));
+  ASSERT_TRUE(rig::waitUntil([&] { return overlayCoversOwnText(true); }, WAIT_MS));
+  HWND o = overlayAt(0);
+  ASSERT_NE(o, nullptr);
+  // The same text at two different seconds, each read between two equal
+  // readings of the taken-over clock: never across the turn of a second.
+  std::string taken;
+  std::string ours;
+  std::string firstMatch;
+  bool same = false;
+  for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+    taken = inkMask(rig::readWindow(bar.clock));
+    ours = inkMask(rig::readWindow(o));
+    const bool match = !taken.empty() && taken == ours && taken == inkMask(rig::readWindow(bar.clock));
+    if (match && firstMatch.empty()) firstMatch = taken;
+    same = match && taken != firstMatch;
+    if (!same) Sleep(100);
+  }
+  EXPECT_TRUE(same) << "taken over:\n" << taken << "overlay:\n" << ours;
+  stopByMiddleClick(o);
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer() == rig::OWN_SIZE; }, WAIT_MS)) << "the classic clock stayed ours";
+}
+
+// A second monitor's taskbar that appears while Kvarnel runs gains an
+// overlay, and one that goes away loses it.
+TEST_F(SecondTaskbar, ComesAndGoesWithItsOverlay) {
+  startWith(BLANK_CLOCK, "--look win11");
+  bar.command(standin::COMMAND_ADD_SECONDARY);
+  EXPECT_TRUE(rig::waitUntil([&] { return shownOverlays().size() == 2 && overlayCoversOwnText(true); }, WAIT_MS));
+  EXPECT_TRUE(overlayCoversOwnText(false));
+  bar.command(standin::COMMAND_REMOVE_SECONDARY);
+  EXPECT_TRUE(rig::waitUntil([&] { return overlaysOf(kvarnel).size() == 1; }, WAIT_MS));
+  EXPECT_TRUE(overlayCoversOwnText(false));
+  stopByMiddleClick(overlay());
+}
+
+// Windows 8.1 shows no clock on a secondary taskbar: no overlay over its
+// task buttons, whatever window there names a clock.
+TEST_F(SecondTaskbar, NoneWhereWindowsShowsNoClock) {
+  setWindowsVersion("win81");
+  dir.writeFile("Kvarnel.ini", BLANK_CLOCK);
+  ASSERT_TRUE(rig::startTaskbar(bar, "--no-refresh --secondary"));
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  // The poll has a few rounds to make one.
+  for (int i = 0; i < 3; ++i) {
+    Sleep(1000);
+    EXPECT_TRUE(overlaysOf(kvarnel).empty());
+  }
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
 }
 
 }  // namespace
