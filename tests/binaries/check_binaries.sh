@@ -12,6 +12,7 @@
 # The settings checker, a console program of its own, is held to the same
 # lists and needs nothing but Windows either.
 #   check_binaries.sh OBJDUMP REVIEWED_DIR HOOK_DLL PROGRAM_EXE [CHECKER_EXE]
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 if [ $# -ne 4 ] && [ $# -ne 5 ]; then
   echo "usage: check_binaries.sh OBJDUMP REVIEWED_DIR HOOK_DLL PROGRAM_EXE [CHECKER_EXE]" >&2

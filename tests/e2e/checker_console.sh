@@ -6,6 +6,7 @@
 # does for a double click, checks the Kvarnel.ini beside the program and
 # waits for Enter, which xdotool presses. /? prints the usage.
 #   checker_console.sh CHECKER_EXE BITS
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 checker=${1:?usage: checker_console.sh CHECKER_EXE BITS}
 bits=${2:?usage: checker_console.sh CHECKER_EXE BITS}
@@ -74,7 +75,9 @@ fi
 wineconsole ../program/KvarnelCheck.exe </dev/null >/dev/null 2>&1 &
 console_pid=$!
 window=""
-for _ in $(seq 60); do
+# Bounded generously: under a full machine the 32-bit console once took
+# over 30 s to show its window; the loop ends as soon as it is there.
+for _ in $(seq 240); do
   window=$(xdotool search --name "KvarnelCheck" 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.5
