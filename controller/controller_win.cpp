@@ -72,7 +72,9 @@ void showFailureBox(const char* text) {
   showBox(text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
-OverlayOptions overlayOptionsOf(const ControllerOptions&) { return OverlayOptions{}; }
+OverlayOptions overlayOptionsOf(const ControllerOptions& options) {
+  return OverlayOptions{options.overlayOffset, options.overlayWidth};
+}
 
 // endHook and the end of our hold on the clock, in one step.
 void giveClockBack(ControllerState& c) {

@@ -257,6 +257,35 @@ TEST_F(Overlay, TaskbarCreatedRebuildsIt) {
   stopByMiddleClick(second);
 }
 
+// overlayOffset and overlayWidth move and widen it, at once after a save.
+TEST_F(Overlay, OverlayOffsetAndWidthMoveAndWidenIt) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  const LONG barEnd = rectOf(bar.island).right;
+  const LONG builtInRight = rectOf(o).right;
+  EXPECT_LT(builtInRight, barEnd - 20) << "the built-in room for the strip and the bell";
+  struct Step {
+    const char* lines;
+    LONG fromEnd;  // the overlay's right edge from the bar's end
+    LONG width;    // 0: as measured
+  } steps[] = {
+      {"overlayOffset 0\n", 0, 0},
+      {"overlayOffset 60\noverlayWidth 140\n", 60, 140},
+      {"overlayWidth 300\n", barEnd - builtInRight, 300},
+  };
+  for (const Step& step : steps) {
+    dir.writeFile("Kvarnel.ini", std::string(BLANK_CLOCK) + step.lines);
+    EXPECT_TRUE(rig::waitUntil(
+        [&] {
+          const RECT r = rectOf(o);
+          return r.right == barEnd - step.fromEnd && (step.width == 0 || r.right - r.left == step.width);
+        },
+        WAIT_MS))
+        << step.lines << " gave " << rectOf(o).left << ".." << rectOf(o).right;
+  }
+  stopByMiddleClick(o);
+}
+
 // The white pixels of a shot, cut to their bounding box, as text: two
 // clocks showing the same text in the same fonts have the same mask
 // whatever their backgrounds.
