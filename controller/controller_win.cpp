@@ -2,9 +2,14 @@
 // reaction to what the hooked clock reports.
 #include "controller/controller_win.h"
 
+#include <shellapi.h>
+
 #include <string>
+#include <vector>
 
 #include "calendar/calendar_win.h"
+#include "controller/kvarnel_menu_win.h"
+#include "controller/message_loop_win.h"
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
@@ -56,11 +61,16 @@ struct ControllerState {
   LPARAM failureStage = 0;
   int exitCode = 0;
   SettingsWatchRuntime watch;  // Kvarnel.ini's folder, waited on by the message loop
+  ProgramPaths paths;          // Kvarnel.exe and the settings file, chosen once at start
 };
 
 ControllerState g_controller;
 
 constexpr int EXIT_FAILED = 1;
+// Windows starts the Run key's programs at logon while Explorer may still
+// be building its taskbar.
+constexpr DWORD LOGON_TASKBAR_WAIT_MS = 60000;
+constexpr DWORD LOGON_TASKBAR_LOOK_MS = 250;
 // Posted by the controller window to itself: show the failure box from our
 // own message loop, never inside a message that someone sent us and waits
 // for.
@@ -151,12 +161,21 @@ void onShowFailure(ControllerState& c, HWND window) {
 }
 
 // Windows tells only top-level windows of a new setting (among them a switch
-// between light and dark mode), of new system colours and of a new accent
-// colour, so the clock inside Explorer never sees them: we pass each on as a
-// refresh while we hold the clock. Posted, not sent: the broadcaster waits
+// between light and dark mode), of new system colours, of a new accent
+// colour and of composition switched on or off, so the clock inside Explorer
+// never sees them: we pass each on as a refresh that takes the background
+// afresh, while we hold the clock. Posted, not sent: the broadcaster waits
 // for us, and we must not wait for Explorer in turn.
 void passOnAsRefresh(const ControllerState& c) {
-  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, REFRESH_LOOK_CHANGED, 0);
+}
+
+// The library holds itself inside Explorer by its own reference once it has
+// reported the takeover: the hook, which runs for every message sent to the
+// taskbar's thread, has done its work.
+void onHookAttached(ControllerState& c) {
+  c.clockHeld = true;
+  removeHook();
 }
 
 void endAndClose(ControllerState& c, HWND window) {
@@ -164,13 +183,13 @@ void endAndClose(ControllerState& c, HWND window) {
   closeController(c, window);
 }
 
-LRESULT defaultProcessing(ControllerState& c, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) onTaskbarCreated(c, window);
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ControllerState& c = g_controller;
+  // Registered at run time, so no case of the switch can name it.
+  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) {
+    onTaskbarCreated(c, window);
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
   switch (message) {
     case WM_CREATE:
       return 0;
@@ -185,7 +204,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       }
       return 0;
     case WM_ENDSESSION:
-      if (wParam == 0) return defaultProcessing(c, window, message, wParam, lParam);
+      if (wParam == 0) return DefWindowProcA(window, message, wParam, lParam);
       endAndClose(c, window);
       return 0;
     case WM_MBUTTONUP:
@@ -202,7 +221,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
       if (wParam == TASKBARS_TIMER_ID) checkTaskbars();
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
       onHookFailed(c, window, lParam);
       return 0;
@@ -210,20 +229,21 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       onShowFailure(c, window);
       return 0;
     case MSG_HOOK_ATTACHED:
-      c.clockHeld = true;
+      onHookAttached(c);
       return 0;
     case WM_CLOSE:
       // Also the library's word that it has given the clock back.
       c.clockHeld = false;
       if (keepRunningOnClose(c, wParam)) return 0;
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
+    case COMPOSITION_CHANGED:
       passOnAsRefresh(c);
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     default:
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -319,11 +339,46 @@ void allowExplorersMessages(HWND window, UINT taskbarCreatedMessage) {
   for (UINT message : FORWARDED_MOUSE_MESSAGES) allow(message);
 }
 
+// A start at logon that comes before the taskbar: its clock is looked for
+// until the taskbar has been built ("TaskbarCreated" may well have been sent
+// before we could listen, so its windows, not the broadcast, tell).
+HWND waitForTrayClock(DWORD ms) {
+  const DWORD started = GetTickCount();
+  HWND clock = findTrayClock();
+  // Windows 11's taskbar has no classic clock to wait for.
+  while (!clock && !windows11Taskbar() && GetTickCount() - started < ms) {
+    Sleep(LOGON_TASKBAR_LOOK_MS);
+    clock = findTrayClock();
+  }
+  return clock;
+}
+
+void showMenuForCalendar(HWND owner, POINT screenPoint) { showKvarnelMenu(owner, screenPoint); }
+
+// Windows 11's clock button opens the notification centre, and our overlay
+// covers it: its menu opens them instead.
+constexpr UINT COMMAND_NOTIFICATIONS = FIRST_ADDED_MENU_COMMAND;
+constexpr wchar_t NOTIFICATION_CENTRE[] = L"ms-actioncenter:";
+
+void showMenuForOverlay(HWND owner, POINT screenPoint, bool windows11) {
+  std::vector<AddedMenuItem> added;
+  if (windows11) added.push_back(AddedMenuItem{COMMAND_NOTIFICATIONS, u"&Notifications"});
+  if (showKvarnelMenu(owner, screenPoint, added) != COMMAND_NOTIFICATIONS) return;
+  SHELLEXECUTEINFOW open{};
+  open.cbSize = sizeof(open);
+  open.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  open.lpVerb = L"open";
+  open.lpFile = NOTIFICATION_CENTRE;
+  open.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&open);
+}
+
 }  // namespace
 
-int runController(HINSTANCE instance) {
+int runController(HINSTANCE instance, const CommandLine& line, const ProgramPaths& paths) {
   ControllerState& c = g_controller;
   c.instance = instance;
+  c.paths = paths;
 
   UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
   const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
@@ -337,7 +392,7 @@ int runController(HINSTANCE instance) {
   // nobody to ask about yet, and one of us is enough.
   if (anotherStarted) return 1;
 
-  c.clockWindow = findTrayClock();
+  c.clockWindow = line.atLogon ? waitForTrayClock(LOGON_TASKBAR_WAIT_MS) : findTrayClock();
   c.takeover = c.clockWindow != nullptr;
   if (!c.takeover && !anyClockToServe()) {
     showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
@@ -350,12 +405,13 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
+  copyExampleIfNone(c.paths);
   // Watched from before the import, so that a save during the start is
   // not missed.
-  startSettingsWatch(c.watch, SETTINGS_FILE_NAME);
+  startSettingsWatch(c.watch, wide(c.paths.settings.c_str()));
   std::u16string weekDayText;
   std::u16string monthText;
-  if (!importSettingsFile(c.options, weekDayText, monthText)) return 1;
+  if (!importSettingsFile(c.paths.settings, c.options, weekDayText, monthText)) return 1;
   buildCalendarLists(c.options, weekDayText, monthText);
 
   c.taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);
@@ -370,6 +426,9 @@ int runController(HINSTANCE instance) {
     return EXIT_FAILED;
   }
   c.controllerWindow = window;
+  setKvarnelMenuContext(window, &c.paths);
+  setCalendarMenu(showMenuForCalendar);
+  setOverlayMenu(showMenuForOverlay);
   allowExplorersMessages(window, c.taskbarCreatedMessage);
   if (c.takeover) startHook(window);
   startOverlays(instance, window, overlayOptionsOf(c.options));

@@ -31,9 +31,6 @@ constexpr UINT_PTR RESAMPLE_TIMER_ID = 7778;
 constexpr UINT RESAMPLE_DELAY_MS = 300;
 // A walk up the z-order ends here whatever the window list holds.
 constexpr int MAX_ZORDER_STEPS = 4096;
-constexpr UINT MENU_STOP = 1;
-constexpr UINT MENU_NOTIFICATIONS = 2;
-constexpr wchar_t NOTIFICATION_CENTRE[] = L"ms-actioncenter:";
 // WM_DPICHANGED (Windows 8.1 and later): the XP build's headers lack it,
 // and on XP it never comes.
 constexpr UINT DPI_CHANGED = 0x02E0;
@@ -60,6 +57,7 @@ struct OverlayState {
   std::vector<std::unique_ptr<Overlay>> overlays;
   HWINEVENTHOOK locationHook = nullptr;
   DWORD hookedProcess = 0;
+  OverlayMenu menu = nullptr;
 };
 
 OverlayState g_overlays;
@@ -395,31 +393,10 @@ void onResample(Overlay& o) {
   if (o.shown) resample(o);
 }
 
-void openNotificationCentre() {
-  using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-  HMODULE shell = LoadLibraryA("shell32.dll");
-  if (!shell) return;
-  auto execute = reinterpret_cast<ShellExecuteFunction>(
-      reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
-  if (execute) execute(nullptr, L"open", NOTIFICATION_CENTRE, nullptr, nullptr, SW_SHOWNORMAL);
-  FreeLibrary(shell);
-}
-
-// Our own menu. The overlay covers Windows 11's clock button, which opens
-// the notification centre: the menu opens it instead.
+// Kvarnel's own menu, which the controller shows for us; on Windows 11 with
+// Notifications, since the overlay covers the clock button that opens them.
 void onContextMenu(Overlay& o, POINT at) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  AppendMenuW(menu, MF_STRING, MENU_STOP, L"Stop");
-  if (g_overlays.build >= WIN11_FIRST_BUILD) AppendMenuW(menu, MF_STRING, MENU_NOTIFICATIONS, L"Notifications");
-  // A menu closes on a click elsewhere only when its owner is in front.
-  SetForegroundWindow(o.window);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, o.window, nullptr));
-  PostMessageA(o.window, WM_NULL, 0, 0);
-  DestroyMenu(menu);
-  if (chosen == MENU_STOP) PostMessageA(g_overlays.controller, WM_MBUTTONUP, 0, 0);
-  if (chosen == MENU_NOTIFICATIONS) openNotificationCentre();
+  if (g_overlays.menu) g_overlays.menu(o.window, at, g_overlays.build >= WIN11_FIRST_BUILD);
 }
 
 // Only the calendar of our own process is brought forward through us.
@@ -661,5 +638,12 @@ void stopOverlays() {
 }
 
 int overlayCount() { return static_cast<int>(g_overlays.overlays.size()); }
+
+void setOverlayMenu(OverlayMenu menu) { g_overlays.menu = menu; }
+
+bool windows11Taskbar() {
+  const std::vector<TaskbarFound> bars = listTaskbars();
+  return !bars.empty() && effectiveBuild(windowsBuild(), bars) >= WIN11_FIRST_BUILD;
+}
 
 }  // namespace kvarnel

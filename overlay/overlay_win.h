@@ -38,4 +38,13 @@ void reloadOverlays(const OverlayOptions& options);
 void stopOverlays();
 int overlayCount();
 
+// Kvarnel's menu for an overlay that was right-clicked; `windows11` asks for
+// Notifications among its items.
+using OverlayMenu = void (*)(HWND owner, POINT screenPoint, bool windows11);
+void setOverlayMenu(OverlayMenu menu);
+
+// Windows 11 is running: its build, or its taskbar (an island and no
+// classic clock).
+bool windows11Taskbar();
+
 }  // namespace kvarnel

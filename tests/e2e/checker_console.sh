@@ -4,7 +4,9 @@
 # shared) check the Kvarnel.ini of the current folder and end at once;
 # wineconsole, which makes a console for the program alone (1) as Explorer
 # does for a double click, checks the Kvarnel.ini beside the program and
-# waits for Enter, which xdotool presses. /? prints the usage.
+# waits for Enter, which xdotool presses. A folder without a Kvarnel.ini
+# checks the one beside the program. /? prints the usage, --version the
+# version.
 #   checker_console.sh CHECKER_EXE BITS
 # Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
@@ -62,6 +64,25 @@ if [ "$bits" = 64 ]; then
   fi
 else
   echo "note: no pty case for the $bits-bit build (Wine gives it a console of its own there)"
+fi
+
+# A folder without a Kvarnel.ini: the one beside the program, as Kvarnel.exe
+# takes it.
+mkdir -p "$work/empty"
+out=$(cd "$work/empty" && timeout 60 wine ../program/KvarnelCheck.exe </dev/null | tr -d '\r')
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 1 ] && [[ $out == *'\program\Kvarnel.ini'* ]]; then
+  ok "a pipe in a folder without Kvarnel.ini: the file beside the program"
+else
+  fail "a pipe in a folder without Kvarnel.ini: exit code $rc, output: $out"
+fi
+
+out=$(timeout 60 wine ../program/KvarnelCheck.exe --version </dev/null | tr -d '\r')
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 0 ] && [ "$out" = "KvarnelCheck.exe 1.0.0" ]; then
+  ok "--version prints the version"
+else
+  fail "--version: exit code $rc, output: $out"
 fi
 
 out=$(timeout 60 wine ../program/KvarnelCheck.exe '/?' </dev/null | tr -d '\r')

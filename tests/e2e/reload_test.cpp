@@ -266,8 +266,10 @@ TEST_F(Reload, ADeletedFileChangesNothing) {
   ASSERT_TRUE(sizeChangesFrom(before));
 }
 
+// Named on the command line before it exists (a start without any file
+// watches the folder beside the program, which the tests share).
 TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
-  startHooked();
+  startHooked("--settings \"" + iniPath() + "\"");
   settle();
   const DWORD before = lastAnswer();
   EXPECT_FALSE(valueExists(u"cline_0"));

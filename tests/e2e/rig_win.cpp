@@ -114,6 +114,15 @@ RECT ownClockText(const Taskbar& t, bool secondary) {
   return RECT{edge(0), edge(1), edge(2), edge(3)};
 }
 
+long Taskbar::hookProbeDepth() const {
+  long least = 0;
+  for (int i = 0; i < 5; ++i) {
+    const long depth = query(standin::COUNTER_HOOK_PROBE_DEPTH);
+    if (i == 0 || depth < least) least = depth;
+  }
+  return least;
+}
+
 void Taskbar::command(standin::Command c) const { PostMessageA(taskbar, standin::STANDIN_COMMAND, c, 0); }
 
 DWORD Taskbar::clockSize() const {
@@ -176,8 +185,8 @@ bool startTaskbar(Taskbar& t, const std::string& arguments) {
   return found && (t.clock || t.island);
 }
 
-bool startKvarnel(Process& process, const std::string& workingDir) {
-  return process.start("\"" + binDir() + "\\Kvarnel.exe\"", workingDir);
+bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments) {
+  return process.start("\"" + binDir() + "\\Kvarnel.exe\"" + (arguments.empty() ? "" : " " + arguments), workingDir);
 }
 
 HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }

@@ -68,6 +68,11 @@ struct Taskbar {
   void command(standin::Command command) const;
   // The clock's answer to the size query, asked by us.
   DWORD clockSize() const;
+  // With --hook-probe: how deep the stand-in's own message hook runs, the
+  // least of a few queries (one that meets the thread inside a call of its
+  // own runs deeper). Deeper than with no other hook on the taskbar's thread
+  // while another one sits there.
+  long hookProbeDepth() const;
   // Has the stand-in paint or resize its clock `times` times; false when it
   // did not answer in time.
   bool exercise(standin::Exercise what, int times) const;
@@ -81,8 +86,9 @@ RECT ownClockText(const Taskbar& taskbar, bool secondary);
 // three, or Windows 11's bar and island; with --secondary the second one too.
 bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 
-// Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini).
-bool startKvarnel(Process& process, const std::string& workingDir);
+// Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini first),
+// with `arguments` on its command line.
+bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments = "");
 HWND findControllerWindow();
 // The first top-level dialog (class "#32770") of a process: the calendar, or
 // a message box; null when it has none.

@@ -22,6 +22,14 @@ enum Counter : unsigned {
   COUNTER_GDI_OBJECTS = 8,        // live GDI objects of the stand-in's process now (-1 unknown)
   COUNTER_HANDLES = 9,            // kernel handles of the stand-in's process now (-1 unknown)
   COUNTER_CLOCK_CONTEXTMENU = 10, // WM_CONTEXTMENU that reached its own clock procedure
+  COUNTER_PRINTCLIENT = 11,       // WM_PRINTCLIENT that reached the notification area (a background capture)
+  // With --hook-probe: how deep in the stand-in's stack its own message hook
+  // ran for this very query, in bytes. The probe is a hook of the taskbar's
+  // thread installed at the start, so every hook installed on that thread
+  // later runs before it and calls it from deeper down: the depth tells
+  // whether another hook sits on the thread, and it is the same for the same
+  // query whenever none does.
+  COUNTER_HOOK_PROBE_DEPTH = 12,
   COUNTER_COUNT,
   // The screen rectangle of the text of the stand-in's own clock on the
   // Windows 11 primary taskbar, and on the secondary taskbar (0 without).
@@ -60,25 +68,27 @@ enum Command : unsigned {
   // again, putting back what it saved.
   COMMAND_SUBCLASS_CLOCK = 6,
   COMMAND_UNSUBCLASS_CLOCK = 7,
+  // The refresh the stand-in otherwise sends now and then, sent once now.
+  COMMAND_REFRESH_CLOCK = 8,
   // What a taskbar does by itself while a clock window of Kvarnel's own
   // stands over it: put itself on top (as when it is clicked), move to the
   // top or the bottom edge, grow taller or back, slide out as an auto-hidden
   // taskbar does and back in, and a program's full-screen window coming to
   // the front and closing again.
-  COMMAND_RAISE = 8,
-  COMMAND_MOVE_TOP = 9,
-  COMMAND_MOVE_BOTTOM = 10,
-  COMMAND_TALLER = 11,
-  COMMAND_NORMAL_HEIGHT = 12,
-  COMMAND_AUTO_HIDE = 13,
-  COMMAND_AUTO_SHOW = 14,
-  COMMAND_FULL_SCREEN_ON = 15,
-  COMMAND_FULL_SCREEN_OFF = 16,
+  COMMAND_RAISE = 20,
+  COMMAND_MOVE_TOP = 21,
+  COMMAND_MOVE_BOTTOM = 22,
+  COMMAND_TALLER = 23,
+  COMMAND_NORMAL_HEIGHT = 24,
+  COMMAND_AUTO_HIDE = 25,
+  COMMAND_AUTO_SHOW = 26,
+  COMMAND_FULL_SCREEN_ON = 27,
+  COMMAND_FULL_SCREEN_OFF = 28,
   // "TaskbarCreated" broadcast again, the windows staying as they are.
-  COMMAND_ANNOUNCE = 17,
+  COMMAND_ANNOUNCE = 29,
   // A second monitor's taskbar appears or goes away.
-  COMMAND_ADD_SECONDARY = 18,
-  COMMAND_REMOVE_SECONDARY = 19,
+  COMMAND_ADD_SECONDARY = 30,
+  COMMAND_REMOVE_SECONDARY = 31,
 };
 
 // Sent to the taskbar window: how many messages the other program's
