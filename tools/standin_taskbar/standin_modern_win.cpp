@@ -150,7 +150,9 @@ void paintIsland(HWND island, HDC dc) {
   fillSolid(dc, RECT{strip, lookScaled(12), strip + 1, client.bottom - lookScaled(12)}, RGB(0x70, 0x70, 0x70));
 }
 
-LRESULT CALLBACK islandProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// A window that repaints itself once a second and paints all of its client
+// area itself: the island and Windows 10's secondary clock.
+LRESULT paintingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND, HDC)) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
@@ -158,13 +160,17 @@ LRESULT CALLBACK islandProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_PAINT: {
-      kvarnel::PaintDc paint(window);
-      paintIsland(window, paint.get());
+      kvarnel::PaintDc dc(window);
+      paint(window, dc.get());
       return 0;
     }
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
+}
+
+LRESULT CALLBACK islandProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return paintingProc(window, message, wParam, lParam, paintIsland);
 }
 
 const Look& win10Look() {
@@ -189,20 +195,7 @@ void paintSecondaryClock(HWND window, HDC dc) {
 }
 
 LRESULT CALLBACK secondaryClockProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_TIMER:
-      InvalidateRect(window, nullptr, FALSE);
-      return 0;
-    case WM_PAINT: {
-      kvarnel::PaintDc paint(window);
-      paintSecondaryClock(window, paint.get());
-      return 0;
-    }
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
-  }
+  return paintingProc(window, message, wParam, lParam, paintSecondaryClock);
 }
 
 LRESULT CALLBACK secondaryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
