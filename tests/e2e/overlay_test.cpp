@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/protocol.h"
 #include "shared/registry_win.h"
+#include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
 
 using namespace kvarnel;
@@ -284,6 +286,107 @@ TEST_F(Overlay, OverlayOffsetAndWidthMoveAndWidenIt) {
         << step.lines << " gave " << rectOf(o).left << ".." << rectOf(o).right;
   }
   stopByMiddleClick(o);
+}
+
+void setLightMode(bool light) {
+  UniqueKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, PERSONALIZE_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_SET_VALUE, nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  const DWORD value = light ? 1 : 0;
+  ASSERT_EQ(RegSetValueExW(key.get(), wide(VALUE_SYSTEM_USES_LIGHT_THEME), 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+            ERROR_SUCCESS);
+}
+
+// Windows' switch to light mode: the taskbar repaints light, then every
+// top-level window hears of it. The overlay takes the bar's new colour and
+// the classic clock's dark text; back in dark mode, the other way round.
+TEST_F(Overlay, FollowsASwitchBetweenDarkAndLightMode) {
+  setLightMode(false);
+  startWith(SECONDS_CLOCK);
+  HWND o = overlay();
+  constexpr unsigned WIN11_LIGHT_BAR = 0xEEEEEE;
+  constexpr unsigned BLACK = 0x000000;
+  struct Step {
+    bool light;
+    unsigned background;
+    unsigned text;
+  } steps[] = {{true, WIN11_LIGHT_BAR, BLACK}, {false, WIN11_DARK_BAR, WHITE}};
+  for (const Step& step : steps) {
+    setLightMode(step.light);
+    bar.command(step.light ? standin::COMMAND_LIGHT_BACKGROUND : standin::COMMAND_DARK_BACKGROUND);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(IMMERSIVE_COLOR_SET),
+                        SMTO_ABORTIFHUNG, WAIT_MS, &result);
+    EXPECT_TRUE(rig::waitUntil(
+        [&] {
+          const rig::ScreenPixels shot = rig::readWindow(o);
+          return !shot.pixels.empty() && shot.at(0, 0) == step.background && countPixels(shot, step.text) > 20;
+        },
+        WAIT_MS))
+        << (step.light ? "light" : "dark") << ": corner " << std::hex << rig::readWindow(o).at(0, 0);
+  }
+  stopByMiddleClick(o);
+}
+
+void setScreenDpi(DWORD dpi) {
+  for (auto [root, path] : {std::pair<HKEY, const char*>{HKEY_CURRENT_USER, "Control Panel\\Desktop"},
+                            {HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts"}}) {
+    UniqueKey key;
+    ASSERT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key.get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi)),
+              ERROR_SUCCESS);
+  }
+}
+
+// The white pixels' bounding box height of a shot.
+int inkHeight(const rig::ScreenPixels& shot) {
+  int top = shot.height, bottom = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) != WHITE) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return bottom - top + 1;
+}
+
+class ScaledDisplay : public Overlay {
+ protected:
+  void TearDown() override { setScreenDpi(96); }
+};
+
+// At 144 DPI (150 %) the overlay is as tall as the 72-pixel bar and its
+// fonts are those of 150 %: its text one and a half times as tall as at
+// 96 DPI. (Wine scales no windows, so sharpness cannot be seen here.)
+TEST_F(ScaledDisplay, At144DpiItsFontsAndSizeAreThoseOf150Percent) {
+  struct Run {
+    int barHeight = 0;
+    int overlayHeight = 0;
+    int ink = 0;
+  } runs[2];
+  const DWORD dpis[2] = {96, 144};
+  for (int i = 0; i < 2; ++i) {
+    setScreenDpi(dpis[i]);
+    startWith(SECONDS_CLOCK);
+    HWND o = overlay();
+    ASSERT_TRUE(rig::waitUntil([&] { return inkHeight(rig::readWindow(o)) > 4; }, WAIT_MS));
+    runs[i].barHeight = rectOf(bar.island).bottom - rectOf(bar.island).top;
+    runs[i].overlayHeight = rectOf(o).bottom - rectOf(o).top;
+    runs[i].ink = inkHeight(rig::readWindow(o));
+    stopByMiddleClick(o);
+    bar.command(standin::COMMAND_DESTROY_AND_EXIT);
+    ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+    bar = rig::Taskbar();
+  }
+  EXPECT_EQ(runs[0].barHeight, 48);
+  EXPECT_EQ(runs[1].barHeight, 72);
+  EXPECT_EQ(runs[1].overlayHeight, 72);
+  EXPECT_NEAR(runs[1].ink * 2, runs[0].ink * 3, 4) << runs[0].ink << " at 96 DPI, " << runs[1].ink << " at 144";
 }
 
 // The white pixels of a shot, cut to their bounding box, as text: two
