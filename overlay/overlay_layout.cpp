@@ -83,7 +83,10 @@ int scaledForDpi(int pixels, int dpi) {
 
 ClockCover coverFor(bool primary, bool classicClock, unsigned windowsBuild, bool clockChild) {
   if (classicClock) return primary ? ClockCover::Takeover : ClockCover::ClockWindow;
-  if (primary || windowsBuild >= WIN11_FIRST_BUILD) return ClockCover::ClockArea;
+  if (windowsBuild >= WIN11_FIRST_BUILD) return ClockCover::ClockArea;
+  // Before Windows 11 a primary taskbar without its clock window is one
+  // being built, or one whose clock the user turned off: nothing to cover.
+  if (primary) return ClockCover::None;
   // Windows 8, 8.1 and 10 before 1607 show no clock on a secondary taskbar:
   // an overlay there would stand over task buttons.
   if (windowsBuild >= WIN10_1607_BUILD && clockChild) return ClockCover::ClockWindow;

@@ -37,6 +37,8 @@ enum class ClockCover {
   ClockArea,   // the clock end of the bar, drawn by Windows 11 inside its island
   ClockWindow  // the clock window on a secondary taskbar of Windows 10 1607 and later
 };
+// `windowsBuild` counts a primary taskbar with an island and no classic
+// clock as Windows 11's.
 ClockCover coverFor(bool primary, bool classicClock, unsigned windowsBuild, bool clockChild);
 
 struct OverlayRequest {

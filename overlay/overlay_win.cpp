@@ -590,7 +590,11 @@ void checkTaskbars() {
   // Overlays whose taskbar went, or changed its windows, go.
   for (std::size_t i = g.overlays.size(); i-- > 0;) {
     Overlay& o = *g.overlays[i];
-    const bool kept = std::any_of(bars.begin(), bars.end(), [&](const TaskbarFound& b) { return sameTaskbar(b, o.bar); });
+    // Also one whose taskbar now needs something else: a taskbar being
+    // built may show its classic clock only a moment after it appears.
+    const bool kept = std::any_of(bars.begin(), bars.end(), [&](const TaskbarFound& b) {
+      return sameTaskbar(b, o.bar) && coverFor(b.primary, b.classicClock, g.build, b.clockWindow != nullptr) == o.cover;
+    });
     if (!kept || !IsWindow(o.bar.taskbar)) {
       destroyOverlay(o);
       g.overlays.erase(g.overlays.begin() + static_cast<std::ptrdiff_t>(i));

@@ -118,6 +118,7 @@ TEST(OverlayCover, OnlyWhereWindowsShowsAClockWeDoNotTakeOver) {
   } cases[] = {
       {true, true, 19045, false, ClockCover::Takeover},     // Windows 10's primary taskbar
       {true, false, 22621, false, ClockCover::ClockArea},   // Windows 11's primary taskbar
+      {true, false, 19045, false, ClockCover::None},        // Windows 10's, still being built or its clock off
       {false, false, 22000, false, ClockCover::ClockArea},  // Windows 11's secondary taskbars
       {false, false, 19045, true, ClockCover::ClockWindow}, // Windows 10 from 1607
       {false, false, 14393, true, ClockCover::ClockWindow},
