@@ -45,6 +45,11 @@ struct Overlay {
   PixelSize ours;
   PixelRect place;
   COLORREF background = 0;  // the bar's colour as last sampled
+  // Windows' own clock as last estimated, for this DPI and minute: its
+  // texts change once a minute, and measuring them makes a font.
+  PixelSize windowsClock;
+  int windowsClockDpi = 0;
+  int windowsClockMinute = -1;
   bool shown = false;
 };
 
@@ -234,6 +239,15 @@ void loadFor(Overlay& o) {
   measure(o);
 }
 
+void estimateWindowsClockOf(Overlay& o) {
+  const TimeNow now = readTimeNow();
+  const int minute = now.valid ? now.local.tm_hour * 60 + now.local.tm_min : -1;
+  if (o.windowsClockDpi == o.dpi && o.windowsClockMinute == minute && minute >= 0) return;
+  o.windowsClock = estimateWindowsClock(o.dpi);
+  o.windowsClockDpi = o.dpi;
+  o.windowsClockMinute = minute;
+}
+
 PixelRect wantedPlace(const Overlay& o) {
   OverlayRequest q;
   q.bar = visibleBar(o.bar);
@@ -247,7 +261,7 @@ PixelRect wantedPlace(const Overlay& o) {
     q.coverWindow = true;
     q.clockWindow = windowRect(o.bar.clockWindow);
   } else {
-    q.windows = estimateWindowsClock(o.dpi);
+    q.windows = o.windowsClock;
     q.allowance = WIN11_SHOW_DESKTOP_WIDTH + WIN11_BELL_WIDTH;
   }
   return placeOverlay(q);
@@ -307,6 +321,7 @@ void hide(Overlay& o) {
 // full-screen window is in front; shown again with the colour sampled anew.
 void follow(Overlay& o) {
   ClockInUse inUse(o.painter.get(), &o.settings);
+  if (o.cover == ClockCover::ClockArea) estimateWindowsClockOf(o);
   const PixelRect place = wantedPlace(o);
   if (isEmpty(place) || fullScreenInFront(monitorOf(visibleBar(o.bar)))) {
     hide(o);
@@ -378,6 +393,7 @@ void onDpiChanged(Overlay& o) {
 }
 
 void onThemeChanged(Overlay& o) {
+  o.windowsClockMinute = -1;  // a new locale may give Windows' clock other texts
   {
     ClockInUse inUse(o.painter.get(), &o.settings);
     releaseBuffers();
