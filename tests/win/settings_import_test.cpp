@@ -504,6 +504,8 @@ TEST_F(SettingsImport, OverlayPlaceIsStoredAndReadBack) {
   ASSERT_TRUE(hostile.result);
   EXPECT_EQ(hostile.options.overlayOffset, -1);
   EXPECT_EQ(hostile.options.overlayWidth, 0);
+}
+
 // The calendar's headings follow the clock's rule for ddx: a file without
 // weekDaysCal and weekDaysAbbr keeps the stored weekDaysAbbr, and so the
 // headings are those names, stored as calendarWeekDays and handed on.
