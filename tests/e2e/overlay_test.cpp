@@ -39,7 +39,7 @@ BOOL CALLBACK takeOverlay(HWND window, LPARAM parameter) {
   char name[64] = "";
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && GetClassNameA(window, name, sizeof(name)) && std::string(name) == OVERLAY_CLASS) {
+  if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) && std::string(name) == OVERLAY_CLASS) {
     search->found.push_back(window);
   }
   return TRUE;
@@ -377,7 +377,11 @@ TEST_F(ScaledDisplay, At144DpiItsFontsAndSizeAreThoseOf150Percent) {
     ASSERT_TRUE(rig::waitUntil([&] { return inkHeight(rig::readWindow(o)) > 4; }, WAIT_MS));
     runs[i].barHeight = rectOf(bar.island).bottom - rectOf(bar.island).top;
     runs[i].overlayHeight = rectOf(o).bottom - rectOf(o).top;
-    runs[i].ink = inkHeight(rig::readWindow(o));
+    // The tallest of a few readings: one may fall on a repaint.
+    for (int reading = 0; reading < 5; ++reading) {
+      runs[i].ink = std::max(runs[i].ink, inkHeight(rig::readWindow(o)));
+      Sleep(100);
+    }
     stopByMiddleClick(o);
     bar.command(standin::COMMAND_DESTROY_AND_EXIT);
     ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
