@@ -3,13 +3,12 @@
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/painter_win.h"
+#include "clock_render/time_now_win.h"
 #include "clock_render/time_refresh.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
-#include "shared/civil_time.h"
 #include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
-#include "shared/time_zones_win.h"
 
 namespace kvarnel {
 
@@ -72,57 +71,6 @@ LRESULT onGetSize(HWND window) {
   return static_cast<LRESULT>(size);
 }
 
-// The system time in one reading: the local time shown and the milliseconds
-// that place the next tick.
-struct TimeNow {
-  std::tm local{};
-  long long seconds = 0;  // since 1970-01-01 UTC
-  unsigned millisecond = 0;
-  bool valid = false;
-};
-
-TimeNow readTimeNow() {
-  FILETIME fileTime{};
-  GetSystemTimeAsFileTime(&fileTime);
-  const WallClock clock = wallClockFromFileTime(
-      (static_cast<unsigned long long>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
-  TimeNow now;
-  now.millisecond = clock.millisecond;
-  now.seconds = clock.seconds;
-  now.valid = localWallClock(clock.seconds, now.local);
-  return now;
-}
-
-// Takes the local time and every zone's wall clock at `utcSeconds` when what
-// any text shows changes, comparing to the second while seconds are shown.
-// Each zone is compared too: a zone's day, or its offset at a change of its
-// own summer time, need not change with the local one.
-bool takeClockTime(const std::tm& local, long long utcSeconds) {
-  ClockSettings& s = clockSettings();
-  const bool secondsShown = s.redrawEveryTick;
-  bool changed = tickRefreshes(s.clockTime, local, secondsShown);
-  for (ZoneClock& zone : s.zones) {
-    std::tm time{};
-    int offset = 0;
-    zoneTimeAt(zone, utcSeconds, local, time, offset);
-    changed = changed || tickRefreshes(zone.time, time, secondsShown) || offset != zone.offsetMinutes;
-    zone.time = time;
-    zone.offsetMinutes = offset;
-  }
-  if (!changed) return false;
-  s.clockTime = local;
-  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
-  return true;
-}
-
-// The next tick takes the time, the zones' rules read again.
-void forgetClockTime() {
-  ClockSettings& s = clockSettings();
-  forgetZoneRules();
-  forgetShownTime(s.clockTime);
-  for (ZoneClock& zone : s.zones) forgetShownTime(zone.time);
-}
-
 void armTick(HWND window, unsigned period) {
   SetTimer(window, CLOCK_TIMER_ID, period, nullptr);
   hookState().timerPeriodMs = period;
@@ -136,14 +84,14 @@ void armTick(HWND window, unsigned period) {
 void onClockTick(HWND window) {
   const TimeNow now = readTimeNow();
   if (const unsigned period = tickRearmPeriod(now.millisecond, hookState().timerPeriodMs)) armTick(window, period);
-  if (now.valid && takeClockTime(now.local, now.seconds)) invalidate(window);
+  if (takeClockTime(clockSettings(), now)) invalidate(window);
 }
 
 // A new system time or time zone, or new rules for the zones (an update of
 // Windows' zones comes as a setting change): the rules are read again and
 // the time is taken at once.
 void onTimeChange(HWND window) {
-  forgetClockTime();
+  forgetClockTime(clockSettings());
   onClockTick(window);
 }
 

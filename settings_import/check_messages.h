@@ -41,6 +41,8 @@ enum class MessageId {
   TextAfterNumber,
   TransparencyRange,
   TransparencyRangeKept,
+  OverlayOffsetRange,
+  OverlayWidthRange,
   NoKeyword,
   InvisibleStart,
   NotUtf8,

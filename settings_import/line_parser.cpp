@@ -43,6 +43,8 @@ const Keyword KEYWORDS[] = {
     {"weekSu", ValueSyntax::Ignored, LineKind::WeekStart, 0},
     {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
     {"zone", ValueSyntax::Zone, LineKind::Zone, 0},
+    {"overlayOffset", ValueSyntax::Number, LineKind::OverlayOffset, 0},
+    {"overlayWidth", ValueSyntax::Number, LineKind::OverlayWidth, 0},
 };
 
 constexpr std::size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);

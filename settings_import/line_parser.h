@@ -46,6 +46,8 @@ enum class LineKind {
   CalendarOnTop,
   CalendarTransparency,
   Zone,
+  OverlayOffset,
+  OverlayWidth,
 };
 
 // Why a line is rejected: the parser's reasons, and the import's own for a
