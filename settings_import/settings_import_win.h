@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings_import/import_plan.h"
+#include "settings_import/staged_store_win.h"
 #include "shared/controller_options.h"
 
 namespace kvarnel {
@@ -34,10 +35,16 @@ constexpr unsigned START_LOCK_RETRY_MS = 2000;
 // Callable any number of times.
 SettingsFileRead readSettingsFile(unsigned lockedRetryMs);
 
-// Stores a Clean read in the settings key: all its values, and the
-// deletion of every value of earlier imports that it does not give. False
-// when the key cannot be created or opened (then nothing is stored).
-bool storeSettings(const ImportPlan& plan);
+// Stores a Clean read in the settings key, all or nothing also across a
+// kill: all its values, and the deletion of every value of earlier imports
+// that it does not give; a key that already holds it is not written at all.
+// Not stored: an empty `valueName` when the key cannot be created or opened,
+// else the value whose write was refused, and the key is as it was.
+StoreResult storeSettings(const ImportPlan& plan);
+
+// An import that a kill cut short, made whole (applied when it was staged
+// whole, dropped otherwise); call it before anything reads the key.
+StoreResult finishInterruptedImport();
 
 // The options and the calendar's names that the last import stored; what
 // the key does not hold stays as it is.

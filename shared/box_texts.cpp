@@ -53,6 +53,12 @@ std::string registryFailureText(const std::string& keyPath) {
          "\nWindows refused Kvarnel its settings key under HKEY_CURRENT_USER, so nothing was imported.";
 }
 
+std::string registryWriteFailureText(const std::string& where, const std::string& reason) {
+  return "Error writing registry: " + where + "\n" + reason +
+         "\nNothing was imported; the settings key is as it was and the clock keeps its last settings. Save the "
+         "file again once Windows lets Kvarnel write its key.";
+}
+
 std::string rejectedFileText(int lineNumber, const std::string& checkerLine, const std::string& fullPath) {
   return "Error reading ini file at line " + std::to_string(lineNumber) + "\n" + checkerLine + "\n" + fullPath +
          "\nNothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every problem of "
