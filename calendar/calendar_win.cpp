@@ -2,6 +2,8 @@
 // shown and hidden; it remembers where it was in the settings key.
 #include "calendar/calendar_win.h"
 
+#include <windowsx.h>
+
 #include <ctime>
 
 #include "calendar/calendar_ids.h"
@@ -27,6 +29,7 @@ struct CalendarState {
   // The controller's; the defaults until the first toggle hands them in.
   const ControllerOptions* options = nullptr;
   CalendarDateSource dateSource = nullptr;
+  CalendarMenu menu = nullptr;
   // Year 0 until the dialog is first made.
   CalendarDate shownMonth{0, 0, 1};
   CalendarDate today{1970, 0, 1};
@@ -280,7 +283,29 @@ void onMouseWheel(CalendarState& c, WPARAM wParam) {
   if (delta < 0) moveBy(c, 1, 0);
 }
 
-INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+// From the keyboard the menu has no pointer to open at: it opens at the
+// focused button, or at the calendar's corner. On the caption the right
+// button keeps its own meanings (the window menu, a year back on a double
+// click): false leaves those to the dialog.
+bool onContextMenu(const CalendarState& c, HWND dialog, LPARAM lParam) {
+  if (!c.menu) return false;
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (lParam != -1) {
+    POINT inside = at;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    if (!ScreenToClient(dialog, &inside) || !PtInRect(&client, inside)) return false;
+  } else {
+    HWND focus = GetFocus();
+    RECT r{};
+    GetWindowRect(focus && (focus == dialog || IsChild(dialog, focus)) ? focus : dialog, &r);
+    at = {r.left, r.bottom};
+  }
+  c.menu(dialog, at);
+  return true;
+}
+
+INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   CalendarState& c = g_calendar;
   try {
     switch (message) {
@@ -296,6 +321,8 @@ INT_PTR CALLBACK calendarDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
       case WM_MOUSEWHEEL:
         onMouseWheel(c, wParam);
         return TRUE;
+      case WM_CONTEXTMENU:
+        return onContextMenu(c, dialog, lParam) ? TRUE : FALSE;
       case WM_NCRBUTTONDBLCLK:
         moveBy(c, 0, -1);
         return TRUE;
@@ -345,6 +372,8 @@ bool onCalendarKey(CalendarState& c, WPARAM key) {
 HWND calendarWindow() { return g_calendar.window; }
 
 void setCalendarDateSource(CalendarDateSource source) { g_calendar.dateSource = source; }
+
+void setCalendarMenu(CalendarMenu menu) { g_calendar.menu = menu; }
 
 bool handleCalendarMessage(MSG& msg) {
   CalendarState& c = g_calendar;

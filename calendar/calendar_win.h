@@ -27,6 +27,11 @@ bool handleCalendarMessage(MSG& msg);
 // The dialog, once the first toggle has made it (null before).
 HWND calendarWindow();
 
+// What a right click (or Shift+F10, the Menu key) in the calendar opens: the
+// program's menu, at a point on the screen, owned by the calendar.
+using CalendarMenu = void (*)(HWND owner, POINT screenPoint);
+void setCalendarMenu(CalendarMenu menu);
+
 // Where the calendar learns today's date; null gives back the local clock.
 using CalendarDateSource = CalendarDate (*)();
 void setCalendarDateSource(CalendarDateSource source);

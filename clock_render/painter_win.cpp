@@ -3,6 +3,7 @@
 #include "clock_render/painter_win.h"
 
 #include <climits>
+#include <new>
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/line_format.h"
@@ -32,6 +33,8 @@ constexpr COLORREF LIGHT_THEMED_DARK = 0xA0A0A0;
 // flag, so the platform's prefix processing of '&' applies as it always has.
 const UINT COLUMN_FORMAT[3] = {DT_LEFT | DT_NOCLIP, DT_CENTER | DT_NOCLIP, DT_RIGHT | DT_NOCLIP};
 
+}  // namespace
+
 // A memory context with a 32-bit top-down DIB section selected into it, so
 // that the painter can read and set each pixel's alpha.
 struct Buffer {
@@ -56,9 +59,17 @@ struct Painter {
   COLORREF text = THEMED_TEXT;
   COLORREF light = THEMED_LIGHT;
   COLORREF dark = THEMED_DARK;
+  // A clock window of the program's own has no parent to paint its
+  // background: it is filled with this opaque colour instead.
+  bool fillBackground = false;
+  COLORREF fillColour = 0;
 };
 
-Painter g_painter;
+namespace {
+
+// The process's own painter, and the one in use: see useClockSettings.
+Painter g_ownPainter;
+Painter* g_painter = &g_ownPainter;
 
 // Empty when the context or the bitmap cannot be made. A size of 0 still
 // gets a bitmap of one pixel: the taskbar may ask for the clock's size
@@ -144,7 +155,7 @@ int clampToInt(long long value) {
 // a line without one. Returns whether the metrics must be read again: not
 // when that font is selected already, as on most rows and most paints.
 bool useFont(HDC dc, const FontSpec* font) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   if (font && font->handle) {
     if (font->handle.get() == p.selectedFont) return false;
     HGDIOBJ replaced = SelectObject(dc, font->handle.get());
@@ -173,7 +184,7 @@ void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT fo
 // emboss: a light and a dark copy around the text in place. An effect the
 // import never writes is drawn plain.
 void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
-  const Painter& p = g_painter;
+  const Painter& p = *g_painter;
   switch (line.effect) {
     case EFFECT_SHADOW:
       drawPass(dc, line.text, rect, 1, format, p.dark);
@@ -223,10 +234,34 @@ int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang
 
 }  // namespace
 
-HDC workContext() { return g_painter.work.dc.get(); }
+HDC workContext() { return g_painter->work.dc.get(); }
+
+void PainterDeleter::operator()(Painter* painter) const {
+  if (!painter) return;
+  Painter* previous = usePainter(painter);
+  releaseBuffers();
+  usePainter(previous == painter ? nullptr : previous);
+  delete painter;
+}
+
+UniquePainter makePainter() { return UniquePainter(new (std::nothrow) Painter); }
+
+Painter* usePainter(Painter* painter) {
+  Painter* previous = g_painter;
+  g_painter = painter ? painter : &g_ownPainter;
+  return previous;
+}
+
+void paintOverColour(COLORREF colour) {
+  Painter& p = *g_painter;
+  if (p.fillBackground && p.fillColour == colour) return;
+  p.fillBackground = true;
+  p.fillColour = colour;
+  releaseBuffers();  // the next paint fills the background anew
+}
 
 void selectOwnFont() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   if (p.selectedFont && p.work.dc) SelectObject(p.work.dc.get(), p.ownFont);
   p.selectedFont = nullptr;
   p.ownFont = nullptr;
@@ -244,7 +279,7 @@ void expand(ClockLine& line, std::size_t limit) {
 }
 
 void refreshColours() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   const ClockSettings& s = clockSettings();
   if (s.themeActive && s.lightTaskbar) {
     p.text = LIGHT_THEMED_TEXT;
@@ -262,7 +297,7 @@ void refreshColours() {
 }
 
 void releaseBuffers() {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   selectOwnFont();  // no font of the settings stays in a context
   releaseBuffer(p.work);
   releaseBuffer(p.background);
@@ -277,6 +312,12 @@ namespace {
 // narrower, so the rightmost column repeats the one left of it.
 void captureBackground(HWND clock, HDC target, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  if (g_painter->fillBackground) {
+    UniqueBrush brush(CreateSolidBrush(g_painter->fillColour));
+    const RECT all{0, 0, width, height};
+    if (brush) FillRect(target, &all, brush.get());
+    return;
+  }
   HWND parent = GetParent(clock);
   RECT clockRect{};
   RECT parentRect{};
@@ -295,7 +336,7 @@ void captureBackground(HWND clock, HDC target, int width, int height) {
 }
 
 void createBuffers(HWND clock) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   releaseBuffers();
   RECT client{};
   GetClientRect(clock, &client);
@@ -316,7 +357,7 @@ void createBuffers(HWND clock) {
 }  // namespace
 
 unsigned renderClock(HWND clock, HDC dc) {
-  Painter& p = g_painter;
+  Painter& p = *g_painter;
   ClockSettings& s = clockSettings();
   RECT client{};
   GetClientRect(clock, &client);

@@ -56,7 +56,12 @@ struct ClockSettings {
   int fontDpi = 0;
 };
 
+// The settings in use: the process's own, or those a clock window of the
+// program's own put in use for the messages it serves.
 ClockSettings& clockSettings();
+// Every call here works on `settings` from now on (null: the process's
+// own). Returns the set in use before.
+ClockSettings* useClockSettings(ClockSettings* settings);
 
 void loadSettings();
 void releaseSettings();

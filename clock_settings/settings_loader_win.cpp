@@ -17,7 +17,12 @@ namespace kvarnel {
 
 namespace {
 
-ClockSettings g_settings;
+// The process's own settings, and the set in use: the taken-over clock has
+// only its own; the program gives each clock window of its own a set, with
+// its fonts at that window's DPI, and puts it in use while it serves that
+// window (one thread, so no lock).
+ClockSettings g_ownSettings;
+ClockSettings* g_settingsInUse = &g_ownSettings;
 
 // Without a row count the clock shows one centred H:mm.
 constexpr char DEFAULT_FACE[] = "Modern";
@@ -33,7 +38,7 @@ UniqueKey openForReading(const char* path) {
 }
 
 void addDefaultRow() {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   FontSpec* font = resolveFont(DEFAULT_FACE, DEFAULT_SIZE, DEFAULT_WEIGHT, DEFAULT_CODE_PAGE);
   std::unique_ptr<ClockLine> line(new (std::nothrow) ClockLine);
   if (line) {
@@ -49,14 +54,14 @@ void addDefaultRow() {
 void readLine(HKEY key, char16_t letter, int row) {
   std::u16string stored;
   if (readString(key, rowValueName(letter, row).c_str(), stored)) {
-    g_settings.lines.push_back(makeClockLine(key, stored));
+    clockSettings().lines.push_back(makeClockLine(key, stored));
   } else {
-    g_settings.lines.push_back(nullptr);
+    clockSettings().lines.push_back(nullptr);
   }
 }
 
 void readRows(HKEY key) {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   int count = 0;
   // No rows, or a count no import writes: the default row, never an empty
   // clock that the user cannot even find to click.
@@ -83,7 +88,7 @@ void readRows(HKEY key) {
 }
 
 void readMargins(HKEY key) {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   readDword(key, VALUE_ABOVE, s.margins.above);
   readDword(key, VALUE_BELOW, s.margins.below);
   readDword(key, VALUE_LEFT, s.margins.left);
@@ -100,7 +105,7 @@ void readList(HKEY key, const char16_t* name, std::vector<std::u16string>& list)
 }
 
 void readLists(HKEY key) {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   readList(key, VALUE_WEEK_DAYS_ABBR, s.weekDaysAbbr);
   readList(key, VALUE_WEEK_DAYS, s.weekDays);
   readList(key, VALUE_MONTHS_ABBR, s.monthsAbbr);
@@ -110,12 +115,18 @@ void readLists(HKEY key) {
 void takeLocalTime() {
   std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
-  if (local) g_settings.clockTime = *local;
+  if (local) clockSettings().clockTime = *local;
 }
 
 }  // namespace
 
-ClockSettings& clockSettings() { return g_settings; }
+ClockSettings& clockSettings() { return *g_settingsInUse; }
+
+ClockSettings* useClockSettings(ClockSettings* settings) {
+  ClockSettings* previous = g_settingsInUse;
+  g_settingsInUse = settings ? settings : &g_ownSettings;
+  return previous;
+}
 
 void checkTheme() {
   checkLightTheme();
@@ -124,7 +135,7 @@ void checkTheme() {
     if (!key) return;
     std::u16string value;
     if (readString(key.get(), VALUE_THEME_ACTIVE, value)) {
-      g_settings.themeActive = !value.empty() && value != u"0";
+      clockSettings().themeActive = !value.empty() && value != u"0";
     }
   } catch (...) {
     // Out of memory: the theme stays as it was.
@@ -136,7 +147,7 @@ void checkTheme() {
 void checkLightTheme() {
   UniqueKey key = openForReading(PERSONALIZE_KEY_PATH);
   int light = 0;
-  g_settings.lightTaskbar = key && readDword(key.get(), VALUE_SYSTEM_USES_LIGHT_THEME, light) && light != 0;
+  clockSettings().lightTaskbar = key && readDword(key.get(), VALUE_SYSTEM_USES_LIGHT_THEME, light) && light != 0;
 }
 
 bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage) {
@@ -202,7 +213,7 @@ void resetToDefaults() {
 
 void loadSettings() {
   UniqueKey key = openForReading(SETTINGS_KEY_PATH);
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   releaseSettings();
   resetToDefaults();
   // Out of memory part way: the clock keeps what was read so far.
@@ -232,7 +243,7 @@ void loadSettings() {
 }
 
 void releaseSettings() {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   if (s.beforeFontsRelease) s.beforeFontsRelease();
   for (auto slot = s.lines.rbegin(); slot != s.lines.rend(); ++slot) {
     if (!*slot) continue;
@@ -246,7 +257,7 @@ void releaseSettings() {
 
 void releaseFont(FontSpec* font) {
   if (!font) return;
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   for (const auto& line : s.lines) {
     if (line && line->font == font) return;
   }

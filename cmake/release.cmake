@@ -17,8 +17,6 @@ add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-g>)
 # loader relocates it anyway (dynamic base).
 add_link_options(-Wl,--disable-auto-image-base)
 
-set(KVARNEL_COPYRIGHT "Copyright (c) 2026 The Kvarnel developers")
-
 # kvarnel_release_binary(<target> <file name> <description> [MANIFEST file])
 # Gives a shipped binary its version resource (from project(... VERSION)),
 # optionally the application manifest, and the terminate handler that keeps

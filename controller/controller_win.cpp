@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calendar/calendar_win.h"
+#include "controller/kvarnel_menu_win.h"
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
@@ -54,11 +55,16 @@ struct ControllerState {
   LPARAM failureStage = 0;
   int exitCode = 0;
   SettingsWatchRuntime watch;  // Kvarnel.ini's folder, waited on by the message loop
+  ProgramPaths paths;          // Kvarnel.exe and the settings file, chosen once at start
 };
 
 ControllerState g_controller;
 
 constexpr int EXIT_FAILED = 1;
+// Windows starts the Run key's programs at logon while Explorer may still
+// be building its taskbar.
+constexpr DWORD LOGON_TASKBAR_WAIT_MS = 60000;
+constexpr DWORD LOGON_TASKBAR_LOOK_MS = 250;
 // Posted by the controller window to itself: show the failure box from our
 // own message loop, never inside a message that someone sent us and waits
 // for.
@@ -325,11 +331,27 @@ HWND takeInstance(UniqueKernelHandle& mutex) {
   }
 }
 
+// A start at logon that comes before the taskbar: its clock is looked for
+// until the taskbar has been built ("TaskbarCreated" may well have been sent
+// before we could listen, so its windows, not the broadcast, tell).
+HWND waitForTrayClock(DWORD ms) {
+  const DWORD started = GetTickCount();
+  HWND clock = findTrayClock();
+  while (!clock && GetTickCount() - started < ms) {
+    Sleep(LOGON_TASKBAR_LOOK_MS);
+    clock = findTrayClock();
+  }
+  return clock;
+}
+
+void showMenuForCalendar(HWND owner, POINT screenPoint) { showKvarnelMenu(owner, screenPoint); }
+
 }  // namespace
 
-int runController(HINSTANCE instance) {
+int runController(HINSTANCE instance, const CommandLine& line, const ProgramPaths& paths) {
   ControllerState& c = g_controller;
   c.instance = instance;
+  c.paths = paths;
 
   UniqueKernelHandle instanceMutex;
   if (HWND running = takeInstance(instanceMutex)) {
@@ -346,7 +368,7 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
-  c.clockWindow = findTrayClock();
+  c.clockWindow = line.atLogon ? waitForTrayClock(LOGON_TASKBAR_WAIT_MS) : findTrayClock();
   if (!c.clockWindow) {
     showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
@@ -356,12 +378,13 @@ int runController(HINSTANCE instance) {
     return 1;
   }
 
+  copyExampleIfNone(c.paths);
   // Watched from before the import, so that a save during the start is
   // not missed.
-  startSettingsWatch(c.watch, SETTINGS_FILE_NAME);
+  startSettingsWatch(c.watch, wide(c.paths.settings.c_str()));
   std::u16string weekDayText;
   std::u16string monthText;
-  if (!importSettingsFile(c.options, weekDayText, monthText)) return 1;
+  if (!importSettingsFile(c.paths.settings, c.options, weekDayText, monthText)) return 1;
   buildCalendarLists(c.options, weekDayText, monthText);
 
   c.taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);
@@ -376,6 +399,8 @@ int runController(HINSTANCE instance) {
     return EXIT_FAILED;
   }
   c.controllerWindow = window;
+  setKvarnelMenuContext(window, &c.paths);
+  setCalendarMenu(showMenuForCalendar);
   allowExplorersMessages(window, c.taskbarCreatedMessage);
   startHook(window);
 

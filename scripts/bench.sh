@@ -9,6 +9,8 @@
 # build/bench/out. Benchmarks report; they assert nothing.
 #   bench.sh [seconds of clock ticks (60)]
 #   KVARNEL_BENCH_CORE=N picks the core (default: the last one)
+# Not -e: each step is checked by hand and stops the run with `|| exit 1`;
+# -e would also stop at a grep or a test whose "no" is an answer.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -7,6 +7,8 @@
 # own or ours, MS the CPU milliseconds of the window); asserts nothing. Run
 # it pinned (bench.sh does): the wineserver and Xvfb start under its mask.
 #   bench_cpu.sh [SECONDS (60)] [WINDOW (10)]
+# Not -e: a process that is gone when its /proc files are read is an answer
+# (it ended), not a failure of the script.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 seconds=${1:-60}

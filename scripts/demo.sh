@@ -4,6 +4,8 @@
 # the stand-in taskbar and Kvarnel with examples/Kvarnel.ini, and saves
 # screenshots of the taskbar with the taken-over clock and of the calendar
 # that a click on the clock opens.
+# Not -e: each step stops with `|| exit 1` after the stage has said why;
+# -e would also stop at a test whose "no" is an answer.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

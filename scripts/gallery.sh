@@ -24,6 +24,8 @@
 #
 #   bash scripts/gallery.sh          makes the pictures
 #   bash scripts/gallery.sh --list   names the pictures it makes, one a line
+# Not -e: a picture that fails stops the gallery with its reason and leaves
+# docs/gallery as it was, which -e would skip by stopping at once.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

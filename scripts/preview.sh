@@ -17,6 +17,8 @@
 #   --scale N     the display at N % (100, 125, 150, 200)
 #   --at MOMENT   the clock and the calendar show that local time, held
 #                 still (for the widest names: a Wednesday in September)
+# Not -e: the checker's exit codes 1 (warnings) and 2 (errors) are answers
+# that this script reads, not failures.
 set -uo pipefail
 KVARNEL_STAGE_WHO=preview
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/stage.sh"

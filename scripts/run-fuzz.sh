@@ -4,6 +4,8 @@
 # working copy of its seed corpus. Exits non-zero when a fuzzer finds a crash,
 # a leak or a sanitizer report, or when the build fails.
 #   run-fuzz.sh [seconds per target]   (default 60, or KVARNEL_FUZZ_SECONDS)
+# Not -e: every fuzzer runs to its end and each verdict is printed, also
+# after another one has failed.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -29,7 +31,10 @@ fi
 # fuzzer fast and small.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
 
-status=0
+# The fuzzers run side by side, each on a core of its own, for the same time
+# each as one after the other; their verdicts are read in order afterwards.
+names=()
+pids=()
 for target in "${targets[@]}"; do
   name=$(basename "$target")
   seeds=tests/fuzz/corpus/${name%_fuzz}
@@ -46,14 +51,23 @@ for target in "${targets[@]}"; do
   dict=tests/fuzz/$name.dict
   [ -f "$dict" ] && args+=(-dict="$dict")
   echo "== fuzz $name for ${seconds}s"
+  "$target" "${args[@]}" "$work" </dev/null >"$tree/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=("$!")
+done
+
+status=0
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   log=$tree/$name.log
-  "$target" "${args[@]}" "$work" </dev/null >"$log" 2>&1
-  rc=$?
+  rc=0
+  wait "${pids[$i]}" || rc=$?
   if [ $rc -ne 0 ]; then
     echo "run-fuzz: $name failed (exit $rc); last lines of $log:" >&2
     tail -n 40 "$log" >&2
     status=1
   else
+    echo "== $name"
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+.*DONE)' "$log" || tail -n 3 "$log"
   fi
 done

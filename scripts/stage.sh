@@ -18,6 +18,8 @@
 #                         the calendar show, held still while the stage runs
 #
 # Every function returns non-zero with a message on stderr when it fails.
+# Sourced, not run: no `set` here, which would change the options of the
+# script that sources it.
 
 # The stand-in's looks: the theme, the light mode and the font smoothing
 # that Windows has by default under each.
@@ -102,7 +104,9 @@ kvarnel_stage_look() {
 #  - the system colours of the look's scheme, which the calendar and the
 #    Classic clock use;
 #  - captions drawn by Wine itself on Xvfb, which has no window manager to
-#    draw them (a message box without one looks broken).
+#    draw them (a message box without one looks broken), and windows left
+#    unmanaged there (the prepared prefix's choice); on your own display
+#    your window manager draws and manages them.
 kvarnel_stage_settings() {
   local look=$KVARNEL_STAGE_LOOK theme=1 light=0 smoothing=2 colours
   local dpi=$(( 96 * KVARNEL_STAGE_SCALE / 100 ))
@@ -137,7 +141,8 @@ kvarnel_stage_settings() {
     "\"ButtonFace\"=\"$face\"" "\"Menu\"=\"$face\"" "\"ButtonShadow\"=\"$shadow\"" \
     "\"ButtonHilight\"=\"$highlight\"" "\"ButtonLight\"=\"$lit\"" \
     "\"ButtonDkShadow\"=\"$dark\"" "\"ButtonText\"=\"$text\"" '' \
-    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Decorated\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" ''
+    '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Decorated\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" \
+    "\"Managed\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" ''
 }
 
 # 2026-09-30T23:59:59: a moment libfaketime can hold.

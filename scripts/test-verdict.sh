@@ -6,6 +6,8 @@
 # or short, and the run fails.
 #   test-verdict.sh command [arguments]
 # The program's output is passed through unchanged.
+# Not -e: the program's own exit code is read and judged with its output,
+# not taken as this script's failure.
 set -uo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: test-verdict.sh command [arguments]" >&2

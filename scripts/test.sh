@@ -7,7 +7,10 @@
 # for a bounded time. Ends with "tests: N passed, M failed" and a non-zero
 # exit code when anything failed; a tree that does not build counts as one
 # failed test, and its tests are not run.
-# KVARNEL_WERROR=ON (or CI=true) builds with warnings as errors.
+# Warnings are errors, as in the presets and in CI; KVARNEL_WERROR=OFF builds
+# with warnings only (for a look at a work in progress, never for a landing).
+# Not -e: a failure is counted and the next tree or check runs, so that
+# one run reports everything.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -16,6 +19,7 @@ passed=0
 failed=0
 finish() {
   echo
+  echo "(took $((SECONDS / 60)) min $((SECONDS % 60)) s)"
   echo "tests: $passed passed, $failed failed"
   [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
   exit $?
@@ -27,10 +31,9 @@ if ! bash scripts/setup.sh; then
   finish
 fi
 
-werror=OFF
+werror=ON
 case "${KVARNEL_WERROR:-}" in
-  ON | on | 1 | true) werror=ON ;;
-  "") [ "${CI:-}" = true ] && werror=ON ;;
+  OFF | off | 0 | false) werror=OFF ;;
 esac
 
 jobs=$(nproc)
@@ -64,6 +67,13 @@ count_ctest() {
   passed=$((passed + total - bad))
   failed=$((failed + bad))
 }
+
+# The fuzzers build their own tree and run for a fixed time each, computing
+# on a core apiece while the Windows tests mostly wait for Wine: they run
+# beside everything else, and their verdict is taken at the end.
+echo "== fuzz (in the background, its output at the end)"
+bash scripts/run-fuzz.sh >build/logs/fuzz.log 2>&1 &
+fuzz_pid=$!
 
 # Native first (fast); the two Windows trees run side by side.
 if is_built native; then
@@ -109,6 +119,9 @@ if bash tests/docs/check_docs.sh; then passed=$((passed + 1)); else failed=$((fa
 # Run through bash like the other checks: a lost run bit must not skip the
 # fuzzers in silence, and a missing script counts as a failure.
 echo "== fuzz"
-if bash scripts/run-fuzz.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+fuzz_ok=0
+wait "$fuzz_pid" && fuzz_ok=1
+cat build/logs/fuzz.log
+if [ $fuzz_ok -eq 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 finish

@@ -1,5 +1,7 @@
 # Sourced by the scripts that run Windows programs: the Wine settings of the
 # test rig and the demo, and the making of the prepared Wine prefix.
+# Sourced, not run: no `set` here, which would change the options of the
+# script that sources it.
 
 export WINEDEBUG=${WINEDEBUG:--all}
 # Never offer to install Mono or Gecko.
@@ -9,6 +11,10 @@ export WINEARCH=win64
 KVARNEL_ROOT=${KVARNEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 KVARNEL_WINE_TEMPLATE=${KVARNEL_WINE_TEMPLATE:-$KVARNEL_ROOT/build/wine-template}
 
+# Names what the prepared prefix holds: a template made by an older version
+# of this script lacks something, and is made again.
+KVARNEL_TEMPLATE_READY=.kvarnel-ready-unmanaged
+
 # Makes the prepared prefix once (about 20 s); every test program and the demo
 # run in a copy of it. Several callers may ask at once: one makes it.
 kvarnel_ensure_template() {
@@ -16,7 +22,7 @@ kvarnel_ensure_template() {
   mkdir -p "$(dirname "$template")"
   (
     flock 9
-    if [ ! -f "$template/.kvarnel-ready" ]; then
+    if [ ! -f "$template/$KVARNEL_TEMPLATE_READY" ]; then
       rm -rf "$template"
       WINEPREFIX=$template wineboot -i >/dev/null 2>&1 || true
       WINEPREFIX=$template wineserver -w
@@ -29,7 +35,18 @@ kvarnel_ensure_template() {
       if [ -d /usr/share/wine/fonts ]; then
         cp /usr/share/wine/fonts/*.ttf "$template/drive_c/windows/Fonts/" 2>/dev/null || true
       fi
-      touch "$template/.kvarnel-ready"
+      # Xvfb has no window manager. Wine's windows are managed by default:
+      # every hide or destroy of a visible top-level window then waits 2 s
+      # for a window manager to withdraw it, which never comes. Unmanaged,
+      # the same calls take a few milliseconds. The stage sets it back for
+      # a display that has a window manager.
+      if ! WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+        >/dev/null 2>&1; then
+        echo "wine: could not write the X11 driver's settings into $template" >&2
+        exit 1
+      fi
+      WINEPREFIX=$template wineserver -w
+      touch "$template/$KVARNEL_TEMPLATE_READY"
     fi
   ) 9>"$template.lock"
 }

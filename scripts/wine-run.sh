@@ -7,6 +7,8 @@
 # The copy is removed afterwards unless KVARNEL_KEEP_PREFIX=1 (to look into a
 # failure). With KVARNEL_DISPLAY set, that display is used instead of a
 # private one.
+# Not -e: the program's exit code is passed on, and its prefix is removed
+# after a failure too.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 

@@ -1,5 +1,7 @@
-// kvarnel-check [--brief] [--at MOMENT] [--no-measure] [FILE]: checks a settings file
-// (Kvarnel.ini by default) without touching the registry. Exit code 0
+// kvarnel-check [--brief] [--at MOMENT] [--no-measure] [--version] [FILE]: checks a
+// settings file without touching the registry: FILE, else the Kvarnel.ini of
+// the current folder, else the one beside the program, as Kvarnel.exe
+// chooses it. Exit code 0
 // clean, 1 warnings, 2 errors (in the file or on the command line), 3 when
 // the file cannot be opened, 4 when the checker itself fails.
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "settings_import/check_output.h"
 #include "settings_import/rejection_message.h"
 #include "settings_import/settings_check.h"
+#include "shared/box_texts.h"
 
 namespace {
 
@@ -22,11 +25,13 @@ using namespace kvarnel;
 std::string usage() {
   std::string name = programName();
   return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n"
-         "Checks a Kvarnel settings file (Kvarnel.ini by default) and changes nothing.\n"
+         "Checks a Kvarnel settings file and changes nothing: FILE, else Kvarnel.ini in the current folder,\n"
+         "else the one beside the program.\n"
          "  --brief   one line for each message, without the source line and the caret\n"
          "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
          "  --no-measure  no measurement of the clock's height against the taskbar\n"
          "  --ansi-codepage N  a file that is no UTF-8 is read in code page N\n"
+         "  --version  the checker's version\n"
          "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened, 4 the checker failed.\n";
 }
 
@@ -42,6 +47,7 @@ void say(const std::string& where, MessageId id, const std::vector<std::string>&
 
 struct Arguments {
   bool help = false;
+  bool version = false;
   bool brief = false;
   bool noMeasure = false;
   // The code page an ANSI file is read in: the system's own on Windows,
@@ -54,13 +60,16 @@ struct Arguments {
 
 // False after an error has been said.
 bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
-  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--ansi-codepage", "--help"};
+  static const std::vector<const char*> OPTIONS = {"--brief", "--at", "--no-measure", "--ansi-codepage", "--help",
+                                                   "--version"};
   bool optionsEnd = false;
   const std::size_t argc = argv.size();
   for (std::size_t i = 0; i < argc; ++i) {
     const std::string& arg = argv[i];
     if (!optionsEnd && (arg == "-h" || arg == "--help" || arg == "/?" || arg == "-?")) {
       args.help = true;
+    } else if (!optionsEnd && (arg == "--version" || arg == "/version")) {
+      args.version = true;
     } else if (!optionsEnd && arg == "--brief") {
       args.brief = true;
     } else if (!optionsEnd && arg == "--no-measure") {
@@ -120,10 +129,22 @@ int run(const std::vector<std::string>& arguments) {
     writeOutput(usage());
     return CHECK_CLEAN;
   }
+  if (args.version) {
+    writeOutput(std::string(programName()) + " " + programVersion() + "\n");
+    return CHECK_CLEAN;
+  }
   // Started by a double click, the window would close before anyone read
   // it: the Kvarnel.ini beside the program is checked, then Enter closes.
+  // From a prompt the current folder's comes first, as Kvarnel.exe takes it.
   bool ownConsole = startedWithOwnConsole();
   std::string name = !args.file.empty() ? args.file : ownConsole ? fileBesideProgram() : "Kvarnel.ini";
+  if (args.file.empty() && !ownConsole) {
+    if (std::FILE* here = openForReading(name)) {
+      std::fclose(here);
+    } else {
+      name = fileBesideProgram();
+    }
+  }
   CheckOptions options;
   options.brief = args.brief;
   if (!args.noMeasure) options.measurer = platformClockMeasurer();

@@ -25,9 +25,6 @@ namespace kvarnel {
 
 namespace {
 
-// The name the checker prints the file by when run in its folder, so that
-// the box quotes KvarnelCheck.exe's own line.
-constexpr char SETTINGS_FILE_SHOWN[] = "Kvarnel.ini";
 constexpr DWORD LOCK_RETRY_STEP_MS = 100;
 constexpr DWORD READ_CHUNK_BYTES = 65536;
 
@@ -36,6 +33,13 @@ std::string narrowUtf8(const wchar_t* wide, int units) {
   std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
   if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide, units, out.data(), bytes, nullptr, nullptr);
   return out;
+}
+
+// The name the checker prints the file by when run in its folder, so that
+// the box quotes KvarnelCheck.exe's own line.
+std::string shownName(const std::string& fullPath) {
+  const std::size_t slash = fullPath.find_last_of("\\/");
+  return slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
 }
 
 std::string fullPathOf(const wchar_t* name) {
@@ -50,8 +54,8 @@ enum class Opened { Yes, Locked, No };
 
 // Without write sharing: a writer cannot change the file under the read,
 // and a file a writer still holds cannot be opened so.
-Opened openShuttingOutWriters(UniqueKernelHandle& file) {
-  HANDLE handle = CreateFileW(SETTINGS_FILE_NAME, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+Opened openShuttingOutWriters(const std::u16string& path, UniqueKernelHandle& file) {
+  HANDLE handle = CreateFileW(wide(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     file.reset(handle);
@@ -158,7 +162,7 @@ void checkBytes(std::string bytes, SettingsFileRead& read) {
     return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
   };
   bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
-  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), SETTINGS_FILE_SHOWN);
+  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), shownName(read.fullPath));
   switch (read.plan.result) {
     case PlanResult::Ready:
       read.state = SettingsFileState::Clean;
@@ -174,13 +178,13 @@ void checkBytes(std::string bytes, SettingsFileRead& read) {
 
 }  // namespace
 
-SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
+SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRetryMs) {
   SettingsFileRead read;
-  read.fullPath = fullPathOf(SETTINGS_FILE_NAME);
+  read.fullPath = fullPathOf(wide(path.c_str()));
   UniqueKernelHandle file;
   DWORD started = GetTickCount();
   for (;;) {
-    Opened opened = openShuttingOutWriters(file);
+    Opened opened = openShuttingOutWriters(path, file);
     if (opened == Opened::Yes) break;
     if (opened == Opened::No) {
       read.state = SettingsFileState::NoFile;
@@ -199,7 +203,7 @@ SettingsFileRead readSettingsFile(unsigned lockedRetryMs) {
     read.state = SettingsFileState::Rejected;
     read.plan.result = PlanResult::Rejected;
     read.plan.rejectedLine = 1;
-    read.plan.message = unreadableLine(SETTINGS_FILE_SHOWN, 1);
+    read.plan.message = unreadableLine(shownName(read.fullPath), 1);
     return read;
   }
   checkBytes(std::move(bytes), read);
@@ -311,14 +315,14 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
 
 }  // namespace
 
-bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
+bool importSettingsFile(const std::u16string& path, ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText) {
   // Before anything reads the key: an import that a kill cut short is made
   // whole first. Refused, the box says so and the start goes on with the key
   // as it is; the next save tries again.
   StoreResult finished = finishInterruptedImport();
   if (!finished.stored) showStoreFailure(finished, 0);
-  SettingsFileRead read = readSettingsFile(START_LOCK_RETRY_MS);
+  SettingsFileRead read = readSettingsFile(path, START_LOCK_RETRY_MS);
   switch (read.state) {
     case SettingsFileState::Clean:
     case SettingsFileState::Rejected:

@@ -1,4 +1,4 @@
-// Imports Kvarnel.ini from the current directory into the settings key: the
+// Imports the settings file the start chose into the settings key: the
 // whole file is read and checked first, and only a clean file is stored.
 #pragma once
 
@@ -9,9 +9,6 @@
 #include "shared/controller_options.h"
 
 namespace kvarnel {
-
-// In the working folder of the start.
-constexpr wchar_t SETTINGS_FILE_NAME[] = L"Kvarnel.ini";
 
 enum class SettingsFileState {
   Clean,            // read and checked: `plan` is ready to store
@@ -30,10 +27,10 @@ struct SettingsFileRead {
 // How long a start waits for a writer to let go of the file.
 constexpr unsigned START_LOCK_RETRY_MS = 2000;
 
-// Reads Kvarnel.ini whole, with writers shut out, and checks every line;
-// stores nothing. A file a writer holds is tried again for `lockedRetryMs`.
-// Callable any number of times.
-SettingsFileRead readSettingsFile(unsigned lockedRetryMs);
+// Reads the settings file at `path` whole, with writers shut out, and checks
+// every line; stores nothing. A file a writer holds is tried again for
+// `lockedRetryMs`. Callable any number of times.
+SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRetryMs);
 
 // Stores a Clean read in the settings key, all or nothing also across a
 // kill: all its values, and the deletion of every value of earlier imports
@@ -56,7 +53,7 @@ void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, 
 // file, a key that cannot be opened), and the program then ends with exit
 // code 1. Fills the options and hands over the calendar's week-day and month
 // names as joined lists, from the file or from the key.
-bool importSettingsFile(ControllerOptions& options, std::u16string& weekDayText,
+bool importSettingsFile(const std::u16string& path, ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText);
 
 enum class SettingsReimport {

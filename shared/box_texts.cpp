@@ -71,4 +71,62 @@ std::string lockedFileText(const std::string& fullPath) {
          "settings. To import the file once it is saved, stop Kvarnel and start it again.";
 }
 
+const char* programVersion() { return KVARNEL_VERSION_TEXT; }
+
+std::string aboutText(const std::string& settingsPath) {
+  return std::string("Kvarnel ") + programVersion() +
+         "\nA taskbar clock of your own design.\n\nSettings file:\n" + settingsPath +
+         "\n\nMIT licence. " KVARNEL_COPYRIGHT_TEXT ". The licence is in LICENSE.txt beside Kvarnel.exe.";
+}
+
+std::string versionText(const std::string& settingsPath) {
+#ifdef _WIN64
+  const char* build = "64-bit";
+#else
+  const char* build = "32-bit";
+#endif
+  return std::string("Kvarnel ") + programVersion() + " (" + build + ")\nSettings file: " + settingsPath;
+}
+
+std::string optionsText() {
+  return "Kvarnel.exe [options] [FILE]\n"
+         "\n"
+         "FILE, --settings PATH\tuse this settings file, or the Kvarnel.ini in the folder PATH\n"
+         "--version\tshow the version and the settings file in use\n"
+         "--stop\tend the running Kvarnel, without a question\n"
+         "--autostart on\tstart Kvarnel with Windows (with --settings: with that file)\n"
+         "--autostart off\tno longer start it with Windows\n"
+         "--help, /?\tthis list\n"
+         "\n"
+         "Options may also be written /version, /stop, and in any case.\n"
+         "Without --settings Kvarnel uses the Kvarnel.ini of the folder it is started in, else the one beside "
+         "Kvarnel.exe.\n"
+         "\n"
+         "Exit code: 0 done; 1 not started (or: no Kvarnel runs to stop, the Run key not written); 2 an unknown "
+         "option; 3 the running Kvarnel did not end within 10 seconds.";
+}
+
+std::string unknownOptionText(const std::string& argument) {
+  return "Unknown option: " + argument + "\n\n" + optionsText();
+}
+
+std::string checkerMissingText(const std::string& checkerPath) {
+  return "KvarnelCheck.exe was not found\n" + checkerPath +
+         "\nKeep the files of the zip together: KvarnelCheck.exe belongs beside Kvarnel.exe.";
+}
+
+std::string editorFailedText(const std::string& settingsPath) {
+  return "Windows started no editor for\n" + settingsPath +
+         "\nOpen the file in Notepad yourself: it is a plain text file.";
+}
+
+std::string autostartFailedText() {
+  return "Start with Windows was not changed\nWindows refused the change to the Run key "
+         "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run.";
+}
+
+std::string folderFailedText(const std::string& folder) {
+  return "Windows opened no window of the folder\n" + folder;
+}
+
 }  // namespace kvarnel

@@ -45,4 +45,28 @@ std::string rejectedFileText(int lineNumber, const std::string& checkerLine, con
 // The settings file stayed locked by a writer for the whole retry.
 std::string lockedFileText(const std::string& fullPath);
 
+// The program's version, as its version resource gives it ("1.0.0").
+const char* programVersion();
+
+constexpr char ABOUT_CAPTION[] = "About Kvarnel";
+// Kvarnel's menu, About: the version, the settings file in use, the licence.
+std::string aboutText(const std::string& settingsPath);
+
+// --version: the version, the build and the settings file a start would use.
+std::string versionText(const std::string& settingsPath);
+
+// --help and /?: every option and exit code.
+std::string optionsText();
+// An argument not understood: what it was, then the options.
+std::string unknownOptionText(const std::string& argument);
+
+// Kvarnel's menu, "Check it": KvarnelCheck.exe is not beside Kvarnel.exe.
+std::string checkerMissingText(const std::string& checkerPath);
+// Kvarnel's menu: Windows started neither an editor nor Notepad.
+std::string editorFailedText(const std::string& settingsPath);
+// Start with Windows: the Run key refused the change.
+std::string autostartFailedText();
+// Kvarnel's menu: Windows opened no folder window.
+std::string folderFailedText(const std::string& folder);
+
 }  // namespace kvarnel

@@ -124,10 +124,10 @@ int main() {
       std::u16string weekDays, months;
       // Once untimed, so that the timed import finds the key as its own
       // last import left it, not with the leftovers of another size.
-      bool imported = kvarnel::importSettingsFile(options, weekDays, months);
+      bool imported = kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
       LARGE_INTEGER start, end;
       QueryPerformanceCounter(&start);
-      imported = imported && kvarnel::importSettingsFile(options, weekDays, months);
+      imported = imported && kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
       QueryPerformanceCounter(&end);
       if (!imported) {
         std::fprintf(stderr, "import_rows_bench: the import of %d rows failed\n", rows);

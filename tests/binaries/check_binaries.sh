@@ -12,6 +12,7 @@
 # The settings checker, a console program of its own, is held to the same
 # lists and needs nothing but Windows either.
 #   check_binaries.sh OBJDUMP REVIEWED_DIR HOOK_DLL PROGRAM_EXE [CHECKER_EXE]
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 if [ $# -ne 4 ] && [ $# -ne 5 ]; then
   echo "usage: check_binaries.sh OBJDUMP REVIEWED_DIR HOOK_DLL PROGRAM_EXE [CHECKER_EXE]" >&2
@@ -78,7 +79,9 @@ check_imports() {
 
 system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll"
 check_imports "$hook" "$system_dlls"
-check_imports "$program" "$system_dlls $hook_lower"
+# The program also asks the shell: its command line split as Windows splits
+# it, the editor, the folder window (shell32, with COM from ole32).
+check_imports "$program" "$system_dlls shell32.dll ole32.dll $hook_lower"
 [ -n "$checker" ] && check_imports "$checker" "$system_dlls"
 
 program_imports_hook=$(import_rows "$program" | awk -v dll="$hook_lower" '$1 == dll {print $2}' | sort | tr '\n' ' ')

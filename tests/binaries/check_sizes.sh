@@ -3,6 +3,8 @@
 # BUDGETS lists as "tree file bytes" lines (size_budgets.txt beside this
 # script). A file that has no budget for the tree fails too.
 #   check_sizes.sh BUDGETS TREE FILE [FILE ...]
+# Not -e: every file is held to its budget and reported; the exit code sums
+# them up.
 set -uo pipefail
 if [ $# -lt 3 ]; then
   echo "usage: check_sizes.sh BUDGETS TREE FILE [FILE ...]" >&2

@@ -5,6 +5,7 @@
 # one that scripts/gallery.sh makes, and it exists; docs/gallery holds
 # nothing else; and the gallery's picture of every example exists. (Whether
 # each example imports is the settings import's end-to-end test.)
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"

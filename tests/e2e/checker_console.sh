@@ -4,8 +4,11 @@
 # shared) check the Kvarnel.ini of the current folder and end at once;
 # wineconsole, which makes a console for the program alone (1) as Explorer
 # does for a double click, checks the Kvarnel.ini beside the program and
-# waits for Enter, which xdotool presses. /? prints the usage.
+# waits for Enter, which xdotool presses. A folder without a Kvarnel.ini
+# checks the one beside the program. /? prints the usage, --version the
+# version.
 #   checker_console.sh CHECKER_EXE BITS
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 checker=${1:?usage: checker_console.sh CHECKER_EXE BITS}
 bits=${2:?usage: checker_console.sh CHECKER_EXE BITS}
@@ -63,6 +66,25 @@ else
   echo "note: no pty case for the $bits-bit build (Wine gives it a console of its own there)"
 fi
 
+# A folder without a Kvarnel.ini: the one beside the program, as Kvarnel.exe
+# takes it.
+mkdir -p "$work/empty"
+out=$(cd "$work/empty" && timeout 60 wine ../program/KvarnelCheck.exe </dev/null | tr -d '\r')
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 1 ] && [[ $out == *'\program\Kvarnel.ini'* ]]; then
+  ok "a pipe in a folder without Kvarnel.ini: the file beside the program"
+else
+  fail "a pipe in a folder without Kvarnel.ini: exit code $rc, output: $out"
+fi
+
+out=$(timeout 60 wine ../program/KvarnelCheck.exe --version </dev/null | tr -d '\r')
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 0 ] && [ "$out" = "KvarnelCheck.exe 1.0.0" ]; then
+  ok "--version prints the version"
+else
+  fail "--version: exit code $rc, output: $out"
+fi
+
 out=$(timeout 60 wine ../program/KvarnelCheck.exe '/?' </dev/null | tr -d '\r')
 rc=${PIPESTATUS[0]}
 if [ "$rc" -eq 0 ] && [[ $out == "usage: KvarnelCheck.exe [--brief]"* ]]; then
@@ -74,7 +96,9 @@ fi
 wineconsole ../program/KvarnelCheck.exe </dev/null >/dev/null 2>&1 &
 console_pid=$!
 window=""
-for _ in $(seq 60); do
+# Bounded generously: under a full machine the 32-bit console once took
+# over 30 s to show its window; the loop ends as soon as it is there.
+for _ in $(seq 240); do
   window=$(xdotool search --name "KvarnelCheck" 2>/dev/null | head -n 1)
   [ -n "$window" ] && break
   sleep 0.5

@@ -18,6 +18,22 @@ using rig::WAIT_MS;
 
 using ControllerAndHook = rig::HookedTest;
 
+// Every test program runs in a copy of the prepared prefix, whose windows are
+// left unmanaged: on Xvfb no window manager would ever withdraw a hidden
+// window, and each hide of a managed one waits 2 s for it.
+TEST(Rig, ThePrefixLeavesWindowsUnmanaged) {
+  UniqueKey key;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, KEY_QUERY_VALUE, key.put()),
+            ERROR_SUCCESS);
+  char value[8] = {};
+  DWORD type = 0;
+  DWORD size = sizeof(value) - 1;
+  ASSERT_EQ(RegQueryValueExA(key.get(), "Managed", nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_STREQ(value, "N");
+}
+
 TEST_F(ControllerAndHook, StartTakesTheClockOver) {
   startHooked();
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);

@@ -16,10 +16,11 @@ class HookedTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(spy.installed()); }
 
-  // Starts the stand-in and Kvarnel and waits for the takeover.
-  void startHooked() {
+  // Starts the stand-in and Kvarnel (with `arguments`) and waits for the
+  // takeover.
+  void startHooked(const std::string& arguments = "") {
     ASSERT_TRUE(startTaskbar(bar));
-    ASSERT_TRUE(startKvarnel(kvarnel, dir.path()));
+    ASSERT_TRUE(startKvarnel(kvarnel, dir.path(), arguments));
     ASSERT_TRUE(spy.waitFor(kvarnel::MSG_HOOK_ATTACHED, WAIT_MS)) << "the library never reported the takeover";
     // startHook asks the taskbar to lay itself out; its next size query is ours.
     ASSERT_TRUE(waitUntil([&] { return lastAnswer(bar) != OWN_SIZE; }, WAIT_MS));

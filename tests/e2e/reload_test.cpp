@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/settings_watch.h"
 #include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
 #include "shared/settings_key.h"
@@ -19,9 +20,15 @@ namespace {
 
 using rig::WAIT_MS;
 
-// Longer than the quiet time and a retry together: a reload that is coming
-// has come by then.
-constexpr DWORD SETTLE_MS = 2500;
+// What the program itself waits after a change: the quiet time, then a retry
+// of a read that found the file unsettled. Past both, and Wine's delivery of
+// the folder's change and our look at the result, a reload that is coming
+// has come; waiting longer would only see the same nothing for longer.
+constexpr DWORD DELIVERY_MS = 250;
+constexpr DWORD SETTLE_MS = SETTINGS_QUIET_MS + SETTINGS_RETRY_MS + DELIVERY_MS;
+// A file kept locked is tried at the quiet time and then once a retry time.
+constexpr DWORD PAST_TWO_RETRIES_MS = SETTINGS_QUIET_MS + 2 * SETTINGS_RETRY_MS + DELIVERY_MS;
+static_assert(SETTINGS_RETRIES > 2, "the locked file must still be tried after two retries");
 
 using keysnapshot::KeySnapshot;
 using keysnapshot::snapshotKey;
@@ -47,10 +54,12 @@ class Reload : public rig::HookedTest {
 
   std::string iniPath() const { return dir.path() + "\\Kvarnel.ini"; }
 
+  // The takeover is reported through the controller's message loop, which
+  // watches the folder from its first message on: a save from now on is
+  // seen.
   void startWith(const std::string& bytes) {
     dir.writeFile("Kvarnel.ini", bytes);
     startHooked();
-    settle();
   }
 
   // As an editor that saves in place does: the whole file in one write.
@@ -114,7 +123,8 @@ TEST_F(Reload, ASavedRowChangesTheSizeAndThePixels) {
   startWith(ONE_ROW);
   const DWORD before = lastAnswer();
   const rig::ScreenPixels shown = settledPixels();
-  ASSERT_EQ(reloads(), 0);
+  settle();
+  ASSERT_EQ(reloads(), 0) << "the start's own import was read again as a save";
 
   save(TWO_ROWS);
   ASSERT_TRUE(sizeChangesFrom(before)) << "the saved file never reached the clock";
@@ -168,7 +178,7 @@ TEST_F(Reload, ALockedFileIsTriedAgainUntilItIsFree) {
   DWORD written = 0;
   ASSERT_TRUE(WriteFile(file, TWO_ROWS.data(), static_cast<DWORD>(TWO_ROWS.size()), &written, nullptr));
   FlushFileBuffers(file);
-  Sleep(2500);  // past the quiet time and two retries
+  Sleep(PAST_TWO_RETRIES_MS);
   EXPECT_EQ(bar.clockSize(), before) << "read while it was locked";
   EXPECT_EQ(errorBoxes(), 0);
   CloseHandle(file);
@@ -256,8 +266,10 @@ TEST_F(Reload, ADeletedFileChangesNothing) {
   ASSERT_TRUE(sizeChangesFrom(before));
 }
 
+// Named on the command line before it exists (a start without any file
+// watches the folder beside the program, which the tests share).
 TEST_F(Reload, AFileMadeAfterAStartWithoutOneIsImported) {
-  startHooked();
+  startHooked("--settings \"" + iniPath() + "\"");
   settle();
   const DWORD before = lastAnswer();
   EXPECT_FALSE(valueExists(u"cline_0"));

@@ -167,8 +167,8 @@ bool startTaskbar(Taskbar& t, const std::string& arguments) {
   return found && t.clock != nullptr;
 }
 
-bool startKvarnel(Process& process, const std::string& workingDir) {
-  return process.start("\"" + binDir() + "\\Kvarnel.exe\"", workingDir);
+bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments) {
+  return process.start("\"" + binDir() + "\\Kvarnel.exe\"" + (arguments.empty() ? "" : " " + arguments), workingDir);
 }
 
 HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE); }

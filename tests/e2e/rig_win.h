@@ -74,8 +74,9 @@ struct Taskbar {
 // Starts a stand-in taskbar and waits until its three windows exist.
 bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 
-// Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini).
-bool startKvarnel(Process& process, const std::string& workingDir);
+// Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini first),
+// with `arguments` on its command line.
+bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments = "");
 HWND findControllerWindow();
 // The first top-level dialog (class "#32770") of a process: the calendar, or
 // a message box; null when it has none.

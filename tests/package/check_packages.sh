@@ -15,6 +15,7 @@
 #    every example file as it is in examples/;
 #  - a missing file stops package.sh with an error and no zip.
 #   check_packages.sh   (from the checkout's root; the trees are built)
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"

@@ -5,6 +5,7 @@
 # at all (libfaketime's shared semaphore once hung Wine's loader); without
 # a moment it sees the real time; a malformed moment is refused.
 #   stage_moment_test.sh BIN_DIR   (the 64-bit tree's bin, with screenshot.exe)
+# Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$1

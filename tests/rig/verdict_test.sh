@@ -6,6 +6,7 @@
 # that overflows its stack with exit code 0, so the exit code alone would
 # count that run as passed.
 #   verdict_test.sh VERDICT_SCRIPT RUNNER... -- PROGRAM
+# Not -e: every case runs and says what failed; the exit code sums them up.
 set -uo pipefail
 verdict=$1
 shift

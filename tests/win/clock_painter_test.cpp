@@ -392,6 +392,40 @@ TEST_F(Painter, BackgroundIsCapturedOncePerSize) {
   EXPECT_EQ(g_printClientCalls, 3);
 }
 
+// A clock window of the program's own paints with a painter and settings of
+// its own: its background is its opaque colour, never the parent's image,
+// and the process's own painter keeps its buffers and settings meanwhile.
+TEST_F(Painter, APainterOfItsOwnFillsItsColourAndLeavesTheProcesssOwnAlone) {
+  add(big_, u"12:34");
+  const Target before = paint();
+  ASSERT_EQ(g_printClientCalls, 1);
+  const std::size_t ownLines = s().lines.size();
+
+  constexpr COLORREF FILL = RGB(0x23, 0x45, 0x67);
+  UniquePainter painter = makePainter();
+  ASSERT_TRUE(painter);
+  ClockSettings settings;
+  {
+    ClockInUse inUse(painter.get(), &settings);
+    ASSERT_EQ(&clockSettings(), &settings);
+    paintOverColour(FILL);
+    add(nullptr, u"88:88:88");
+    Target t = paint();
+    EXPECT_EQ(g_printClientCalls, 1) << "the parent was asked for a background";
+    EXPECT_EQ(t.at(0, 0), FILL);
+    EXPECT_EQ(t.at(CLOCK_WIDTH - 1, CLOCK_HEIGHT - 1), FILL);
+    EXPECT_GT(countOf(t, FILL), CLOCK_WIDTH * CLOCK_HEIGHT / 2);
+    EXPECT_NE(workContext(), nullptr);
+    releaseSettings();
+  }
+  EXPECT_EQ(&clockSettings().lines, &s().lines);
+  EXPECT_EQ(s().lines.size(), ownLines);
+  const Target after = paint();
+  EXPECT_EQ(g_printClientCalls, 1) << "the process's own buffers were dropped";
+  EXPECT_EQ(after.at(0, 0), before.at(0, 0));
+  EXPECT_EQ(countOf(after, FILL), 0);
+}
+
 // System colours of this test's own, apart from every themed colour and the
 // pattern, so that a test can tell which set a pixel came from; the old ones
 // come back at the end.

@@ -273,7 +273,7 @@ class SettingsImport : public ::testing::Test {
   ImportRun runImport() {
     ImportRun run;
     BoxAnswerer answerer;
-    run.result = importSettingsFile(run.options, run.weekDayText, run.monthText);
+    run.result = importSettingsFile(u"Kvarnel.ini", run.options, run.weekDayText, run.monthText);
     run.boxes = answerer.finish();
     return run;
   }
