@@ -1,6 +1,6 @@
-// Reads the settings key into ClockSettings once per takeover, and releases
-// what it built. Runs inside Explorer: nothing here may throw out, and every
-// missing or malformed value falls back to its default.
+// Reads the settings key into ClockSettings at each takeover and each
+// reload, and releases what it built. Runs inside Explorer: nothing here may
+// throw out, and every missing or malformed value falls back to its default.
 #include <algorithm>
 #include <new>
 
@@ -199,7 +199,7 @@ namespace {
 // that an earlier design had and this one lacks is the default again, not
 // the earlier design's.
 void resetToDefaults() {
-  ClockSettings& s = g_settings;
+  ClockSettings& s = clockSettings();
   s.lines.clear();
   s.rowSpacing.clear();
   s.margins = ClockMargins{};
