@@ -416,7 +416,7 @@ TEST_F(Reload, AReloadWithoutAValueShowsWhatAFreshStartShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    keysnapshot::deleteSettingsKey();
     rig::TempDir folder;
     folder.writeFile("Kvarnel.ini", c.with);
     rig::Taskbar first;

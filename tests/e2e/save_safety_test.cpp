@@ -41,7 +41,7 @@ std::string longDesign(const std::string& left, const std::string& centre, const
 
 // The settings key made to hold exactly `values`, as an import leaves it.
 void restoreKey(const KeySnapshot& values) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  keysnapshot::deleteSettingsKey();
   UniqueKey key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(),
                             nullptr),
@@ -125,7 +125,7 @@ class SaveSafety : public rig::HookedTest {
 TEST_F(SaveSafety, AKillAtAnyMomentOfAnImportLeavesOneDesignOrTheOther) {
   const std::string OLD_FILE = longDesign("a", "I", "b", 1);
   const std::string NEW_FILE = longDesign("cc", "WWWW", "dd", 2);
-  RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  keysnapshot::deleteSettingsKey();
   save(OLD_FILE);
   startHooked();
   Sleep(SETTLE_MS);
@@ -251,7 +251,7 @@ const std::string ONE_ROW = "font Tahoma; 9\ncline 'IIII'\n";
 const std::string TWO_ROWS = "font Tahoma; 9\ncline 'WWWWWWWW'\nnline\ncline 'MMMMMMMM'\n";
 
 TEST_F(SaveSafety, ARefusedWriteLeavesTheKeyAsItWasAndSaysWhy) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+  keysnapshot::deleteSettingsKey();
   save(ONE_ROW);
   startHooked();
   Sleep(SETTLE_MS);

@@ -50,8 +50,8 @@ FILETIME lastWrite(HKEY key) {
 
 class StagedStore : public ::testing::Test {
  protected:
-  void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH); }
-  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH); }
+  void SetUp() override { keysnapshot::deleteSettingsKey(); }
+  void TearDown() override { keysnapshot::deleteSettingsKey(); }
 };
 
 // The apply refused at its `refuseAt`th change, as Windows may refuse any
@@ -113,7 +113,7 @@ TEST_F(StagedStore, AnInterruptedStoreIsFinishedWhenWholeAndDroppedWhenNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    keysnapshot::deleteSettingsKey();
     UniqueKey key = settingsKey();
     put(key.get(), u"cline_0", stringValue(u"old 0"));
     put(key.get(), u"cline_1", stringValue(u"old 1"));
