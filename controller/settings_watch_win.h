@@ -10,12 +10,21 @@
 
 namespace kvarnel {
 
+// A folder as the file system knows it: a folder made anew under the same
+// path has another identity.
+struct FolderIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FolderIdentity& other) const { return volume == other.volume && index == other.index; }
+};
+
 // The watch on the settings file as the message loop runs it. One lives in
 // the controller's state; startSettingsWatch fills it in.
 struct SettingsWatchRuntime {
   std::u16string path;  // full path, fixed at start: the working folder may change later
   std::u16string folder;
-  UniqueChangeNotification change;  // none: the file is polled
+  UniqueChangeNotification change;  // none: the file is polled only
+  FolderIdentity watchedFolder;     // the folder `change` watches
   std::uint32_t lastPoll = 0;
   SettingsWatch watch;
 };

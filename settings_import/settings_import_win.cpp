@@ -50,31 +50,40 @@ std::string fullPathOf(const wchar_t* name) {
   return narrowUtf8(buffer, static_cast<int>(length));
 }
 
-enum class Opened { Yes, Locked, No };
-
-// Without write sharing: a writer cannot change the file under the read,
-// and a file a writer still holds cannot be opened so.
-Opened openShuttingOutWriters(const std::u16string& path, UniqueKernelHandle& file) {
-  HANDLE handle = CreateFileW(wide(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    file.reset(handle);
-    return Opened::Yes;
-  }
-  DWORD error = GetLastError();
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Opened::Locked : Opened::No;
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.size = joinedHalves(info.nFileSizeHigh, info.nFileSizeLow);
+  stamp.lastWrite = joinedHalves(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  return stamp;
 }
 
-// False when a read fails or the file is past MAX_SETTINGS_FILE_BYTES.
-bool readWhole(HANDLE file, std::string& bytes) {
-  std::vector<char> chunk(READ_CHUNK_BYTES);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, chunk.data(), READ_CHUNK_BYTES, &got, nullptr)) return false;
-    if (got == 0) return true;
-    if (bytes.size() + got > MAX_SETTINGS_FILE_BYTES) return false;
-    bytes.append(chunk.data(), got);
+FileRead whyNotOpened(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FileRead::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FileRead::Held;
+    default:
+      return FileRead::Refused;
   }
+}
+
+// All `bytes.size()` bytes; a file that ends sooner was cut while we read.
+FileRead readAll(HANDLE file, std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, READ_CHUNK_BYTES));
+    if (!ReadFile(file, &bytes[done], want, &got, nullptr)) {
+      return GetLastError() == ERROR_LOCK_VIOLATION ? FileRead::Held : FileRead::Refused;
+    }
+    if (got == 0) return FileRead::Unsettled;
+    done += got;
+  }
+  return FileRead::Read;
 }
 
 // The key as this import wants it, name by name: a value to set, or none
@@ -178,17 +187,53 @@ void checkBytes(std::string bytes, SettingsFileRead& read) {
 
 }  // namespace
 
-SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRetryMs) {
+FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::string& bytes) {
+  std::string().swap(bytes);
+  stamp = FileStamp{};
+  UniqueKernelHandle file(CreateFileW(wide(path.c_str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return whyNotOpened(GetLastError());
+  }
+  BY_HANDLE_FILE_INFORMATION before{};
+  if (!GetFileInformationByHandle(file.get(), &before)) return FileRead::Refused;
+  stamp = stampOf(before);
+  // Not read at all: a wrong file in its place must not take the memory.
+  if (stamp.size > MAX_SETTINGS_FILE_BYTES) return FileRead::TooBig;
+  bytes.resize(static_cast<std::size_t>(stamp.size));
+  FileRead read = readAll(file.get(), bytes);
+  BY_HANDLE_FILE_INFORMATION after{};
+  if (read == FileRead::Read &&
+      (!GetFileInformationByHandle(file.get(), &after) || stampOf(after) != stamp)) {
+    read = FileRead::Unsettled;
+  }
+  if (read != FileRead::Read) std::string().swap(bytes);
+  return read;
+}
+
+SettingsFileRead checkSettingsFile(const std::u16string& path, unsigned lockedRetryMs) {
   SettingsFileRead read;
   read.fullPath = fullPathOf(wide(path.c_str()));
-  UniqueKernelHandle file;
-  DWORD started = GetTickCount();
+  const DWORD started = GetTickCount();
+  FileStamp stamp;
+  std::string bytes;
   for (;;) {
-    Opened opened = openShuttingOutWriters(path, file);
-    if (opened == Opened::Yes) break;
-    if (opened == Opened::No) {
-      read.state = SettingsFileState::NoFile;
-      return read;
+    switch (readSettingsFile(path, stamp, bytes)) {
+      case FileRead::Read:
+        checkBytes(std::move(bytes), read);
+        return read;
+      case FileRead::Missing:
+      case FileRead::Refused:
+        read.state = SettingsFileState::NoFile;
+        return read;
+      case FileRead::TooBig:
+        read.state = SettingsFileState::TooBig;
+        read.fileBytes = stamp.size;
+        return read;
+      case FileRead::Held:
+      case FileRead::Unsettled:
+        break;
     }
     if (GetTickCount() - started >= lockedRetryMs) {
       read.state = SettingsFileState::Locked;
@@ -196,18 +241,6 @@ SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRet
     }
     Sleep(LOCK_RETRY_STEP_MS);
   }
-  std::string bytes;
-  bool whole = readWhole(file.get(), bytes);
-  file.reset();  // the file is the writers' again before any line is parsed
-  if (!whole) {
-    read.state = SettingsFileState::Rejected;
-    read.plan.result = PlanResult::Rejected;
-    read.plan.rejectedLine = 1;
-    read.plan.message = unreadableLine(shownName(read.fullPath), 1);
-    return read;
-  }
-  checkBytes(std::move(bytes), read);
-  return read;
 }
 
 UniqueKey openSettingsKeyForWriting() {
@@ -322,13 +355,17 @@ bool importSettingsFile(const std::u16string& path, ControllerOptions& options, 
   // as it is; the next save tries again.
   StoreResult finished = finishInterruptedImport();
   if (!finished.stored) showStoreFailure(finished, 0);
-  SettingsFileRead read = readSettingsFile(path, START_LOCK_RETRY_MS);
+  SettingsFileRead read = checkSettingsFile(path, START_LOCK_RETRY_MS);
   switch (read.state) {
     case SettingsFileState::Clean:
     case SettingsFileState::Rejected:
       return storeOrTell(read, 0, options, weekDayText, monthText);
     case SettingsFileState::Locked:
       showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
+    case SettingsFileState::TooBig:
+      showBox(bigFileText(read.fullPath, read.fileBytes, MAX_SETTINGS_FILE_BYTES).c_str(), ERROR_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
       return true;
     case SettingsFileState::NothingToImport:

@@ -65,6 +65,27 @@ std::string rejectedFileText(int lineNumber, const std::string& checkerLine, con
          "the file.";
 }
 
+namespace {
+
+std::string fileNameOf(const std::string& fullPath) {
+  const std::size_t slash = fullPath.find_last_of("\\/");
+  return slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string heldFileText(const std::string& fullPath) {
+  return fileNameOf(fullPath) + " is still open in another program; Kvarnel reads it when that program closes it\n" +
+         fullPath + "\nUntil then the clock keeps its last settings.";
+}
+
+std::string bigFileText(const std::string& fullPath, unsigned long long fileBytes, unsigned long long limitBytes) {
+  return fileNameOf(fullPath) + " is too big to be a settings file\n" + fullPath + "\nIt has " +
+         std::to_string(fileBytes) + " bytes; a settings file has at most " + std::to_string(limitBytes) + " (" +
+         std::to_string(limitBytes / (1024 * 1024)) +
+         " MB). Nothing of it was read; the clock keeps its last settings.";
+}
+
 std::string lockedFileText(const std::string& fullPath) {
   return "Kvarnel.ini is being written by another program\n" + fullPath +
          "\nKvarnel could not read it for 2 seconds, so nothing was imported; the clock keeps its last "

@@ -42,6 +42,13 @@ std::string registryWriteFailureText(const std::string& where, const std::string
 // the checker's one-line message for that line, `fullPath` the file.
 std::string rejectedFileText(int lineNumber, const std::string& checkerLine, const std::string& fullPath);
 
+// A save that another program has held open for writing for 5 seconds;
+// Kvarnel keeps trying.
+std::string heldFileText(const std::string& fullPath);
+
+// A settings file past the size limit: nothing of it is read.
+std::string bigFileText(const std::string& fullPath, unsigned long long fileBytes, unsigned long long limitBytes);
+
 // The settings file stayed locked by a writer for the whole retry.
 std::string lockedFileText(const std::string& fullPath);
 

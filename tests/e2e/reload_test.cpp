@@ -28,7 +28,7 @@ constexpr DWORD DELIVERY_MS = 250;
 constexpr DWORD SETTLE_MS = SETTINGS_QUIET_MS + SETTINGS_RETRY_MS + DELIVERY_MS;
 // A file kept locked is tried at the quiet time and then once a retry time.
 constexpr DWORD PAST_TWO_RETRIES_MS = SETTINGS_QUIET_MS + 2 * SETTINGS_RETRY_MS + DELIVERY_MS;
-static_assert(SETTINGS_RETRIES > 2, "the locked file must still be tried after two retries");
+static_assert(PAST_TWO_RETRIES_MS < SETTINGS_HELD_TELL_MS, "a locked file is told of only after two retries");
 
 using keysnapshot::KeySnapshot;
 using keysnapshot::snapshotKey;

@@ -9,6 +9,7 @@
 #include <sddl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -284,6 +285,259 @@ TEST_F(SaveSafety, ARefusedWriteLeavesTheKeyAsItWasAndSaysWhy) {
   // Allowed again, the next save is imported.
   save(TWO_ROWS);
   EXPECT_TRUE(sizeChangesFrom(before));
+}
+
+// A Windows program that writes the file in two pieces with a pause
+// between them longer than the quiet time, holding it open for writing
+// (and letting others read, as most do): the half file is never read.
+class HeldWriter {
+ public:
+  explicit HeldWriter(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr)) {}
+  ~HeldWriter() { close(); }
+  bool open() const { return file_ != INVALID_HANDLE_VALUE; }
+  bool write(const std::string& bytes) {
+    DWORD written = 0;
+    return WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size() && FlushFileBuffers(file_);
+  }
+  void close() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+const std::string THREE_ROWS = "font Tahoma; 9\ncline 'WWWWWWWW'\nnline\ncline 'MMMMMMMM'\nnline\nfx shadow\ncline 'II'\n";
+
+TEST_F(SaveSafety, AFileStillBeingWrittenIsReadOnlyWhenItsWriterLetsGo) {
+  keysnapshot::deleteSettingsKey();
+  save(ONE_ROW);
+  startHooked();
+  Sleep(SETTLE_MS);
+  const DWORD before = lastAnswer();
+  const KeySnapshot stored = snapshotKey();
+
+  const std::size_t half = THREE_ROWS.find("fx");  // "f" alone would be an unknown keyword
+  HeldWriter writer(dir.path() + "\\Kvarnel.ini");
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.write(THREE_ROWS.substr(0, half + 1)));
+  Sleep(1500);  // past the quiet time and a retry
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Error"), 0) << "the half file was read";
+  EXPECT_TRUE(snapshotKey() == stored) << "the half design was stored";
+  EXPECT_EQ(bar.clockSize(), before);
+  ASSERT_TRUE(writer.write(THREE_ROWS.substr(half + 1)));
+  writer.close();
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the whole file was not read once it was free";
+  Sleep(SETTLE_MS);
+  EXPECT_EQ(reloads(), 1) << "one save, one reload, with the whole file";
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Error"), 0);
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Kvarnel"), 0) << "told of a writer that let go within 5 s";
+}
+
+TEST_F(SaveSafety, AWriterThatKeepsTheFileIsToldOfOnceAndTheSaveStillLands) {
+  keysnapshot::deleteSettingsKey();
+  save(ONE_ROW);
+  startHooked();
+  Sleep(SETTLE_MS);
+  const DWORD before = lastAnswer();
+  HeldWriter writer(dir.path() + "\\Kvarnel.ini");
+  ASSERT_TRUE(writer.open());
+  ASSERT_TRUE(writer.write(TWO_ROWS));
+  const DWORD heldAt = GetTickCount();
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Kvarnel", WAIT_MS);
+  ASSERT_NE(box.window, nullptr) << "a save held for 5 s was dropped without a word";
+  EXPECT_GE(GetTickCount() - heldAt, 4500u) << "told before the writer had 5 seconds";
+  EXPECT_EQ(box.text, "Kvarnel.ini is still open in another program; Kvarnel reads it when that program closes it\n" +
+                          dir.path() + "\\Kvarnel.ini\nUntil then the clock keeps its last settings.");
+  rig::pressButton(box.window, IDOK);
+  ASSERT_TRUE(rig::waitUntil([&] { return !IsWindow(box.window); }, WAIT_MS));
+  Sleep(6000);  // more tries while it is still held
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Kvarnel"), 0) << "told more than once";
+  EXPECT_EQ(bar.clockSize(), before);
+  writer.close();
+  EXPECT_TRUE(sizeChangesFrom(before)) << "the save was dropped after the box";
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Error"), 0);
+}
+
+// The folder's path as Linux sees it (Wine's own export).
+std::string unixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return "";
+  std::wstring wide(path.begin(), path.end());
+  char* unix = toUnix(wide.c_str());
+  if (!unix) return "";
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// As a Linux program removes it (Wine runs Linux programs too): at once,
+// whoever holds a handle to it. A Windows program's RemoveDirectory leaves
+// a folder that a watch still holds pending until the watch lets go, and
+// nobody can make it anew meanwhile.
+bool removeAsLinuxDoes(const std::string& folder) {
+  const std::string target = unixPath(folder);
+  if (target.empty()) return false;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started{};
+  std::string line = "rm -rf \"" + target + "\"";
+  if (!CreateProcessA("Z:\\bin\\rm", &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+    return false;
+  }
+  // A Linux process's handle cannot be waited on: its work can.
+  UniqueKernelHandle process(started.hProcess);
+  UniqueKernelHandle thread(started.hThread);
+  return rig::waitUntil([&] { return GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES; }, WAIT_MS);
+}
+
+// The folder of the file deleted and made again, or renamed and replaced:
+// saves into the new folder reach the clock.
+TEST_F(SaveSafety, SavesIntoAFolderMadeAnewAreImported) {
+  struct Case {
+    const char* what;
+    bool renamed;  // the old folder renamed away, not deleted
+  };
+  for (const Case& c : {Case{"renamed and replaced", true}, Case{"deleted and made again", false}}) {
+    SCOPED_TRACE(c.what);
+    keysnapshot::deleteSettingsKey();
+    const std::string folder = dir.path() + "\\clock";
+    const std::string file = folder + "\\Kvarnel.ini";
+    const std::string away = dir.path() + "\\clock.old";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    auto write = [&](const std::string& bytes) {
+      FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    };
+    write(ONE_ROW);
+    rig::Taskbar taskbar;
+    rig::Process controller;
+    ASSERT_TRUE(rig::startTaskbar(taskbar));
+    // Started elsewhere: a folder that is a process's working folder cannot
+    // be removed.
+    ASSERT_TRUE(controller.start("\"" + rig::binDir() + "\\Kvarnel.exe\" --settings \"" + file + "\"", dir.path()));
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(taskbar) != rig::OWN_SIZE; }, WAIT_MS));
+    Sleep(SETTLE_MS);
+    const DWORD oneRow = lastAnswer(taskbar);
+
+    if (c.renamed) {
+      ASSERT_TRUE(MoveFileA(folder.c_str(), away.c_str()));
+    } else {
+      ASSERT_TRUE(removeAsLinuxDoes(folder));
+    }
+    Sleep(1500);  // the folder is gone for a while
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    write(TWO_ROWS);
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(taskbar) != oneRow; }, WAIT_MS))
+        << "the save into the new folder never reached the clock";
+    const DWORD twoRows = lastAnswer(taskbar);
+    Sleep(SETTLE_MS);
+    write(ONE_ROW);
+    EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer(taskbar) != twoRows; }, WAIT_MS))
+        << "the next save into it was lost";
+    stop(controller, taskbar);
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
+    DeleteFileA((away + "\\Kvarnel.ini").c_str());
+    RemoveDirectoryA(away.c_str());
+  }
+}
+
+// The private memory the system holds for a program of ours in this
+// prefix, in bytes: Wine answers GetProcessMemoryInfo for no other process,
+// so it is read from Linux's view of the process (its anonymous resident
+// memory, which a freed heap block leaves), found by its command line and
+// its WINEPREFIX. 0 when there is no one such process.
+std::string readLinuxFile(const std::string& path) {
+  std::string bytes;
+  if (FILE* in = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0) bytes.append(buffer, got);
+    std::fclose(in);
+  }
+  return bytes;
+}
+
+std::uint64_t residentPrivateBytes(const std::string& program) {
+  char prefix[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return 0;
+  const std::string prefixEntry = std::string("WINEPREFIX=") + prefix + '\0';
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA("Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  std::uint64_t bytes = 0;
+  int matches = 0;
+  do {
+    const std::string pid = found.cFileName;
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string base = "Z:\\proc\\" + pid + "\\";
+    if (readLinuxFile(base + "cmdline").find(program) == std::string::npos) continue;
+    if (readLinuxFile(base + "environ").find(prefixEntry) == std::string::npos) continue;
+    const std::string status = readLinuxFile(base + "status");
+    const std::size_t at = status.find("RssAnon:");
+    if (at == std::string::npos) continue;
+    bytes = std::strtoull(status.c_str() + at + 8, nullptr, 10) * 1024;
+    ++matches;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return matches == 1 ? bytes : 0;
+}
+
+// A file over the size limit: one box with its size and the limit, nothing
+// changed. A big file under it is read and imported, and the memory for it
+// goes again.
+TEST_F(SaveSafety, BigFilesAreToldOfAndForgotten) {
+  keysnapshot::deleteSettingsKey();
+  save(ONE_ROW);
+  startHooked();
+  Sleep(SETTLE_MS);
+  const DWORD before = lastAnswer();
+  const KeySnapshot stored = snapshotKey();
+  const std::uint64_t memoryBefore = residentPrivateBytes("Kvarnel.exe");
+  ASSERT_GT(memoryBefore, 0u) << "the controller's memory cannot be read";
+
+  // 60 MB of comments after the rows: read, imported, forgotten.
+  std::string big = TWO_ROWS;
+  const std::string comment = "# " + std::string(97, 'x') + "\n";
+  while (big.size() < 60u * 1024 * 1024) big += comment;
+  save(big);
+  ASSERT_TRUE(sizeChangesFrom(before)) << "the 60 MB file was not imported";
+  Sleep(SETTLE_MS);
+  const std::uint64_t memoryAfter = residentPrivateBytes("Kvarnel.exe");
+  EXPECT_LT(memoryAfter, memoryBefore + 1024 * 1024)
+      << "the controller kept " << (memoryAfter - memoryBefore) / 1024 << " KB after the file";
+  const DWORD twoRows = lastAnswer();
+  const KeySnapshot twoRowsKey = snapshotKey();
+  EXPECT_FALSE(twoRowsKey == stored);
+
+  // Past the limit: told once, nothing changed.
+  const std::uint64_t limit = 64ull * 1024 * 1024;
+  while (big.size() <= limit) big += comment;
+  big.insert(0, "above 9\n");
+  save(big);
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr) << "a file over the limit was ignored without a word";
+  EXPECT_EQ(box.text, "Kvarnel.ini is too big to be a settings file\n" + dir.path() + "\\Kvarnel.ini\nIt has " +
+                          std::to_string(big.size()) +
+                          " bytes; a settings file has at most 67108864 (64 MB). Nothing of it was read; the clock "
+                          "keeps its last settings.");
+  rig::pressButton(box.window, IDOK);
+  ASSERT_TRUE(rig::waitUntil([&] { return !IsWindow(box.window); }, WAIT_MS));
+  dir.writeFile("notes.txt", "another file of the folder");
+  Sleep(SETTLE_MS);
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Error"), 0) << "told twice of one save";
+  EXPECT_TRUE(snapshotKey() == twoRowsKey);
+  EXPECT_EQ(bar.clockSize(), twoRows);
+  EXPECT_LT(residentPrivateBytes("Kvarnel.exe"), memoryBefore + 1024 * 1024);
 }
 
 }  // namespace
