@@ -17,6 +17,7 @@
 #include "shared/clock_messages_win.h"
 #include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/e2e/program_folder.h"
 #include "tests/win/key_snapshot_win.h"
 
 using namespace kvarnel;
@@ -112,6 +113,14 @@ class SaveSafety : public rig::HookedTest {
 
   void save(const std::string& bytes) { dir.writeFile("Kvarnel.ini", bytes); }
 
+  // A first start with this file and the key made by it alone.
+  void startWith(const std::string& bytes) {
+    keysnapshot::deleteSettingsKey();
+    save(bytes);
+    startHooked();
+    Sleep(SETTLE_MS);
+  }
+
   bool sizeChangesFrom(DWORD old) {
     return rig::waitUntil([&] { return lastAnswer() != old && bar.clockSize() != old; }, WAIT_MS);
   }
@@ -126,10 +135,7 @@ class SaveSafety : public rig::HookedTest {
 TEST_F(SaveSafety, AKillAtAnyMomentOfAnImportLeavesOneDesignOrTheOther) {
   const std::string OLD_FILE = longDesign("a", "I", "b", 1);
   const std::string NEW_FILE = longDesign("cc", "WWWW", "dd", 2);
-  keysnapshot::deleteSettingsKey();
-  save(OLD_FILE);
-  startHooked();
-  Sleep(SETTLE_MS);
+  startWith(OLD_FILE);
   const KeySnapshot oldKey = snapshotKey();
   const DWORD oldSize = lastAnswer();
   save(NEW_FILE);
@@ -252,10 +258,7 @@ const std::string ONE_ROW = "font Tahoma; 9\ncline 'IIII'\n";
 const std::string TWO_ROWS = "font Tahoma; 9\ncline 'WWWWWWWW'\nnline\ncline 'MMMMMMMM'\n";
 
 TEST_F(SaveSafety, ARefusedWriteLeavesTheKeyAsItWasAndSaysWhy) {
-  keysnapshot::deleteSettingsKey();
-  save(ONE_ROW);
-  startHooked();
-  Sleep(SETTLE_MS);
+  startWith(ONE_ROW);
   const DWORD before = lastAnswer();
   const KeySnapshot stored = snapshotKey();
   UndeletableStaging refusal;
@@ -314,10 +317,7 @@ class HeldWriter {
 const std::string THREE_ROWS = "font Tahoma; 9\ncline 'WWWWWWWW'\nnline\ncline 'MMMMMMMM'\nnline\nfx shadow\ncline 'II'\n";
 
 TEST_F(SaveSafety, AFileStillBeingWrittenIsReadOnlyWhenItsWriterLetsGo) {
-  keysnapshot::deleteSettingsKey();
-  save(ONE_ROW);
-  startHooked();
-  Sleep(SETTLE_MS);
+  startWith(ONE_ROW);
   const DWORD before = lastAnswer();
   const KeySnapshot stored = snapshotKey();
 
@@ -339,10 +339,7 @@ TEST_F(SaveSafety, AFileStillBeingWrittenIsReadOnlyWhenItsWriterLetsGo) {
 }
 
 TEST_F(SaveSafety, AWriterThatKeepsTheFileIsToldOfOnceAndTheSaveStillLands) {
-  keysnapshot::deleteSettingsKey();
-  save(ONE_ROW);
-  startHooked();
-  Sleep(SETTLE_MS);
+  startWith(ONE_ROW);
   const DWORD before = lastAnswer();
   HeldWriter writer(dir.path() + "\\Kvarnel.ini");
   ASSERT_TRUE(writer.open());
@@ -456,17 +453,6 @@ TEST_F(SaveSafety, SavesIntoAFolderMadeAnewAreImported) {
 // so it is read from Linux's view of the process (its anonymous resident
 // memory, which a freed heap block leaves), found by its command line and
 // its WINEPREFIX. 0 when there is no one such process.
-std::string readLinuxFile(const std::string& path) {
-  std::string bytes;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), in)) > 0) bytes.append(buffer, got);
-    std::fclose(in);
-  }
-  return bytes;
-}
-
 std::uint64_t residentPrivateBytes(const std::string& program) {
   char prefix[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH)) return 0;
@@ -480,9 +466,9 @@ std::uint64_t residentPrivateBytes(const std::string& program) {
     const std::string pid = found.cFileName;
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string base = "Z:\\proc\\" + pid + "\\";
-    if (readLinuxFile(base + "cmdline").find(program) == std::string::npos) continue;
-    if (readLinuxFile(base + "environ").find(prefixEntry) == std::string::npos) continue;
-    const std::string status = readLinuxFile(base + "status");
+    if (programfolder::readFile(base + "cmdline").find(program) == std::string::npos) continue;
+    if (programfolder::readFile(base + "environ").find(prefixEntry) == std::string::npos) continue;
+    const std::string status = programfolder::readFile(base + "status");
     const std::size_t at = status.find("RssAnon:");
     if (at == std::string::npos) continue;
     bytes = std::strtoull(status.c_str() + at + 8, nullptr, 10) * 1024;
@@ -496,10 +482,7 @@ std::uint64_t residentPrivateBytes(const std::string& program) {
 // changed. A big file under it is read and imported, and the memory for it
 // goes again.
 TEST_F(SaveSafety, BigFilesAreToldOfAndForgotten) {
-  keysnapshot::deleteSettingsKey();
-  save(ONE_ROW);
-  startHooked();
-  Sleep(SETTLE_MS);
+  startWith(ONE_ROW);
   const DWORD before = lastAnswer();
   const KeySnapshot stored = snapshotKey();
   const std::uint64_t memoryBefore = residentPrivateBytes("Kvarnel.exe");
