@@ -9,15 +9,32 @@
 #include <string>
 #include <vector>
 
-#include "clock_render/line_format.h"
+#include "shared/runtime_names.h"
 #include "shared/geometry.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
 
+// What the painter reads of a font on every paint, asked of GDI once: its
+// metrics, and the A and C widths of the characters that begin and end
+// texts (a small table indexed by the character, a later one in its slot
+// replacing an earlier).
+struct GlyphWidths {
+  char16_t unit = 0;
+  bool known = false;
+  ABC abc{};
+};
+constexpr std::size_t GLYPH_WIDTH_SLOTS = 16;
+struct FontMeasures {
+  TEXTMETRICA metrics{};
+  bool metricsKnown = false;
+  GlyphWidths glyphs[GLYPH_WIDTH_SLOTS];
+};
+
 // A platform font and the request it was made from; owned by the cache.
 struct FontSpec {
   UniqueFont handle;
+  FontMeasures measures;  // of `handle`; forgotten whenever it is made again
   int size = 0;
   int weight = 0;
   int codePage = 0;

@@ -6,6 +6,7 @@
 
 #include "calendar/calendar_win.h"
 #include "controller/kvarnel_menu_win.h"
+#include "controller/message_loop_win.h"
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
@@ -152,12 +153,21 @@ void onShowFailure(ControllerState& c, HWND window) {
 }
 
 // Windows tells only top-level windows of a new setting (among them a switch
-// between light and dark mode), of new system colours and of a new accent
-// colour, so the clock inside Explorer never sees them: we pass each on as a
-// refresh while we hold the clock. Posted, not sent: the broadcaster waits
+// between light and dark mode), of new system colours, of a new accent
+// colour and of composition switched on or off, so the clock inside Explorer
+// never sees them: we pass each on as a refresh that takes the background
+// afresh, while we hold the clock. Posted, not sent: the broadcaster waits
 // for us, and we must not wait for Explorer in turn.
 void passOnAsRefresh(const ControllerState& c) {
-  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, REFRESH_LOOK_CHANGED, 0);
+}
+
+// The library holds itself inside Explorer by its own reference once it has
+// reported the takeover: the hook, which runs for every message sent to the
+// taskbar's thread, has done its work.
+void onHookAttached(ControllerState& c) {
+  c.clockHeld = true;
+  removeHook();
 }
 
 void endAndClose(ControllerState& c, HWND window) {
@@ -165,13 +175,13 @@ void endAndClose(ControllerState& c, HWND window) {
   closeController(c, window);
 }
 
-LRESULT defaultProcessing(ControllerState& c, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) onTaskbarCreated(c, window);
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ControllerState& c = g_controller;
+  // Registered at run time, so no case of the switch can name it.
+  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) {
+    onTaskbarCreated(c, window);
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
   switch (message) {
     case WM_CREATE:
       return 0;
@@ -184,7 +194,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       }
       return 0;
     case WM_ENDSESSION:
-      if (wParam == 0) return defaultProcessing(c, window, message, wParam, lParam);
+      if (wParam == 0) return DefWindowProcA(window, message, wParam, lParam);
       endAndClose(c, window);
       return 0;
     case WM_MBUTTONUP:
@@ -196,7 +206,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
       onHookFailed(c, window, lParam);
       return 0;
@@ -204,20 +214,21 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       onShowFailure(c, window);
       return 0;
     case MSG_HOOK_ATTACHED:
-      c.clockHeld = true;
+      onHookAttached(c);
       return 0;
     case WM_CLOSE:
       // Also the library's word that it has given the clock back.
       c.clockHeld = false;
       if (keepRunningOnClose(c, wParam)) return 0;
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
+    case COMPOSITION_CHANGED:
       passOnAsRefresh(c);
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     default:
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
