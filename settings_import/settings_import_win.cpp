@@ -132,9 +132,17 @@ void wantRows(WantedValues& wanted, const ClockRows& rows, int count) {
 // imports wrote and this one does not (found in the listing of the key, so
 // that neither a stored count nor a guess decides what goes). Values of no
 // import's (the calendar's place, names the file did not give) stay.
-std::vector<ValueChange> changesFor(const ImportPlan& plan, const KeyValues& current) {
+std::vector<ValueChange> changesFor(const ImportPlan& plan, const std::u16string& calendarWeekDays,
+                                   const KeyValues& current) {
   WantedValues wanted;
-  for (const ImmediateWrite& write : plan.writes) want(wanted, write);
+  for (const ImmediateWrite& write : plan.writes) {
+    if (write.type == ImmediateWrite::Type::Delete && write.name == VALUE_CALENDAR_WEEK_DAYS &&
+        !calendarWeekDays.empty()) {
+      wanted[write.name] = stringValue(calendarWeekDays);
+      continue;
+    }
+    want(wanted, write);
+  }
   wantRows(wanted, plan.state.rows, plan.rowCount);
   for (const auto& [name, value] : current) {
     if (wanted.count(name) == 0 && isLeftoverValue(name, plan.rowCount, plan.state.fonts.size())) {
@@ -243,6 +251,16 @@ SettingsFileRead checkSettingsFile(const std::u16string& path, unsigned lockedRe
   }
 }
 
+// The calendar's headings as the import stores them: the file's, or for a
+// file that gives none, the stored weekDaysAbbr that the clock keeps (ddx),
+// written in the place of their deletion. Empty for none.
+std::u16string calendarHeadings(const ImportPlan& plan, HKEY key) {
+  if (!plan.state.weekDayText.empty()) return plan.state.weekDayText;
+  std::u16string kept;
+  if (readString(key, VALUE_WEEK_DAYS_ABBR, kept) && isNameList(kept, 7)) return kept;
+  return std::u16string();
+}
+
 UniqueKey openSettingsKeyForWriting() {
   UniqueKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -259,14 +277,15 @@ StoreResult keyRefused() {
 }
 
 // The one place an import writes the key.
-StoreResult storeSettings(const ImportPlan& plan) {
+StoreResult storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays) {
   UniqueKey key = openSettingsKeyForWriting();
   if (!key) return keyRefused();
   StoreResult finished = finishInterruptedStore(key.get());
   if (!finished.stored) return finished;
   KeyValues current;
   if (!readAllValues(key.get(), current)) return keyRefused();
-  return storeChanges(key.get(), changesFor(plan, current), current);
+  calendarWeekDays = calendarHeadings(plan, key.get());
+  return storeChanges(key.get(), changesFor(plan, calendarWeekDays, current), current);
 }
 
 StoreResult finishInterruptedImport() {
@@ -335,13 +354,14 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
             MB_ICONWARNING | boxStyle);
     return false;
   }
-  StoreResult stored = storeSettings(read.plan);
+  std::u16string calendarWeekDays;
+  StoreResult stored = storeSettings(read.plan, calendarWeekDays);
   if (!stored.stored) {
     showStoreFailure(stored, boxStyle);
     return false;
   }
   options = read.plan.state.options;
-  weekDayText = read.plan.state.weekDayText;
+  weekDayText = calendarWeekDays;
   monthText = read.plan.state.monthText;
   return true;
 }

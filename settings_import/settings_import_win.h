@@ -49,7 +49,9 @@ SettingsFileRead checkSettingsFile(const std::u16string& path, unsigned lockedRe
 // that it does not give; a key that already holds it is not written at all.
 // Not stored: an empty `valueName` when the key cannot be created or opened,
 // else the value whose write was refused, and the key is as it was.
-StoreResult storeSettings(const ImportPlan& plan);
+// `calendarWeekDays` gets the calendar's headings as stored: the file's, or
+// for a file that gives none, the kept weekDaysAbbr (empty for none).
+StoreResult storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays);
 
 // An import that a kill cut short, made whole (applied when it was staged
 // whole, dropped otherwise); call it before anything reads the key.

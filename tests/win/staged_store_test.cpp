@@ -156,23 +156,28 @@ ImportPlan planOf(const std::string& file) {
   return planImport(memoryByteSource(file.data(), file.size()), "Kvarnel.ini");
 }
 
+bool store(const ImportPlan& plan) {
+  std::u16string calendarWeekDays;
+  return storeSettings(plan, calendarWeekDays).stored;
+}
+
 // Stored once, the same design again neither sets a value nor makes the
 // staging subkey: the key's time of last write stays.
 TEST_F(StagedStore, AnUnchangedDesignWritesNothing) {
   const ImportPlan plan = planOf("font Tahoma; 9\nabove 3\ncline HH:mm\nnline 2\nrline 'x'\nweekDays a;b;c;d;e;f;g\n");
   ASSERT_EQ(plan.result, PlanResult::Ready);
-  ASSERT_TRUE(storeSettings(plan).stored);
+  ASSERT_TRUE(store(plan));
   UniqueKey key = settingsKey();
   const FILETIME first = lastWrite(key.get());
   const KeySnapshot stored = snapshotKey();
   Sleep(50);
-  ASSERT_TRUE(storeSettings(plan).stored);
+  ASSERT_TRUE(store(plan));
   const FILETIME second = lastWrite(key.get());
   EXPECT_EQ(CompareFileTime(&first, &second), 0) << "the key was written";
   EXPECT_TRUE(snapshotKey() == stored);
 
   // One value different: written, and only through the staging, which goes.
-  ASSERT_TRUE(storeSettings(planOf("font Tahoma; 9\nabove 4\ncline HH:mm\nnline 2\nrline 'x'\n")).stored);
+  ASSERT_TRUE(store(planOf("font Tahoma; 9\nabove 4\ncline HH:mm\nnline 2\nrline 'x'\n")));
   const FILETIME third = lastWrite(key.get());
   EXPECT_NE(CompareFileTime(&first, &third), 0);
   EXPECT_FALSE(stagingExists());
