@@ -335,6 +335,8 @@ void follow(Overlay& o) {
   if (!o.shown) {
     resample(o);
     ShowWindow(o.window, SW_SHOWNOACTIVATE);
+    // Painted at once: until then the screen would show Windows' clock.
+    UpdateWindow(o.window);
     o.shown = true;
   }
   keepAboveTaskbars(o);
