@@ -464,6 +464,48 @@ TEST_F(Overlay, RightClickMenuOpensTheNotificationCentre) {
   stopByMiddleClick(o);
 }
 
+struct TooltipSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK takeTooltip(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<TooltipSearch*>(parameter);
+  char name[64] = "";
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) &&
+      std::string(name) == "tooltips_class32") {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND visibleTooltipOf(const rig::Process& process) {
+  TooltipSearch search{process.id(), nullptr};
+  EnumWindows(takeTooltip, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A hover shows the long date in a tooltip beside the bar, as Windows' own
+// clock does; the pointer leaving takes it away.
+TEST_F(Overlay, AHoverShowsTheLongDate) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  const RECT r = rectOf(o);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  rig::pointerAndFocusOn(o, POINT{middle.x - 4, middle.y});
+  rig::pointerAndFocusOn(o, middle);
+  HWND tip = nullptr;
+  ASSERT_TRUE(rig::waitUntil([&] { return (tip = visibleTooltipOf(kvarnel)) != nullptr; }, WAIT_MS))
+      << "no tooltip showed";
+  EXPECT_LE(rectOf(tip).bottom, r.top) << "the tooltip stands over the bar";
+  rig::pointerAndFocusOn(o, POINT{100, 100});
+  EXPECT_TRUE(rig::waitUntil([&] { return visibleTooltipOf(kvarnel) == nullptr; }, WAIT_MS));
+  stopByMiddleClick(o);
+}
+
 // The white pixels of a shot, cut to their bounding box, as text: two
 // clocks showing the same text in the same fonts have the same mask
 // whatever their backgrounds.
