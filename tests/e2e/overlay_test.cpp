@@ -603,4 +603,35 @@ TEST_F(SecondTaskbar, NoneWhereWindowsShowsNoClock) {
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
 }
 
+// Other programs make windows of the taskbars' classes too: a secondary
+// taskbar of another process than Explorer's is no taskbar, and gets no
+// overlay however much it looks like one.
+TEST_F(SecondTaskbar, AnotherProgramsTaskbarWindowGetsNone) {
+  setWindowsVersion("win10");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = SECONDARY_TASKBAR_CLASS;
+  RegisterClassA(&wc);
+  wc.lpszClassName = "ClockButton";
+  RegisterClassA(&wc);
+  HWND impostor = CreateWindowExA(WS_EX_TOOLWINDOW, SECONDARY_TASKBAR_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), 40, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr);
+  ASSERT_TRUE(impostor);
+  CreateWindowExA(0, "ClockButton", "", WS_CHILD | WS_VISIBLE, 1200, 0, 70, 40, impostor, nullptr,
+                  GetModuleHandleA(nullptr), nullptr);
+  dir.writeFile("Kvarnel.ini", BLANK_CLOCK);
+  ASSERT_TRUE(rig::startTaskbar(bar, "--no-refresh"));
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  for (int i = 0; i < 3; ++i) {
+    rig::waitUntil([] { return false; }, 1000);  // the poll has its rounds
+    EXPECT_TRUE(overlaysOf(kvarnel).empty());
+  }
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  DestroyWindow(impostor);
+}
+
 }  // namespace
