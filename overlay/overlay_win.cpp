@@ -617,6 +617,7 @@ std::unique_ptr<Overlay> createOverlay(const TaskbarFound& bar, ClockCover cover
 
 void CALLBACK onLocationChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
   if (object != OBJID_WINDOW || !window) return;
+  PerMonitorAware aware;
   try {
     for (auto& o : g_overlays.overlays) {
       if (window == o->bar.taskbar || window == o->bar.island || window == o->bar.clockWindow) follow(*o);
@@ -676,6 +677,10 @@ void startOverlays(HINSTANCE instance, HWND controller, const OverlayOptions& op
 void checkTaskbars() {
   OverlayState& g = g_overlays;
   if (!g.controller) return;
+  // Called from the controller's window, which is not DPI aware: the
+  // taskbars' and the overlays' rectangles are read and set in the
+  // overlays' own awareness, so that both are in physical pixels.
+  PerMonitorAware aware;
   std::vector<TaskbarFound> bars = listTaskbars();
   g.build = effectiveBuild(windowsBuild(), bars);
   // Overlays whose taskbar went, or changed its windows, go.
@@ -707,6 +712,7 @@ void checkTaskbars() {
 
 void reloadOverlays(const OverlayOptions& options) {
   OverlayState& g = g_overlays;
+  PerMonitorAware aware;
   g.options = options;
   for (auto& o : g.overlays) {
     {
