@@ -22,31 +22,6 @@ namespace {
 using rig::WAIT_MS;
 
 
-struct WindowSearch {
-  DWORD process;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK takeWindowOf(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<WindowSearch*>(parameter);
-  char name[64] = {};
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if ((search->process == 0 || process == search->process) && IsWindowVisible(window) &&
-      GetClassNameA(window, name, sizeof(name)) > 0 && std::string(name) == search->className) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND visibleWindowOf(DWORD process, const char* className) {
-  WindowSearch search{process, className, nullptr};
-  EnumWindows(takeWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A top-level window of another process whose title holds `part`.
 struct TitleSearch {
   DWORD notProcess;
@@ -71,15 +46,6 @@ HWND windowTitled(DWORD notProcess, const std::string& part) {
   TitleSearch search{notProcess, part, nullptr};
   EnumWindows(takeTitled, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-void rightClickAt(POINT point) {
-  SetCursorPos(point.x, point.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-  SendInput(2, input, sizeof(INPUT));
 }
 
 void setKeyValue(const std::string& path, const char* name, const std::string& text) {
@@ -146,7 +112,7 @@ class Menu : public rig::HookedTest {
 
   HWND waitMenu() {
     HWND menu = nullptr;
-    rig::waitUntil([&] { return (menu = visibleWindowOf(kvarnel.id(), "#32768")) != nullptr; }, WAIT_MS);
+    rig::waitUntil([&] { return (menu = rig::findWindowOf(kvarnel.id(), "#32768", true)) != nullptr; }, WAIT_MS);
     return menu;
   }
 
@@ -154,7 +120,7 @@ class Menu : public rig::HookedTest {
   HWND openMenu() {
     HWND calendar = showCalendar();
     if (!calendar) return nullptr;
-    rightClickAt(insideOf(calendar));
+    rig::clickAt(insideOf(calendar), true);
     return waitMenu();
   }
 
