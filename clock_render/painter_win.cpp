@@ -3,6 +3,7 @@
 #include "clock_render/painter_win.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "clock_render/clock_layout.h"
@@ -14,6 +15,8 @@
 namespace kvarnel {
 
 namespace {
+
+bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 // A themed taskbar is dark unless Windows is in light mode.
 constexpr COLORREF THEMED_TEXT = 0xFFFFFF;
@@ -54,6 +57,11 @@ struct Painter {
   // font or the context goes.
   HGDIOBJ ownFont = nullptr;
   HFONT selectedFont = nullptr;
+  FontMeasures ownMeasures;  // of the work context's own font
+  FontMeasures unselected;   // for a font that could not be selected: asked afresh
+  // The clock's place on the screen when the background was captured: the
+  // copy is good while the clock keeps it.
+  RECT place{};
   int width = 0;
   int height = 0;
   COLORREF text = THEMED_TEXT;
@@ -70,6 +78,10 @@ namespace {
 // The process's own painter, and the one in use: see useClockSettings.
 Painter g_ownPainter;
 Painter* g_painter = &g_ownPainter;
+// Whether the desktop is composited, so that a surface has an alpha channel
+// that the alpha pass must keep: one answer for the whole desktop, so one
+// for every painter.
+bool g_composited = false;
 
 // Empty when the context or the bitmap cannot be made. A size of 0 still
 // gets a bitmap of one pixel: the taskbar may ask for the clock's size
@@ -126,12 +138,14 @@ std::size_t pixelCount(const Buffer& buffer) {
 }
 
 void markUndrawn(Buffer& work) {
+  if (!g_composited) return;
   GdiFlush();  // GDI may still hold drawing into the DIB section back
   const std::size_t count = pixelCount(work);
   for (std::size_t i = 0; i < count; ++i) work.pixels[i] |= ALPHA_MASK;
 }
 
 void restoreCapturedAlpha(Buffer& work, const Buffer& background) {
+  if (!g_composited) return;
   GdiFlush();
   const std::size_t count = pixelCount(work);
   if (pixelCount(background) != count) return;
@@ -145,6 +159,11 @@ void restoreCapturedAlpha(Buffer& work, const Buffer& background) {
   }
 }
 
+// EqualRect would be one more import of the library's.
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 int clampToInt(long long value) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
@@ -152,24 +171,50 @@ int clampToInt(long long value) {
 }
 
 // Selects the line's font into the work context, or the context's own for
-// a line without one. Returns whether the metrics must be read again: not
-// when that font is selected already, as on most rows and most paints.
-bool useFont(HDC dc, const FontSpec* font) {
+// a line without one, and returns what the painter reads of the font now
+// selected. Selecting is skipped when that font is selected already, as on
+// most rows and most paints; the metrics and glyph widths are GDI's answers
+// of an earlier paint.
+FontMeasures& useFont(HDC dc, FontSpec* font) {
   Painter& p = *g_painter;
   if (font && font->handle) {
-    if (font->handle.get() == p.selectedFont) return false;
-    HGDIOBJ replaced = SelectObject(dc, font->handle.get());
-    if (replaced == nullptr || replaced == HGDI_ERROR) return false;
-    if (!p.selectedFont) p.ownFont = replaced;
-    p.selectedFont = font->handle.get();
-    // The settings' fonts may go while the buffers stay (a reload): the
-    // font leaves the work context first.
-    clockSettings().beforeFontsRelease = selectOwnFont;
-    return true;
+    if (font->handle.get() != p.selectedFont) {
+      HGDIOBJ replaced = SelectObject(dc, font->handle.get());
+      if (replaced == nullptr || replaced == HGDI_ERROR) {
+        p.unselected = FontMeasures{};
+        return p.unselected;
+      }
+      if (!p.selectedFont) p.ownFont = replaced;
+      p.selectedFont = font->handle.get();
+      // The settings' fonts may go while the buffers stay (a reload): the
+      // font leaves the work context first.
+      clockSettings().beforeFontsRelease = selectOwnFont;
+    }
+    return font->measures;
   }
-  if (!p.selectedFont) return false;
-  selectOwnFont();
-  return true;
+  if (p.selectedFont) selectOwnFont();
+  return p.ownMeasures;
+}
+
+const TEXTMETRICA& metricsOf(HDC dc, FontMeasures& measures) {
+  if (!measures.metricsKnown) {
+    measures.metrics = TEXTMETRICA{};
+    GetTextMetricsA(dc, &measures.metrics);
+    measures.metricsKnown = true;
+  }
+  return measures.metrics;
+}
+
+// A character outside the basic plane has no ABC widths of its own here;
+// one GDI cannot measure counts as none.
+ABC glyphWidthsOf(HDC dc, FontMeasures& measures, char16_t unit) {
+  GlyphWidths& slot = measures.glyphs[unit % GLYPH_WIDTH_SLOTS];
+  if (!slot.known || slot.unit != unit) {
+    slot.unit = unit;
+    slot.known = true;
+    if (isSurrogate(unit) || !GetCharABCWidthsW(dc, unit, unit, &slot.abc)) slot.abc = ABC{};
+  }
+  return slot.abc;
 }
 
 void drawPass(HDC dc, const std::u16string& text, RECT rect, int offset, UINT format, COLORREF colour) {
@@ -206,24 +251,18 @@ void drawLine(HDC dc, const ClockLine& line, const RECT& rect, UINT format) {
   }
 }
 
-bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
 // The ink beyond the advance widths, which DT_CALCRECT leaves out: bold and
 // italic glyphs reach past their cell, and DrawTextW clips them at the text
 // rectangle, which may be the window's own edge. TrueType fonts tell it per
 // glyph by their A and C widths; a raster font synthesised bold or italic
 // tells one overhang for the whole string.
-InkOverhang overhangOf(HDC dc, const TEXTMETRICA& metrics, const std::u16string& text) {
+InkOverhang overhangOf(HDC dc, FontMeasures& measures, const std::u16string& text) {
   char16_t first = 0;
   char16_t last = 0;
   if (!shownEnds(text, first, last)) return InkOverhang{};
+  const TEXTMETRICA& metrics = metricsOf(dc, measures);
   if (!(metrics.tmPitchAndFamily & TMPF_TRUETYPE)) return inkOverhang(0, 0, metrics.tmOverhang);
-  ABC firstAbc{};
-  ABC lastAbc{};
-  // A character outside the basic plane has no ABC widths of its own here.
-  if (isSurrogate(first) || !GetCharABCWidthsW(dc, first, first, &firstAbc)) firstAbc = ABC{};
-  if (isSurrogate(last) || !GetCharABCWidthsW(dc, last, last, &lastAbc)) lastAbc = ABC{};
-  return inkOverhang(firstAbc.abcA, lastAbc.abcC, 0);
+  return inkOverhang(glyphWidthsOf(dc, measures, first).abcA, glyphWidthsOf(dc, measures, last).abcC, 0);
 }
 
 int measureWidth(HDC dc, const std::u16string& text, const InkOverhang& overhang) {
@@ -301,8 +340,32 @@ void releaseBuffers() {
   selectOwnFont();  // no font of the settings stays in a context
   releaseBuffer(p.work);
   releaseBuffer(p.background);
+  p.ownMeasures = FontMeasures{};
+  p.place = RECT{};
   p.width = 0;
   p.height = 0;
+}
+
+void useComposition(bool composited) { g_composited = composited; }
+
+// Looked up at run time: XP has no dwmapi.dll, and Windows 7's Basic and
+// Classic themes run without composition. Loaded from the system folder
+// and let go at once; Explorer keeps its own reference where it has one.
+void checkComposition() {
+  using CompositionEnabled = HRESULT(WINAPI*)(BOOL*);
+  char path[MAX_PATH] = "";
+  constexpr char DWM_LIBRARY[] = "\\dwmapi.dll";
+  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  BOOL enabled = FALSE;
+  if (length > 0 && length + sizeof(DWM_LIBRARY) <= MAX_PATH) {
+    std::memcpy(path + length, DWM_LIBRARY, sizeof(DWM_LIBRARY));
+    UniqueModule dwm(LoadLibraryA(path));
+    auto function = dwm ? reinterpret_cast<CompositionEnabled>(reinterpret_cast<void (*)()>(
+                              GetProcAddress(dwm.get(), "DwmIsCompositionEnabled")))
+                        : nullptr;
+    if (!function || FAILED(function(&enabled))) enabled = FALSE;
+  }
+  useComposition(enabled != FALSE);
 }
 
 namespace {
@@ -335,11 +398,16 @@ void captureBackground(HWND clock, HDC target, int width, int height) {
   releaseBuffer(copy);
 }
 
-void createBuffers(HWND clock) {
+void createBuffers(HWND clock, const RECT& place) {
   Painter& p = *g_painter;
   releaseBuffers();
   RECT client{};
   GetClientRect(clock, &client);
+  // Recorded also when the buffers fail: the next call tries again because
+  // the work buffer is still absent.
+  p.place = place;
+  p.width = client.right;
+  p.height = client.bottom;
   WindowDc screen(nullptr);
   if (!screen) return;
   p.work = makeBuffer(screen.get(), client.right, client.bottom);
@@ -363,12 +431,12 @@ unsigned renderClock(HWND clock, HDC dc) {
   GetClientRect(clock, &client);
   const int width = client.right;
   const int height = client.bottom;
-  if (!p.work.dc || width != p.width || height != p.height) {
-    createBuffers(clock);
-    // Recorded also when the buffers failed: the next call tries again
-    // because the work buffer is still absent.
-    p.width = width;
-    p.height = height;
+  // A new size, or the same size elsewhere on the taskbar, has another
+  // background behind it.
+  RECT place{};
+  GetWindowRect(clock, &place);
+  if (!p.work.dc || !sameRect(place, p.place) || width != p.width || height != p.height) {
+    createBuffers(clock, place);
   }
   HDC work = p.work.dc.get();
   if (!work) return 0;
@@ -378,8 +446,6 @@ unsigned renderClock(HWND clock, HDC dc) {
     markUndrawn(p.work);
   }
 
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(work, &metrics);
   s.redrawEveryTick = false;
   const ClockMargins& margins = s.margins;
   RECT rect{margins.left, 0, clampToInt(static_cast<long long>(width) - margins.right), height};
@@ -399,22 +465,23 @@ unsigned renderClock(HWND clock, HDC dc) {
           }
           ClockLine* line = s.lines[i].get();
           if (!line) return MeasuredItem{};
-          if (useFont(work, line->font)) GetTextMetricsA(work, &metrics);
+          FontMeasures& measures = useFont(work, line->font);
+          const int lineHeight = metricsOf(work, measures).tmHeight;
           if (!rowShown) {
             // Neither formatted nor drawn; its height still places the rows
             // after it, which a negative spacing may bring back into view.
-            return MeasuredItem{true, 0, metrics.tmHeight, line->effect};
+            return MeasuredItem{true, 0, lineHeight, line->effect};
           }
           expand(*line, unitsLeft);
           unitsLeft -= line->text.size();
-          const InkOverhang overhang = overhangOf(work, metrics, line->text);
+          const InkOverhang overhang = overhangOf(work, measures, line->text);
           const int itemWidth = painting ? 0 : measureWidth(work, line->text, overhang);
           if (painting) {
             RECT inkRect = rect;
             keepInkInside(static_cast<int>(column), overhang, inkRect.left, inkRect.right);
             drawLine(work, *line, inkRect, COLUMN_FORMAT[column]);
           }
-          return MeasuredItem{true, itemWidth, metrics.tmHeight, line->effect};
+          return MeasuredItem{true, itemWidth, lineHeight, line->effect};
         });
     if (painting) {
       restoreCapturedAlpha(p.work, p.background);

@@ -19,6 +19,11 @@ struct ClockLine;
 unsigned renderClock(HWND clock, HDC dc);
 void releaseBuffers();
 void refreshColours();
+// Whether the desktop is composited: asked of Windows at the takeover and
+// whenever the taskbar's look may have changed, since only a composited
+// taskbar needs the alpha pass. useComposition sets it as told.
+void checkComposition();
+void useComposition(bool composited);
 
 // The line's display text for the clock's current time, cut after `limit`
 // units.

@@ -16,6 +16,11 @@ unsigned nextTickDelay(unsigned millisecond) {
   return MS_PER_SECOND - millisecond + TICK_AFTER_BOUNDARY_MS;
 }
 
+unsigned tickRearmPeriod(unsigned millisecond, unsigned armedPeriod) {
+  if (millisecond > MAX_TICK_LAG_MS) return nextTickDelay(millisecond);
+  return armedPeriod == TICK_PERIOD_MS ? 0 : TICK_PERIOD_MS;
+}
+
 WallClock wallClockFromFileTime(unsigned long long fileTime) {
   const unsigned long long ms = fileTime / FILE_TIME_UNITS_PER_MS;
   WallClock clock;

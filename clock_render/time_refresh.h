@@ -15,6 +15,22 @@ constexpr unsigned TICK_AFTER_BOUNDARY_MS = 5;
 // next second boundary.
 unsigned nextTickDelay(unsigned millisecond);
 
+// The latest a tick may come after its second boundary and still count as on
+// time: later, and the timer is armed anew for the next boundary. A timer
+// that runs at a whole second keeps its phase for many ticks, so most ticks
+// arm nothing.
+constexpr unsigned MAX_TICK_LAG_MS = 12;
+// The period of a clock tick that keeps the shown second turning with the
+// true one.
+constexpr unsigned TICK_PERIOD_MS = 1000;
+
+// On a tick `millisecond` into its second, with the timer running at
+// `armedPeriod` ms: the period to arm the timer with now, or 0 to leave it
+// as it is. On time, the timer runs at TICK_PERIOD_MS; early or late, it is
+// armed for just after the next boundary (and back at the whole second on
+// the tick that follows).
+unsigned tickRearmPeriod(unsigned millisecond, unsigned armedPeriod);
+
 // A point of the system clock in whole seconds since 1970 and the
 // milliseconds into that second.
 struct WallClock {

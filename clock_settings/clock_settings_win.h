@@ -15,9 +15,26 @@
 
 namespace kvarnel {
 
+// What the painter reads of a font on every paint, asked of GDI once: its
+// metrics, and the A and C widths of the characters that begin and end
+// texts (a small table indexed by the character, a later one in its slot
+// replacing an earlier).
+struct GlyphWidths {
+  char16_t unit = 0;
+  bool known = false;
+  ABC abc{};
+};
+constexpr std::size_t GLYPH_WIDTH_SLOTS = 16;
+struct FontMeasures {
+  TEXTMETRICA metrics{};
+  bool metricsKnown = false;
+  GlyphWidths glyphs[GLYPH_WIDTH_SLOTS];
+};
+
 // A platform font and the request it was made from; owned by the cache.
 struct FontSpec {
   UniqueFont handle;
+  FontMeasures measures;  // of `handle`; forgotten whenever it is made again
   int size = 0;
   int weight = 0;
   int codePage = 0;

@@ -82,7 +82,9 @@ void remakeFont(FontSpec& font, HDC screen, int dpi) {
   if (!font.handle || GetObjectA(font.handle.get(), sizeof(request), &request) != sizeof(request)) return;
   request.lfHeight = fontHeight(screen, font.size, dpi);
   UniqueFont remade(CreateFontIndirectA(&request));
-  if (remade) font.handle = std::move(remade);
+  if (!remade) return;
+  font.handle = std::move(remade);
+  font.measures = FontMeasures{};
 }
 
 }  // namespace

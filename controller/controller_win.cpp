@@ -145,12 +145,21 @@ void onShowFailure(ControllerState& c, HWND window) {
 }
 
 // Windows tells only top-level windows of a new setting (among them a switch
-// between light and dark mode), of new system colours and of a new accent
-// colour, so the clock inside Explorer never sees them: we pass each on as a
-// refresh while we hold the clock. Posted, not sent: the broadcaster waits
+// between light and dark mode), of new system colours, of a new accent
+// colour and of composition switched on or off, so the clock inside Explorer
+// never sees them: we pass each on as a refresh that takes the background
+// afresh, while we hold the clock. Posted, not sent: the broadcaster waits
 // for us, and we must not wait for Explorer in turn.
 void passOnAsRefresh(const ControllerState& c) {
-  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, 0, 0);
+  if (c.clockHeld && c.clockWindow) PostMessageA(c.clockWindow, MSG_CLOCK_REFRESH, REFRESH_LOOK_CHANGED, 0);
+}
+
+// The library holds itself inside Explorer by its own reference once it has
+// reported the takeover: the hook, which runs for every message sent to the
+// taskbar's thread, has done its work.
+void onHookAttached(ControllerState& c) {
+  c.clockHeld = true;
+  removeHook();
 }
 
 void endAndClose(ControllerState& c, HWND window) {
@@ -197,7 +206,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       onShowFailure(c, window);
       return 0;
     case MSG_HOOK_ATTACHED:
-      c.clockHeld = true;
+      onHookAttached(c);
       return 0;
     case WM_CLOSE:
       // Also the library's word that it has given the clock back.
@@ -207,6 +216,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
+    case COMPOSITION_CHANGED:
       passOnAsRefresh(c);
       return defaultProcessing(c, window, message, wParam, lParam);
     default:

@@ -39,22 +39,16 @@ LRESULT passThrough(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Repaints come as WM_PAINT; the background is ours, so nothing is erased.
 void invalidate(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
-void forwardToController(UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND controller = hookState().controllerWindow;
-  if (controller) PostMessageA(controller, message, wParam, lParam);
-}
+void forwardToController(UINT message, WPARAM wParam, LPARAM lParam) { postToController(message, wParam, lParam); }
 
 // Only the controller may bring a window forward through us: anyone can post
 // to the clock window, and SetForegroundWindow inside Explorer is a privilege.
 void onSetForeground(WPARAM wParam) {
   HWND target = reinterpret_cast<HWND>(wParam);
-  HWND controller = hookState().controllerWindow;
-  if (!target || !controller || !IsWindow(target)) return;
+  if (!target || !IsWindow(target) || !controllerStillThere()) return;
   DWORD targetProcess = 0;
-  DWORD controllerProcess = 0;
   GetWindowThreadProcessId(target, &targetProcess);
-  GetWindowThreadProcessId(controller, &controllerProcess);
-  if (targetProcess != 0 && targetProcess == controllerProcess) SetForegroundWindow(target);
+  if (targetProcess == hookState().controllerProcess) SetForegroundWindow(target);
 }
 
 void onPaint(HWND window) {
@@ -99,14 +93,20 @@ TimeNow readTimeNow() {
   return now;
 }
 
+void armTick(HWND window, unsigned period) {
+  SetTimer(window, CLOCK_TIMER_ID, period, nullptr);
+  hookState().timerPeriodMs = period;
+}
+
 // Only the clock's own tick takes the time: one repaint per change of what
-// is shown, a second or a minute. The timer is armed anew on every tick, a
-// few milliseconds after the next second boundary, so that the shown second
-// turns with the true one and never drifts.
+// is shown, a second or a minute. The tick falls a few milliseconds after
+// each second boundary, so that the shown second turns with the true one;
+// the timer is armed anew only when a tick has drifted from there, since
+// each arming is a call into the window manager on Explorer's thread.
 void onClockTick(HWND window) {
   ClockSettings& s = clockSettings();
   const TimeNow now = readTimeNow();
-  SetTimer(window, CLOCK_TIMER_ID, nextTickDelay(now.millisecond), nullptr);
+  if (const unsigned period = tickRearmPeriod(now.millisecond, hookState().timerPeriodMs)) armTick(window, period);
   if (!now.valid || !tickRefreshes(s.clockTime, now.local, s.redrawEveryTick)) return;
   s.clockTime = now.local;
   invalidate(window);
@@ -119,10 +119,13 @@ void onTimeChange(HWND window) {
 
 // A controller that ended without giving the clock back (killed, crashed)
 // leaves it to us: Explorer gets its clock back and lays it out, so that a
-// new Kvarnel can take it over.
+// new Kvarnel can take it over. Asked on every third tick only: the question
+// crosses into the window manager, and within 3 s is soon enough.
 bool giveBackIfControllerGone() {
   HookState& h = hookState();
-  if (IsWindow(h.controllerWindow)) return false;
+  if (++h.ticksSinceControllerCheck < CONTROLLER_CHECK_TICKS) return false;
+  h.ticksSinceControllerCheck = 0;
+  if (controllerStillThere()) return false;
   HWND taskbar = h.taskbarWindow;
   releaseClockWindow(ReleaseReason::ControllerGone);
   if (taskbar) PostMessageA(taskbar, WM_SIZE, SIZE_RESTORED, 0);
@@ -133,6 +136,7 @@ bool giveBackIfControllerGone() {
 // taskbar anew at the same size: the background copy is taken afresh.
 void onThemeChanged(HWND window) {
   releaseBuffers();
+  checkComposition();
   checkTheme();
   checkLightTheme();
   refreshColours();
@@ -146,11 +150,18 @@ void onThemeMayHaveChanged(HWND window) {
 }
 
 // Windows tells only top-level windows of a switch between light and dark
-// mode; the controller passes it on as a refresh, and the taskbar sends one
-// now and then anyway.
-void onRefresh(HWND window) {
-  releaseBuffers();
+// mode, of new colours and of composition switched on or off; the
+// controller passes each on as a refresh marked REFRESH_LOOK_CHANGED, and
+// the background is taken afresh. The taskbar sends refreshes of its own now
+// and then: the copy of its background stays while the clock keeps its size
+// and place (the painter checks those), since taking it again has the
+// taskbar paint itself once more.
+void onRefresh(HWND window, WPARAM wParam) {
+  ClockSettings& s = clockSettings();
+  const bool wasLight = s.lightTaskbar;
   checkLightTheme();
+  if (wParam == REFRESH_LOOK_CHANGED || s.lightTaskbar != wasLight) releaseBuffers();
+  if (wParam == REFRESH_LOOK_CHANGED) checkComposition();
   refreshColours();
   invalidate(window);
 }
@@ -187,7 +198,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       invalidate(window);
       return 0;
     case MSG_CLOCK_REFRESH:
-      onRefresh(window);
+      onRefresh(window, wParam);
       return 0;
     case WM_PAINT:
       onPaint(window);
@@ -265,7 +276,8 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void startClockTimer(HWND clock) {
-  SetTimer(clock, CLOCK_TIMER_ID, nextTickDelay(readTimeNow().millisecond), nullptr);
+  hookState().ticksSinceControllerCheck = 0;
+  armTick(clock, nextTickDelay(readTimeNow().millisecond));
 }
 
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,7 +9,11 @@
 namespace kvarnel {
 
 struct HookState {
+  // The controller and its process: the controller's own in its copy; in
+  // Explorer's, read from the clock window's properties and posted to only
+  // while that window still belongs to that process (postToController).
   HWND controllerWindow = nullptr;
+  DWORD controllerProcess = 0;
   HWND taskbarWindow = nullptr;
   HWND notifyWindow = nullptr;
   HWND clockWindow = nullptr;
@@ -40,6 +44,11 @@ struct HookState {
   HWND passThroughClock = nullptr;
   WNDPROC passThroughProc = nullptr;
   bool passThroughUnicode = false;
+  // Ticks since the clock last asked whether its controller still exists.
+  unsigned ticksSinceControllerCheck = 0;
+  // The period the clock's timer runs at now: TIMER_INTERVAL_MS once it is
+  // aligned to the second, the shorter delay to the next boundary before.
+  unsigned timerPeriodMs = 0;
   int callDepth = 0;               // frames of ours on the clock's thread
   bool referenceToDrop = false;    // released; the reference goes when the last frame has left
 };
@@ -50,11 +59,17 @@ HookState& hookState();
 // may wait for Explorer's new taskbar when the clock window was destroyed.
 enum class ReleaseReason { Detached, ClockDestroyed, ControllerGone };
 
-// Inside Explorer, on the clock's thread.
-void takeOverClockWindow(HWND clock);
+// Inside Explorer, on the clock's thread. False when the library could not
+// take its own reference: the clock stays Explorer's.
+bool takeOverClockWindow(HWND clock);
 void releaseClockWindow(ReleaseReason reason);
 // Starts the clock's tick, due just after the next second boundary.
 void startClockTimer(HWND clock);
+// Whether the controller window still belongs to the controller's process,
+// and a post to it only then: a handle may be reused by another program's
+// window once the controller has ended.
+bool controllerStillThere();
+void postToController(UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK clockWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A window's procedure and CallWindowProc in the character set given.
 WNDPROC windowProcOf(HWND window, bool unicode);

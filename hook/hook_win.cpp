@@ -28,14 +28,44 @@ constexpr UINT SYNC_TIMEOUT_MS = 5000;
 // Posted, never sent: Explorer's thread must not wait for our process (the
 // controller shows a box for it). One report per controller, that is per
 // installation of the hook, however many messages fail the lookups.
-void reportFailure(HWND controller, HookFailure stage) {
+void reportFailure(HookFailure stage) {
   HookState& s = g_hook;
+  const HWND controller = s.controllerWindow;
   // The controller we gave the clock back to is ending or waiting for a new
   // taskbar: lookups that fail while the old taskbar goes away are no news.
   if (!controller || controller == s.releasedController || controller == s.endedController) return;
   if (controller == s.reportedController) return;
   s.reportedController = controller;
-  PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  postToController(MSG_HOOK_FAILED, 0, stage);
+}
+
+DWORD processOf(HWND window) {
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+// The controller that set its properties on the clock before it hooked,
+// while its window still belongs to the process it named. Never a window
+// found by our class's name: a stray one of another program would get the
+// clock's clicks.
+void adoptControllerOf(HWND clock) {
+  HookState& s = g_hook;
+  HWND window = static_cast<HWND>(GetPropA(clock, CONTROLLER_WINDOW_PROPERTY));
+  const DWORD process = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(clock, CONTROLLER_PROCESS_PROPERTY)));
+  // A controller that has ended, or that asked for the clock back and is
+  // ending, is nobody's now.
+  if (!window || process == 0 || window == s.endedController || processOf(window) != process) {
+    window = nullptr;
+  }
+  s.controllerWindow = window;
+  s.controllerProcess = window ? process : 0;
+}
+
+void removeControllerProperties(HWND clock, HWND controller) {
+  if (!clock || GetPropA(clock, CONTROLLER_WINDOW_PROPERTY) != static_cast<HANDLE>(controller)) return;
+  RemovePropA(clock, CONTROLLER_WINDOW_PROPERTY);
+  RemovePropA(clock, CONTROLLER_PROCESS_PROPERTY);
 }
 
 // The character set of a subclass must be the window's own: the other set
@@ -73,8 +103,9 @@ bool leavePassThrough() {
 }
 
 // Runs inside Explorer for every message sent to a window of the clock's
-// thread. Lookups that fail are repeated on the next message; a failure is
-// reported once to each controller.
+// thread until the controller removes the hook. Lookups that fail are
+// repeated on the next message; a failure is reported once to each
+// controller.
 void onHookedMessage(const CWPSTRUCT& message) {
   HookState& s = g_hook;
   // After a release the old taskbar may be going away: windows found then
@@ -82,28 +113,21 @@ void onHookedMessage(const CWPSTRUCT& message) {
   for (HWND* found : {&s.taskbarWindow, &s.notifyWindow, &s.clockWindow}) {
     if (*found && !IsWindow(*found)) *found = nullptr;
   }
-  // A controller that has ended, or that asked for the clock back and is
-  // ending, is nobody's now: a new Kvarnel started against this taskbar
-  // (the library is still loaded here) is looked for instead.
-  if (s.controllerWindow && (!IsWindow(s.controllerWindow) || s.controllerWindow == s.endedController)) {
-    s.controllerWindow = nullptr;
-  }
-  if (!s.controllerWindow) {
-    HWND found = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE);
-    if (found != s.endedController) s.controllerWindow = found;
-  }
   if (!s.taskbarWindow) {
     s.taskbarWindow = findTaskbar();
-    if (!s.taskbarWindow) reportFailure(s.controllerWindow, HOOK_FAILED_NO_TASKBAR);
+    if (!s.taskbarWindow) reportFailure(HOOK_FAILED_NO_TASKBAR);
   }
   if (!s.notifyWindow && s.taskbarWindow) {
     s.notifyWindow = findNotifyArea(s.taskbarWindow);
-    if (!s.notifyWindow) reportFailure(s.controllerWindow, HOOK_FAILED_NO_NOTIFY_AREA);
+    if (!s.notifyWindow) reportFailure(HOOK_FAILED_NO_NOTIFY_AREA);
   }
   if (!s.clockWindow && s.notifyWindow) {
     s.clockWindow = findClock(s.notifyWindow);
-    if (!s.clockWindow) reportFailure(s.controllerWindow, HOOK_FAILED_NO_CLOCK);
+    if (!s.clockWindow) reportFailure(HOOK_FAILED_NO_CLOCK);
   }
+  // The controller of the clock as it stands now: a new Kvarnel started
+  // against this taskbar (the library is still loaded here) has set its own.
+  if (s.clockWindow) adoptControllerOf(s.clockWindow);
   // Without a controller nobody could end the clock or get its clicks.
   if (!s.clockWindow || message.hwnd != s.clockWindow || !s.controllerWindow) return;
   if (s.clockWindow == s.releasedClock && s.controllerWindow == s.releasedController) {
@@ -113,12 +137,22 @@ void onHookedMessage(const CWPSTRUCT& message) {
     return;
   }
   if (s.clockWindow == s.passThroughClock && !leavePassThrough()) {
-    reportFailure(s.controllerWindow, HOOK_FAILED_CLOCK_SUBCLASSED);
+    reportFailure(HOOK_FAILED_CLOCK_SUBCLASSED);
     return;
   }
+  // Set first: a message sent to this thread during the takeover comes
+  // through the hook again.
   s.attached = true;
-  PostMessageA(s.controllerWindow, MSG_HOOK_ATTACHED, 0, 0);
-  takeOverClockWindow(s.clockWindow);
+  if (!takeOverClockWindow(s.clockWindow)) {
+    s.attached = false;
+    reportFailure(HOOK_FAILED_NO_REFERENCE);
+    return;
+  }
+  // Only now, with our own reference held and the clock subclassed: the
+  // controller removes the hook on this report, and on Windows the system
+  // may unload a hook's library soon after. Wine never unloads one, so no
+  // test here shows this order at work.
+  postToController(MSG_HOOK_ATTACHED, 0, 0);
 }
 
 LRESULT CALLBACK hookProcedure(int code, WPARAM wParam, LPARAM lParam) {
@@ -213,26 +247,40 @@ LibraryFrame::~LibraryFrame() {
   if (--g_hook.callDepth == 0 && g_hook.referenceToDrop) dropHeldReference();
 }
 
-void takeOverClockWindow(HWND clock) {
+bool controllerStillThere() {
+  const HookState& s = g_hook;
+  return s.controllerWindow && s.controllerProcess != 0 && processOf(s.controllerWindow) == s.controllerProcess;
+}
+
+void postToController(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (controllerStillThere()) PostMessageA(g_hook.controllerWindow, message, wParam, lParam);
+}
+
+bool takeOverClockWindow(HWND clock) {
   HookState& s = g_hook;
-  // When the controller ends without giving the clock back (killed, crashed),
-  // Windows removes its hook and would unload this library while the clock
-  // window's procedure still points into it. Our own reference keeps it.
+  // The controller removes the hook once we report the takeover, and when it
+  // ends without giving the clock back (killed, crashed) Windows removes it
+  // too; either way Windows may then unload this library while the clock
+  // window's procedure points into it. Our own reference keeps it, so
+  // without one the clock is not taken.
   if (!s.heldModule) {
     HMODULE self = nullptr;
-    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                           reinterpret_cast<LPCSTR>(&takeOverClockWindow), &self)) {
-      s.heldModule = self;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&takeOverClockWindow), &self)) {
+      return false;
     }
+    s.heldModule = self;
   }
   s.referenceToDrop = false;
   useFontDpi(windowDpi(clock));
   loadSettings();
+  checkComposition();
   s.unicodeClock = IsWindowUnicode(clock) != FALSE;
   s.previousWindowProc = windowProcOf(clock, s.unicodeClock);
   setWindowProc(clock, clockWindowProc, s.unicodeClock);
   SetPropA(clock, CLOCK_OWNER_PROPERTY, reinterpret_cast<HANDLE>(s.controllerWindow));
   startClockTimer(clock);
+  return true;
 }
 
 void releaseClockWindow(ReleaseReason reason) {
@@ -241,11 +289,10 @@ void releaseClockWindow(ReleaseReason reason) {
   KillTimer(s.clockWindow, CLOCK_TIMER_ID);
   if (hadClock) {
     RemovePropA(s.clockWindow, CLOCK_OWNER_PROPERTY);
-    // A null window would post to this thread's own queue: Explorer's.
-    if (s.controllerWindow) {
-      WPARAM why = reason == ReleaseReason::ClockDestroyed ? CLOSE_CLOCK_DESTROYED : 0;
-      PostMessageA(s.controllerWindow, WM_CLOSE, why, 0);
-    }
+    // Explorer's window as we found it: a killed controller could not take
+    // its properties away.
+    removeControllerProperties(s.clockWindow, s.controllerWindow);
+    postToController(WM_CLOSE, reason == ReleaseReason::ClockDestroyed ? CLOSE_CLOCK_DESTROYED : 0, 0);
     // Explorer's own procedure gets a timer tick of its own once it is back,
     // so that it refreshes its clock at once.
     PostMessageA(s.clockWindow, WM_TIMER, 0, 0);
@@ -281,8 +328,17 @@ void releaseClockWindow(ReleaseReason reason) {
   // destroyed clock's controller may wait for the new taskbar instead.
   if (reason != ReleaseReason::ClockDestroyed) s.endedController = s.controllerWindow;
   s.controllerWindow = s.taskbarWindow = s.notifyWindow = s.clockWindow = nullptr;
+  s.controllerProcess = 0;
   s.referenceToDrop = !s.pinned;
   if (s.callDepth == 0 && s.referenceToDrop) dropHeldReference();
+}
+
+// The controller names itself on the clock window before the hook can run
+// there: the library inside Explorer learns its controller from the clock.
+void nameController(HWND clock, HWND controller) {
+  SetPropA(clock, CONTROLLER_WINDOW_PROPERTY, static_cast<HANDLE>(controller));
+  SetPropA(clock, CONTROLLER_PROCESS_PROPERTY,
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId())));
 }
 
 }  // namespace kvarnel
@@ -292,6 +348,7 @@ using namespace kvarnel;
 extern "C" bool startHook(HWND controller) {
   HookState& s = g_hook;
   s.controllerWindow = controller;
+  s.controllerProcess = GetCurrentProcessId();
   HINSTANCE module = ownModule();
 
   HookFailure stage;
@@ -305,11 +362,13 @@ extern "C" bool startHook(HWND controller) {
   } else if ((thread = GetWindowThreadProcessId(s.clockWindow, nullptr)) == 0) {
     stage = HOOK_FAILED_NO_THREAD;
   } else {
+    nameController(s.clockWindow, controller);
     s.hookHandle.reset(SetWindowsHookExA(WH_CALLWNDPROC, hookProcedure, module, thread));
     if (s.hookHandle) {
       PostMessageA(s.taskbarWindow, WM_SIZE, SIZE_RESTORED, 0);
       return true;
     }
+    removeControllerProperties(s.clockWindow, controller);
     stage = HOOK_FAILED_SET_HOOK;
   }
   // Posted like every report, so that the controller shows its box from its
@@ -317,6 +376,10 @@ extern "C" bool startHook(HWND controller) {
   PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
   return false;
 }
+
+// The library has its own reference inside Explorer by now (it reports the
+// takeover only then), so the hook's only work is done.
+extern "C" void removeHook() { g_hook.hookHandle.reset(); }
 
 extern "C" void endHook() {
   HookState& s = g_hook;
@@ -334,6 +397,8 @@ extern "C" void endHook() {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(clock, MSG_HOOK_DETACH, 0, 0, SMTO_ABORTIFHUNG, DETACH_TIMEOUT_MS, &ignored);
   }
+  // Also where the clock was never taken over, or Explorer did not answer.
+  if (clock && controller && IsWindow(clock)) removeControllerProperties(clock, controller);
   // Detached once: later calls send nothing more.
   s.clockWindow = nullptr;
   s.hookHandle.reset();

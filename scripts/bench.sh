@@ -8,7 +8,8 @@
 # Writes bench/results.tsv and bench/results.md; the raw outputs stay in
 # build/bench/out. Benchmarks report; they assert nothing.
 #   bench.sh [seconds of clock ticks (60)]
-#   KVARNEL_BENCH_CORE=N picks the core (default: the last one)
+#   KVARNEL_BENCH_CORE=N picks the core (default: the last one; the CPU
+#   figure's second side runs on the core below it)
 # Not -e: each step is checked by hand and stops the run with `|| exit 1`;
 # -e would also stop at a grep or a test whose "no" is an answer.
 set -uo pipefail
@@ -28,7 +29,7 @@ done
 cmake --build build/bench -j "$jobs" --target parse_bench format_bench import_bench bench_file inih_read >/dev/null || exit 1
 cmake --build build/checker -j "$jobs" --target kvarnel-check >/dev/null || exit 1
 cmake --build build/win64 -j "$jobs" --target Kvarnel standin_taskbar msg_spy \
-  clock_tick_bench clock_paint_bench import_rows_bench >/dev/null || exit 1
+  clock_tick_bench clock_paint_bench import_rows_bench message_cost_bench >/dev/null || exit 1
 cmake --build build/win32 -j "$jobs" --target Kvarnel >/dev/null || exit 1
 rm -rf "$out"
 mkdir -p "$out" bench
@@ -66,8 +67,15 @@ echo "   clock ticks for $seconds s"
 "${pin[@]}" bash scripts/wine-run.sh --prefix build/win64/wine/clock_tick_bench \
   "$stripped/clock_tick_bench.exe" "$seconds" >"$out/clock_tick.txt" 2>&1 || exit 1
 
-echo "   CPU time with seconds shown, $seconds s a side"
-"${pin[@]}" bash scripts/bench_cpu.sh "$seconds" $((seconds / 3)) >"$out/taskbar_cpu.txt" 2>&1 || exit 1
+echo "   a message to the taskbar with and without Kvarnel, $repetitions rounds"
+"${pin[@]}" bash scripts/wine-run.sh --prefix build/win64/wine/message_cost_bench \
+  build/win64/bin/message_cost_bench.exe "$repetitions" >"$out/message_cost.txt" 2>&1 || exit 1
+
+# Two stand-ins side by side on two cores of their own (bench_cpu.sh pins
+# them), windows of SECONDS / 5.
+echo "   CPU time with seconds shown, $repetitions windows of $((seconds / 5)) s, refresh off, then on"
+bash scripts/bench_cpu.sh "$repetitions" $((seconds / 5)) >"$out/taskbar_cpu.txt" 2>&1 || exit 1
+bash scripts/bench_cpu.sh "$repetitions" $((seconds / 5)) --refresh >"$out/taskbar_cpu_refreshing.txt" 2>&1 || exit 1
 
 # The taskbar's cost of a hostile but accepted settings file: memory growth
 # and size-query time (its own block: hostile_clock_bench).

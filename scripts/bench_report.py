@@ -9,7 +9,6 @@ ratio the median of the paired ratios and the spread their min-max.
 """
 import json
 import os
-import subprocess
 import sys
 
 raw, result = sys.argv[1], sys.argv[2]
@@ -130,17 +129,32 @@ def per_row(times):
     return (times[1000] - times[10]) / 990
 
 
-add_pairs("import_vs_reg_import",
-          [(per_row(wine_rounds[r]), per_row(reg_rounds[r])) for r in sorted(wine_rounds)
-           if r in reg_rounds and len(wine_rounds[r]) == 3 and len(reg_rounds[r]) == 3],
-          "us/row", "<= 1.2", "10 to 1,000 rows into Wine's registry; anchor: reg import of the values ours wrote")
+def rounds_of(kind):
+    found = {}
+    for w in lines_of("import_rows_wine.txt"):
+        if w[0] == kind:
+            found.setdefault(int(w[1]), {})[int(w[2])] = float(w[3])
+    return found
+
+
+def import_pairs(ours, anchor):
+    return [(per_row(ours[r]), per_row(anchor[r])) for r in sorted(ours)
+            if r in anchor and len(ours[r]) == 3 and len(anchor[r]) == 3]
+
+
+add_pairs("import_vs_reg_import", import_pairs(wine_rounds, reg_rounds), "us/row", "<= 2.5",
+          "10 to 1,000 rows into an emptied key of Wine's registry; anchor: reg import of the same values into "
+          "an emptied key")
+add_pairs("reimport_vs_reg_import", import_pairs(rounds_of("reimport_rows"), rounds_of("reg_reimport")),
+          "us/row", "<= 1.1", "the same file again, into the key as it left it; anchor: reg import of the same "
+          "values again")
 
 # 4. A 3-row paint and the size query against the stand-in's own paint, batch
 # by batch.
 batches = [w for w in lines_of("clock_paint.txt") if w[0] == "paint_batch"]
 add_pairs("paint_vs_standin", [(float(w[2]), float(w[4])) for w in batches], "us", "<= 1.0",
           "3 rows; anchor: the stand-in's one-line paint")
-add_pairs("size_query", [(float(w[3]), float(w[4])) for w in batches], "us", "<= 0.5",
+add_pairs("size_query_vs_paint", [(float(w[3]), float(w[4])) for w in batches], "us", "<= 0.5",
           "3 rows; anchor: the stand-in's one-line paint")
 
 # The checker against a libinih program, whole processes, round by round.
@@ -151,36 +165,47 @@ add_pairs("checker_vs_inih", [(float(w[1]), float(w[2])) for w in lines_of("chec
 t = keyed("clock_tick.txt")
 add("repaints_per_second", float(t["repaints_per_second"][0]), 1.0, "1/s", "exactly 1.00", "HH:mm:ss shown")
 median_lag, worst_lag = (float(x) for x in t["display_lag_ms"])
-add("display_lag_ms_median", median_lag, 20.0, "ms", "<= 20", "from the true second to the screen")
-add("display_lag_ms_worst", worst_lag, 50.0, "ms", "<= 50", "over the run")
+add("display_lag_ms_median", median_lag, 10.0, "ms", "<= 10", "from the true second to the screen")
+add("display_lag_ms_worst", worst_lag, 20.0, "ms", "<= 20", "over the run")
 
-# The CPU time a minute with seconds shown: the taskbar, the wineserver and
-# the X server with our clock against the stand-in's own; the spread from
-# the windows of the run, window n of each side paired.
-cpu = {}
-for w in lines_of("taskbar_cpu.txt"):
-    if w[0] == "cpu_window":
-        cpu.setdefault(w[1], []).append(float(w[3]))
-per_minute = 60.0 / seconds
-pairs = [(a, b) for a, b in zip(cpu["ours"], cpu["own"]) if b]
-ratios = [a / b for a, b in pairs]
-add("taskbar_cpu_ms_per_minute", sum(cpu["ours"]) * per_minute, sum(cpu["own"]) * per_minute, "ms", "<= 1.0",
-    "HH:mm:ss taken over against the stand-in's own clock, each second; taskbar + wineserver + Xvfb; "
-    "%d windows a side, counted in 10 ms ticks" % len(cpu["ours"]),
-    spread="%.2f-%.2f" % (min(ratios), max(ratios)) if ratios else "")
+# The CPU time of a minute with seconds shown: the taskbar, its wineserver
+# and its X server with our clock against a stand-in with its own, side by
+# side, window by window.
+for figure, name, note in [
+    ("taskbar_cpu_vs_standin", "taskbar_cpu.txt", "refresh off on both sides"),
+    ("taskbar_cpu_vs_standin_refreshing", "taskbar_cpu_refreshing.txt", "the stand-in's refresh on, both sides"),
+]:
+    c = lines_of(name)
+    window = float([w for w in c if w[0] == "cpu_window_seconds"][0][1])
+    to_ms_per_minute = 60.0 / window / 1e6
+    add_pairs(figure, [(float(w[3]) * to_ms_per_minute, float(w[2]) * to_ms_per_minute) for w in c
+                       if w[0] == "cpu_window"], "ms/min", "<= 1.0",
+              "HH:mm:ss taken over against the stand-in's own clock, each second; %s; taskbar process + "
+              "wineserver + Xvfb in scheduler ns, two stand-ins side by side on two cores, %g s windows"
+              % (note, window))
+
+# A message sent to the taskbar while Kvarnel holds the clock, against the
+# same before Kvarnel started, round by round.
+add_pairs("message_cost_vs_no_hook", [(float(w[3]), float(w[2])) for w in lines_of("message_cost.txt")
+                                      if w[0] == "message_round"], "us", "<= 1.05",
+          "WM_NULL sent to the stand-in's Shell_TrayWnd, median of 2,000 round trips a round; anchor: "
+          "the same with Kvarnel stopped")
 
 # 6. Sizes and the memory the takeover adds.
-for tree, name, strip in [
-    ("win64", "Kvarnel.exe", "x86_64-w64-mingw32-strip"),
-    ("win64", "Kvarnel7.dll", "x86_64-w64-mingw32-strip"),
-    ("win32", "Kvarnel.exe", "i686-w64-mingw32-strip"),
-    ("win32", "KvarnelXP.dll", "i686-w64-mingw32-strip"),
-]:
-    built = os.path.join("build", tree, "bin", name)
-    copy = os.path.join(raw, tree + "-" + name + ".stripped")
-    subprocess.run([strip, "--strip-all", "-o", copy, built], check=True)
-    add("size_%s_%s" % (tree, name.replace(".", "_")), os.path.getsize(copy) / 1024,
-        os.path.getsize(built) / 1024, "KB", "report", "stripped; anchor: as built (with debug information)")
+# What a user downloads: the shipped binaries (built stripped, -Os, into
+# build/<tree>/bin) against their budgets.
+budgets = {}
+with open(os.path.join("tests", "binaries", "size_budgets.txt")) as f:
+    for line in f:
+        words = line.split("#")[0].split()
+        if len(words) == 3:
+            budgets[(words[0], words[1])] = int(words[2])
+for tree, name in [("win64", "Kvarnel.exe"), ("win64", "Kvarnel7.dll"), ("win32", "Kvarnel.exe"),
+                   ("win32", "KvarnelXP.dll")]:
+    shipped = os.path.join("build", tree, "bin", name)
+    add("size_%s_%s" % (tree, name.replace(".", "_")), os.path.getsize(shipped) / 1024,
+        budgets[(tree, name)] / 1024, "KB", "<= budget", "the shipped binary; anchor: its budget "
+        "(tests/binaries/size_budgets.txt)")
 before, after = (float(x) for x in t["takeover_memory_kb"])
 add("takeover_memory_kb", after - before, 512.0, "KB", "<= 512",
     "stand-in's resident memory %d -> %d KB, stripped binaries" % (before, after))

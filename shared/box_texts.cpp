@@ -25,6 +25,9 @@ const char* stageMeaning(int stage) {
     case HOOK_FAILED_CLOCK_SUBCLASSED:
       return "Stage 6: another program took the clock over after Kvarnel did, so Kvarnel gave it back. End the "
              "other clock program, then start Kvarnel again.";
+    case HOOK_FAILED_NO_REFERENCE:
+      return "Stage 7: Windows would not let Kvarnel's library keep itself loaded in Explorer, so Kvarnel left "
+             "the clock alone. Start Kvarnel again; if this box comes back, sign out and in again.";
     default:
       return "An unknown stage: this Kvarnel.exe and its DLL come from different packages; keep the two of one "
              "package together.";

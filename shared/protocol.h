@@ -10,6 +10,8 @@ constexpr unsigned WM_USER_BASE = 0x400;
 // Hook library -> controller window (posted: Explorer's thread never waits
 // for our process).
 constexpr unsigned MSG_HOOK_FAILED = WM_USER_BASE + 1;    // lParam: a HookFailure stage
+// Posted once the library holds its own reference inside Explorer and has
+// subclassed the clock: the controller removes its hook on it.
 constexpr unsigned MSG_HOOK_ATTACHED = WM_USER_BASE + 2;
 // endHook -> clock window (sent, with a time limit): give the window back to
 // Explorer. Sent only to a clock that carries CLOCK_OWNER_PROPERTY for the
@@ -21,6 +23,11 @@ constexpr unsigned MSG_SET_FOREGROUND = WM_USER_BASE + 4;
 // Explorer's taskbar -> clock window (sent).
 constexpr unsigned MSG_CLOCK_GET_SIZE = WM_USER_BASE + 100;  // 0x464
 constexpr unsigned MSG_CLOCK_REFRESH = WM_USER_BASE + 101;   // 0x465
+// wParam of the MSG_CLOCK_REFRESH that the controller posts when Windows
+// told it of a new theme, mode, colour or composition: the taskbar may look
+// different at the same size, so the clock takes its background afresh. The
+// taskbar's own refreshes keep it while the clock's size and place stay.
+constexpr unsigned REFRESH_LOOK_CHANGED = 0x4B56;
 // Controller -> clock window (posted, only while the clock is taken over and
 // after an import has been written whole): load the settings again. A
 // registered message, so that it means nothing to Explorer's own clock
@@ -39,6 +46,10 @@ constexpr unsigned DETACH_TIMEOUT_MS = 5000;
 constexpr unsigned RESTART_TIMER_ID = 777;   // on the controller window
 constexpr unsigned CLOCK_TIMER_ID = 7777;    // on the taken-over clock window
 constexpr unsigned TIMER_INTERVAL_MS = 1000;
+// The clock asks whether its controller still exists on every third tick: a
+// question across the process boundary each second is paid all day, and a
+// killed controller's clock goes back to Explorer within 3 s.
+constexpr unsigned CONTROLLER_CHECK_TICKS = 3;
 
 // Failure stages carried by MSG_HOOK_FAILED.
 enum HookFailure : int {
@@ -50,6 +61,10 @@ enum HookFailure : int {
   // The clock was given back while another program had subclassed it after
   // us: we stay in its chain as a pass-through and take it over no more.
   HOOK_FAILED_CLOCK_SUBCLASSED = 6,
+  // The library could not take a reference to itself inside Explorer: without
+  // it Windows may unload the library once the hook is gone, so it leaves
+  // the clock alone.
+  HOOK_FAILED_NO_REFERENCE = 7,
 };
 
 // The window property that the library sets on the clock window while it
@@ -57,12 +72,27 @@ enum HookFailure : int {
 // the release. endHook reads it across the process boundary.
 constexpr char CLOCK_OWNER_PROPERTY[] = "Kvarnel.ClockOwner";
 
+// The two window properties that the controller sets on the clock window
+// before it installs the hook, removed again by endHook and by the release:
+// its window and its process id. Inside Explorer the library posts only to
+// that window, and only while GetWindowThreadProcessId still names that
+// process, so that a window that took the handle's place after the
+// controller ended, or another program's window of our class, gets nothing.
+// Any program on the desktop can set a property: this stops mistakes and
+// stray windows, not a program that targets Kvarnel on purpose.
+constexpr char CONTROLLER_WINDOW_PROPERTY[] = "Kvarnel.Controller";
+constexpr char CONTROLLER_PROCESS_PROPERTY[] = "Kvarnel.ControllerProcess";
+
 constexpr char CONTROLLER_CLASS[] = "KvarnelClass";
 constexpr char CONTROLLER_TITLE[] = "Kvarnel";
 constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
 constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
 constexpr char CLOCK_CLASS[] = "TrayClockWClass";
 constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";
+// WM_DWMCOMPOSITIONCHANGED (desktop composition switched on or off, as Vista
+// and 7 do at run time), sent to top-level windows only; absent from the XP
+// build's headers.
+constexpr unsigned COMPOSITION_CHANGED = 0x031E;
 // WM_DWMCOLORIZATIONCOLORCHANGED (a new accent colour), which Windows sends
 // to top-level windows from Vista on; the XP build's headers lack it, and on
 // XP it simply never comes.

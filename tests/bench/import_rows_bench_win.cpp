@@ -1,9 +1,12 @@
 // The whole import, registry included, of settings files of 10, 100 and
-// 1,000 clock rows, as the program runs it at start. Prints one line per
-// run and size ("import_rows RUN ROWS MICROSECONDS"), and as many for
-// Wine's own `reg import` of the same values ("reg_import RUN ROWS
-// MICROSECONDS", the whole reg process); bench.sh takes the slopes over the
-// rows in each run, and their median. Asserts nothing.
+// 1,000 clock rows, as the program runs it at start. Both sides write for
+// real: each is timed into an emptied key ("import_rows RUN ROWS
+// MICROSECONDS" for ours, "reg_import RUN ROWS MICROSECONDS" for Wine's own
+// `reg import` of the same values, the whole reg process), and again into
+// the key as it left it, the same file imported once more ("reimport_rows"
+// and "reg_reimport"): an unchanged file that ours should find nothing to
+// write in. bench_report.py takes the slopes over the rows in each run, and
+// their median. Asserts nothing.
 #include <windows.h>
 
 #include <cstdio>
@@ -104,6 +107,33 @@ double regImport(const std::string& path) {
   return code == 0 ? microsecondsOf(start, end) : -1;  // a failed import timed nothing
 }
 
+bool emptyKey() {
+  // The key holds values only, no subkeys.
+  const LSTATUS status = RegDeleteKeyA(HKEY_CURRENT_USER, kvarnel::SETTINGS_KEY_PATH);
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+// Our whole import of Kvarnel.ini as it stands, in microseconds; -1 when it
+// fails.
+double timedImport() {
+  kvarnel::ControllerOptions options;
+  std::u16string weekDays, months;
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  const bool imported = kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
+  QueryPerformanceCounter(&end);
+  return imported ? microsecondsOf(start, end) : -1;
+}
+
+bool report(const char* what, int run, int rows, double microseconds) {
+  if (microseconds < 0) {
+    std::fprintf(stderr, "import_rows_bench: %s of %d rows failed\n", what, rows);
+    return false;
+  }
+  if (run > 0) std::printf("%s %d %d %.1f\n", what, run, rows, microseconds);
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -120,30 +150,19 @@ int main() {
   for (int run = 0; run <= RUNS; ++run) {
     for (int rows : sizes) {
       if (!writeSettings(bench_files::settingsRows(rows))) return 1;
-      kvarnel::ControllerOptions options;
-      std::u16string weekDays, months;
-      // Once untimed, so that the timed import finds the key as its own
-      // last import left it, not with the leftovers of another size.
-      bool imported = kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
-      LARGE_INTEGER start, end;
-      QueryPerformanceCounter(&start);
-      imported = imported && kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
-      QueryPerformanceCounter(&end);
-      if (!imported) {
-        std::fprintf(stderr, "import_rows_bench: the import of %d rows failed\n", rows);
-        return 1;
-      }
-      if (run > 0) std::printf("import_rows %d %d %.1f\n", run, rows, microsecondsOf(start, end));
-      // Wine's own import of the very values ours left in the key, right
-      // after ours, into the same key.
       const std::string regFile = dir + "\\rows_" + std::to_string(rows) + ".reg";
-      if (run == 0 && !exportKey(regFile)) return 1;
-      const double reg = regImport(regFile);
-      if (reg < 0) {
-        std::fprintf(stderr, "import_rows_bench: reg import of %d rows failed\n", rows);
-        return 1;
+      if (run == 0) {
+        // The values ours writes, for reg import to write the same.
+        if (!emptyKey() || timedImport() < 0 || !exportKey(regFile)) return 1;
       }
-      if (run > 0) std::printf("reg_import %d %d %.1f\n", run, rows, reg);
+      // Into an emptied key: every value is written. Then once more, the key
+      // as the import left it.
+      if (!emptyKey() || !report("import_rows", run, rows, timedImport())) return 1;
+      if (!report("reimport_rows", run, rows, timedImport())) return 1;
+      // Wine's own import of the very values, right after ours, the same two
+      // ways.
+      if (!emptyKey() || !report("reg_import", run, rows, regImport(regFile))) return 1;
+      if (!report("reg_reimport", run, rows, regImport(regFile))) return 1;
     }
   }
   for (int rows : sizes) DeleteFileA((dir + "\\rows_" + std::to_string(rows) + ".reg").c_str());

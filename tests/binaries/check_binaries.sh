@@ -7,7 +7,7 @@
 #    the build's oldest Windows (REVIEWED_DIR/<dll>.txt, one name a line):
 #    a function Windows lacks stops the file from loading at all,
 #  - on any import by ordinal (it cannot be reviewed by name),
-#  - on any export of the hook library but its two names,
+#  - on any export of the hook library but its three names,
 #  - on debug information or a symbol table in a shipped file.
 # The settings checker, a console program of its own, is held to the same
 # lists and needs nothing but Windows either.
@@ -25,7 +25,7 @@ program=$4
 checker=${5:-}
 hook_name=$(basename "$hook")
 hook_lower=$(echo "$hook_name" | tr 'A-Z' 'a-z')
-hook_exports="endHook startHook"
+hook_exports="endHook removeHook startHook"
 failed=0
 
 for file in "$hook" "$program" $checker; do
@@ -85,15 +85,15 @@ check_imports "$program" "$system_dlls shell32.dll ole32.dll $hook_lower"
 [ -n "$checker" ] && check_imports "$checker" "$system_dlls"
 
 program_imports_hook=$(import_rows "$program" | awk -v dll="$hook_lower" '$1 == dll {print $2}' | sort | tr '\n' ' ')
-if [ "$program_imports_hook" != "endHook startHook " ]; then
-  echo "FAIL: $(basename "$program") imports '$program_imports_hook' from $hook_name, expected endHook and startHook at load time"
+if [ "$program_imports_hook" != "$hook_exports " ]; then
+  echo "FAIL: $(basename "$program") imports '$program_imports_hook' from $hook_name, expected $hook_exports at load time"
   failed=1
 fi
 
 # The export table lists "[ordinal] name" rows after the name pointer table.
 exports=$("$objdump" -p "$hook" | awk '/\[Ordinal\/Name Pointer\] Table/ {t=1; next} t && /^[ \t]*\[/ {print $NF} t && /^$/ {t=0}' | sort | tr '\n' ' ')
-if [ "$exports" != "endHook startHook " ]; then
-  echo "FAIL: $hook_name exports '$exports', expected exactly endHook and startHook"
+if [ "$exports" != "$hook_exports " ]; then
+  echo "FAIL: $hook_name exports '$exports', expected exactly $hook_exports"
   failed=1
 fi
 

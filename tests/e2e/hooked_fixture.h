@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shared/protocol.h"
 #include "tests/e2e/rig_win.h"
 
@@ -16,10 +18,10 @@ class HookedTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(spy.installed()); }
 
-  // Starts the stand-in and Kvarnel (with `arguments`) and waits for the
-  // takeover.
-  void startHooked(const std::string& arguments = "") {
-    ASSERT_TRUE(startTaskbar(bar));
+  // Starts the stand-in (with `taskbarArguments`) and Kvarnel (with
+  // `arguments`) and waits for the takeover.
+  void startHooked(const std::string& arguments = "", const std::string& taskbarArguments = "") {
+    ASSERT_TRUE(startTaskbar(bar, taskbarArguments));
     ASSERT_TRUE(startKvarnel(kvarnel, dir.path(), arguments));
     ASSERT_TRUE(spy.waitFor(kvarnel::MSG_HOOK_ATTACHED, WAIT_MS)) << "the library never reported the takeover";
     // startHook asks the taskbar to lay itself out; its next size query is ours.

@@ -64,6 +64,34 @@ TEST_F(Restart, RestartOptionHooksTheNewTaskbar) {
   EXPECT_EQ(next.clockSize(), OWN_SIZE);
 }
 
+// Each taskbar is hooked until its clock is ours, and no longer: the new
+// taskbar after a restart gets a hook of its own, its clock is taken over,
+// and its thread is left without a hook again, as the first one was. The
+// stand-ins' probe hooks run as deep as they did with no hook of ours.
+TEST_F(Restart, TheNewTaskbarIsHookedAgainAndLeftWithoutAHook) {
+  dir.writeFile("Kvarnel.ini", "restart\n");
+  ASSERT_TRUE(rig::startTaskbar(bar, "--hook-probe"));
+  const long alone = bar.hookProbeDepth();
+  ASSERT_GT(alone, 0);
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.hookProbeDepth() == alone; }, WAIT_MS)) << "the first taskbar";
+  killTaskbar();
+  spy.clear();
+
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next, "--hook-probe"));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the new taskbar was not hooked again";
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != OWN_SIZE; }, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return next.hookProbeDepth() == alone; }, WAIT_MS))
+      << "a hook is still on the new taskbar's thread: " << next.hookProbeDepth() << " bytes deep, " << alone
+      << " without";
+  expectStaysHooked(next);
+  PostMessageA(next.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(next.clockSize(), OWN_SIZE);
+}
+
 TEST_F(Restart, RestartZeroInTheFileEndsTheProgram) {
   dir.writeFile("Kvarnel.ini", "restart 1\nrestart 0\n");
   startHooked();

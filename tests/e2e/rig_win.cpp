@@ -108,6 +108,15 @@ long Taskbar::query(standin::Counter counter) const {
   return static_cast<long>(SendMessageA(taskbar, standin::STANDIN_QUERY, counter, 0));
 }
 
+long Taskbar::hookProbeDepth() const {
+  long least = 0;
+  for (int i = 0; i < 5; ++i) {
+    const long depth = query(standin::COUNTER_HOOK_PROBE_DEPTH);
+    if (i == 0 || depth < least) least = depth;
+  }
+  return least;
+}
+
 void Taskbar::command(standin::Command c) const { PostMessageA(taskbar, standin::STANDIN_COMMAND, c, 0); }
 
 DWORD Taskbar::clockSize() const {

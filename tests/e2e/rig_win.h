@@ -66,6 +66,11 @@ struct Taskbar {
   void command(standin::Command command) const;
   // The clock's answer to the size query, asked by us.
   DWORD clockSize() const;
+  // With --hook-probe: how deep the stand-in's own message hook runs, the
+  // least of a few queries (one that meets the thread inside a call of its
+  // own runs deeper). Deeper than with no other hook on the taskbar's thread
+  // while another one sits there.
+  long hookProbeDepth() const;
   // Has the stand-in paint or resize its clock `times` times; false when it
   // did not answer in time.
   bool exercise(standin::Exercise what, int times) const;

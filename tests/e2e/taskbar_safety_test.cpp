@@ -6,6 +6,7 @@
 // the user likes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "shared/protocol.h"
@@ -235,6 +236,152 @@ TEST_F(TaskbarSafety, AFailedWindowCreationIsShownAndExitsOne) {
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
   EXPECT_EQ(bar.clockSize(), OWN_SIZE);
+}
+
+// The hook exists only to bring the library into Explorer: once the
+// library reports the takeover, the controller removes it, and no hook of
+// ours runs for the messages sent to the taskbar's thread any more. The
+// stand-in's own probe hook, the oldest on that thread, runs as deep as it
+// did before Kvarnel started. Clicks still reach the controller and a
+// middle click still ends it.
+TEST_F(TaskbarSafety, NoHookIsLeftOnTheTaskbarsThreadAfterTheTakeover) {
+  ASSERT_TRUE(rig::startTaskbar(bar, "--hook-probe"));
+  const long alone = bar.hookProbeDepth();
+  ASSERT_GT(alone, 0) << "the stand-in has no probe";
+  {
+    // The probe sees a hook put on the thread after it: the spy's procedure,
+    // as a hook of the taskbar's thread alone.
+    HMODULE spyLibrary = GetModuleHandleA("msg_spy.dll");
+    ASSERT_TRUE(spyLibrary);
+    auto procedure = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(spyLibrary, spy::CALL_WND_PROC_EXPORT)));
+    kvarnel::UniqueHook other(
+        SetWindowsHookExA(WH_CALLWNDPROC, procedure, spyLibrary, GetWindowThreadProcessId(bar.taskbar, nullptr)));
+    ASSERT_TRUE(other);
+    EXPECT_GT(bar.hookProbeDepth(), alone) << "the probe cannot tell a hook above it";
+  }
+  ASSERT_EQ(bar.hookProbeDepth(), alone);
+
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return bar.hookProbeDepth() == alone; }, WAIT_MS))
+      << "a hook is still on the taskbar's thread: " << bar.hookProbeDepth() << " bytes deep, " << alone
+      << " without";
+
+  // The library needs the hook for nothing: the clock ticks, paints and
+  // forwards the clicks, and a middle click ends Kvarnel.
+  EXPECT_TRUE(bar.exercise(standin::EXERCISE_PAINTS, 10));
+  for (UINT click : {UINT{WM_LBUTTONDBLCLK}, UINT{WM_MOUSEWHEEL}, UINT{WM_RBUTTONUP}}) {
+    PostMessageA(bar.clock, click, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(spy.waitFor(click, WAIT_MS)) << "click 0x" << std::hex << click << " never reached the controller";
+  }
+  EXPECT_EQ(bar.hookProbeDepth(), alone);
+  stopByMiddleClick(kvarnel);
+  EXPECT_EQ(bar.hookProbeDepth(), alone);
+}
+
+// Another program's top-level window of our class and title, made while
+// Kvarnel runs: after a taskbar restart the library in the new taskbar
+// learns its controller from the clock window's properties, never by our
+// class's name, so the stray window gets none of the clock's clicks and a
+// middle click still ends Kvarnel.
+class StrayWindow {
+ public:
+  StrayWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = CONTROLLER_CLASS;
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  }
+  ~StrayWindow() {
+    if (window_) DestroyWindow(window_);
+    UnregisterClassA(CONTROLLER_CLASS, GetModuleHandleA(nullptr));
+  }
+  HWND window() const { return window_; }
+  static int received;  // forwarded mouse messages and reports that reached it
+
+ private:
+  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_CONTEXTMENU ||
+        message == MSG_HOOK_ATTACHED || message == MSG_HOOK_FAILED) {
+      ++received;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  HWND window_ = nullptr;
+};
+int StrayWindow::received = 0;
+
+TEST_F(TaskbarSafety, AnotherProgramsWindowOfOurClassGetsNothing) {
+  dir.writeFile("Kvarnel.ini", "restart\n");
+  startHooked();
+  StrayWindow stray;
+  ASSERT_TRUE(stray.window());
+  ASSERT_EQ(FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE), stray.window()) << "the stray window is not found first";
+  StrayWindow::received = 0;
+  bar.command(standin::COMMAND_EXIT_ABRUPTLY);
+  ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
+  spy.clear();
+
+  rig::Taskbar next;
+  ASSERT_TRUE(rig::startTaskbar(next));  // "TaskbarCreated": Kvarnel hooks the new taskbar
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the new taskbar's clock was not taken over";
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != OWN_SIZE; }, WAIT_MS));
+  for (UINT click : {UINT{WM_LBUTTONDBLCLK}, UINT{WM_MOUSEWHEEL}, UINT{WM_RBUTTONUP}}) {
+    PostMessageA(next.clock, click, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(spy.waitFor(click, WAIT_MS)) << "click 0x" << std::hex << click << " never reached the controller";
+  }
+  PostMessageA(next.clock, WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(next.clock, WM_MBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0) << "the middle click did not end Kvarnel";
+  EXPECT_EQ(next.clockSize(), OWN_SIZE);
+  rig::waitUntil([] { return false; }, 300);  // anything posted to the stray window is dispatched by now
+  EXPECT_EQ(StrayWindow::received, 0) << "the stray window got the clock's messages";
+}
+
+// The taskbar asks the clock to repaint now and then: the copy of its
+// background stays while the clock keeps its size and place, since taking
+// it again has the taskbar paint itself once more. A new theme, and the
+// setting changes that the controller passes on, take it afresh.
+TEST_F(TaskbarSafety, ATaskbarRefreshKeepsTheBackgroundAndANewThemeTakesItAfresh) {
+  startHooked("", "--no-refresh");
+  ASSERT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_PRINTCLIENT) >= 1; }, WAIT_MS))
+      << "the clock never took the taskbar's background";
+  auto paintsAfter = [&](const std::function<void()>& cause) {
+    const int paints = spy.clockCount(WM_PAINT);
+    cause();
+    return rig::waitUntil([&] { return spy.clockCount(WM_PAINT) > paints; }, WAIT_MS);
+  };
+  const long captured = bar.query(standin::COUNTER_PRINTCLIENT);
+  for (int refresh = 1; refresh <= 3; ++refresh) {
+    ASSERT_TRUE(paintsAfter([&] { bar.command(standin::COMMAND_REFRESH_CLOCK); })) << "refresh " << refresh;
+  }
+  EXPECT_EQ(bar.query(standin::COUNTER_PRINTCLIENT), captured) << "a refresh took the background again";
+
+  const struct {
+    const char* what;
+    std::function<void()> cause;
+  } news[] = {
+      {"theme", [&] { SendMessageTimeoutA(bar.clock, WM_THEMECHANGED, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, nullptr); }},
+      {"setting", [&] {
+         DWORD_PTR result = 0;
+         SendMessageTimeoutA(HWND_BROADCAST, WM_SETTINGCHANGE, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, &result);
+       }},
+  };
+  long expected = captured;
+  for (const auto& n : news) {
+    ++expected;
+    n.cause();
+    EXPECT_TRUE(rig::waitUntil([&] { return bar.query(standin::COUNTER_PRINTCLIENT) == expected; }, WAIT_MS))
+        << n.what << ": the old background stayed";
+  }
+  ASSERT_TRUE(paintsAfter([&] { bar.command(standin::COMMAND_REFRESH_CLOCK); }));
+  EXPECT_EQ(bar.query(standin::COUNTER_PRINTCLIENT), expected);
+  stopByMiddleClick(kvarnel);
 }
 
 }  // namespace

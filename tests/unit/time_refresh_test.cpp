@@ -77,6 +77,30 @@ TEST(TimeRefresh, NextTickFallsJustAfterTheNextSecondBoundary) {
   static_assert(TICK_AFTER_BOUNDARY_MS > 0 && TICK_AFTER_BOUNDARY_MS < 20, "just after the boundary");
 }
 
+// A tick that came on time leaves a timer that runs at the whole second
+// alone; only a tick that drifted away from the boundary arms it anew.
+TEST(TimeRefresh, TheTimerIsArmedAnewOnlyWhenTheTickDrifted) {
+  const unsigned aligning = nextTickDelay(300);
+  const struct {
+    const char* what;
+    unsigned millisecond;
+    unsigned armedPeriod;
+    unsigned rearm;
+  } cases[] = {
+      {"on time at the whole second", TICK_AFTER_BOUNDARY_MS, TICK_PERIOD_MS, 0},
+      {"right at the boundary", 0, TICK_PERIOD_MS, 0},
+      {"at the latest still on time", MAX_TICK_LAG_MS, TICK_PERIOD_MS, 0},
+      {"one millisecond too late", MAX_TICK_LAG_MS + 1, TICK_PERIOD_MS, nextTickDelay(MAX_TICK_LAG_MS + 1)},
+      {"far off, after a time change", 480, TICK_PERIOD_MS, 520 + TICK_AFTER_BOUNDARY_MS},
+      {"just before the boundary", 997, TICK_PERIOD_MS, 3 + TICK_AFTER_BOUNDARY_MS},
+      {"the aligning tick came on time", 6, aligning, TICK_PERIOD_MS},
+      {"the first tick after the takeover", 9, 0, TICK_PERIOD_MS},
+      {"the aligning tick came late too", 40, aligning, nextTickDelay(40)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tickRearmPeriod(c.millisecond, c.armedPeriod), c.rearm) << c.what;
+  static_assert(MAX_TICK_LAG_MS < 20, "the shown second lags the true one by at most 20 ms");
+}
+
 TEST(TimeRefresh, WallClockFromFileTime) {
   constexpr unsigned long long UNITS_PER_S = 10000000ull;
   constexpr unsigned long long EPOCH = 11644473600ull * UNITS_PER_S;  // 1970-01-01 in file time

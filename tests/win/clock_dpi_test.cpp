@@ -104,6 +104,7 @@ class ClockDpi : public ::testing::Test {
     writeUnits(key.get(), rowValueName(u'c', 1), encodeLineValue(2, 0, u"Friday"));
     HookState& h = hookState();
     h.controllerWindow = controller_;
+    h.controllerProcess = GetCurrentProcessId();
     h.clockWindow = clock_;
     takeOverClockWindow(clock_);
     ASSERT_EQ(s().lines.size(), 6u);
@@ -181,6 +182,10 @@ TEST_F(ClockDpi, FontsAreMadeAgainWhenTheClocksDpiDiffers) {
     SCOPED_TRACE(t.what);
     ASSERT_TRUE(useFontDpi(96));
     ASSERT_EQ(heightOf(small_), -12);
+    // Measured straight away, without following the clock's DPI: with the
+    // metrics of the fonts as made again, never those of before.
+    EXPECT_EQ(clockSizeHeight(renderClock(clock_, nullptr)), expectedHeight());
+    EXPECT_LT(expectedHeight(), scaled);
     t.follow(clock_);
     EXPECT_EQ(s().fontDpi, SCALED_DPI);
     EXPECT_EQ(heightOf(small_), -18);

@@ -189,6 +189,7 @@ TEST_F(NoMemory, TheWindowProcedureLetsNothingThrough) {
   HookState& h = hookState();
   h.clockWindow = clock_;
   h.controllerWindow = notify_;
+  h.controllerProcess = GetCurrentProcessId();
   int allocations = failEachAllocation(
       [&] {
         takeOverClockWindow(clock_);

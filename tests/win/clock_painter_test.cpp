@@ -185,6 +185,7 @@ class Painter : public ::testing::Test {
   }
   void TearDown() override {
     g_glass = GlassBackground{};
+    useComposition(false);
     releaseBuffers();
     resetClockSettings();
     DestroyWindow(parent_);
@@ -387,9 +388,16 @@ TEST_F(Painter, BackgroundIsCapturedOncePerSize) {
   paint();
   EXPECT_EQ(g_printClientCalls, 2);
 
-  releaseBuffers();  // as the release of the clock window does
+  // The same size elsewhere on the taskbar has another background behind it.
+  SetWindowPos(clock_, nullptr, CLOCK_X + 7, CLOCK_Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   paint();
   EXPECT_EQ(g_printClientCalls, 3);
+  paint();
+  EXPECT_EQ(g_printClientCalls, 3);
+
+  releaseBuffers();  // as the release of the clock window does
+  paint();
+  EXPECT_EQ(g_printClientCalls, 4);
 }
 
 // A clock window of the program's own paints with a painter and settings of
@@ -736,6 +744,7 @@ std::vector<DWORD> paintOverGlass(HWND clock, DWORD pixel) {
 TEST_F(Painter, DrawnPixelsAreOpaqueAndTheRestKeepsTheCapturedAlpha) {
   constexpr DWORD WHITE = 0xFFFFFF;  // the text colour of the dark taskbar
   constexpr DWORD BLUE = 0x2050A0;
+  useComposition(true);  // Wine has no composition: as on Windows 7 with Aero
   const int rowHeight = metricsOf(big_, u"HH").height;
   for (int effect : {0, 3}) {
     for (DWORD alpha : {0x00u, 0x80u}) {
@@ -779,6 +788,28 @@ TEST_F(Painter, DrawnPixelsAreOpaqueAndTheRestKeepsTheCapturedAlpha) {
       EXPECT_EQ(opaque, drawn);
     }
   }
+}
+
+// Without composition (XP, Windows 7 Basic and Classic, Wine) the taskbar's
+// surface has no alpha to keep: the work buffer holds exactly what GDI drew
+// over the captured background, alpha and all, with no pass over it.
+TEST_F(Painter, WithoutCompositionThereIsNoAlphaPass) {
+  constexpr DWORD BLUE = 0x2050A0;
+  constexpr DWORD CAPTURED_ALPHA = 0x80u;
+  useComposition(false);
+  add(big_, u"HH");
+  const std::vector<DWORD> pixels = paintOverGlass(clock_, (CAPTURED_ALPHA << 24) | BLUE);
+  ASSERT_FALSE(pixels.empty());
+  int drawn = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if ((pixels[i] & 0xFFFFFF) == BLUE) {
+      ASSERT_EQ(pixels[i] >> 24, CAPTURED_ALPHA) << "pixel " << i;
+    } else {
+      ++drawn;
+      ASSERT_EQ(pixels[i] >> 24, 0u) << "GDI's own alpha at pixel " << i;
+    }
+  }
+  EXPECT_GT(drawn, 20);
 }
 
 // A line's font stays selected from paint to paint; what matters is that

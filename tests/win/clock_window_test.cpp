@@ -101,6 +101,7 @@ class ClockWindow : public ::testing::Test {
   void takeOver(HWND clock) {
     HookState& h = hookState();
     h.controllerWindow = controller_;
+    h.controllerProcess = GetCurrentProcessId();
     h.clockWindow = clock;
     takeOverClockWindow(clock);
   }
@@ -409,27 +410,42 @@ TEST_F(ClockWindow, DestroyingTheClockReleasesIt) {
   EXPECT_EQ(msg.wParam, CLOSE_CLOCK_DESTROYED) << "a restarting controller waits for the new taskbar";
 }
 
-// The controller ended without giving the clock back (killed): the clock's own
-// timer tick finds its window gone, gives the clock back and has the taskbar
-// lay it out again. Other timers do not look.
-TEST_F(ClockWindow, ClockGoesBackWhenTheControllerIsGone) {
+// The controller ended without giving the clock back (killed), or its handle
+// now names a window of another process: the clock's own timer finds it on
+// the third tick at the latest (it asks every third), gives the clock back
+// and has the taskbar lay it out again. Other timers do not look.
+TEST_F(ClockWindow, ClockGoesBackWithinThreeTicksWhenTheControllerIsGone) {
   HWND taskbar = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
   HWND gone = CreateWindowExA(0, "KvarnelTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
   DestroyWindow(gone);
-  hookState().taskbarWindow = taskbar;
-  hookState().controllerWindow = gone;
-
-  SendMessageA(clock_, WM_TIMER, 1, 0);  // Explorer's own timer: still ours
-  EXPECT_EQ(procOf(clock_), clockWindowProc);
-  SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
-  EXPECT_EQ(procOf(clock_), explorerClockProc);
-  EXPECT_EQ(hookState().previousWindowProc, nullptr);
-  EXPECT_FALSE(KillTimer(clock_, CLOCK_TIMER_ID));
-  MSG msg{};
-  ASSERT_TRUE(takePosted(taskbar, WM_SIZE, msg));
-  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  // The desktop window belongs to Wine's explorer, not to us.
+  HWND otherProcess = GetDesktopWindow();
+  const struct {
+    const char* what;
+    HWND controller;
+  } cases[] = {{"destroyed", gone}, {"another process's window", otherProcess}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (procOf(clock_) != clockWindowProc) takeOver(clock_);  // given back by the case before
+    ASSERT_EQ(procOf(clock_), clockWindowProc);
+    hookState().taskbarWindow = taskbar;
+    hookState().controllerWindow = c.controller;
+    drain();
+    for (int tick = 1; tick < static_cast<int>(CONTROLLER_CHECK_TICKS); ++tick) {
+      SendMessageA(clock_, WM_TIMER, 1, 0);  // Explorer's own timer: still ours
+      SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
+      EXPECT_EQ(procOf(clock_), clockWindowProc) << "asked already on tick " << tick;
+    }
+    SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
+    EXPECT_EQ(procOf(clock_), explorerClockProc) << "still ours after " << CONTROLLER_CHECK_TICKS << " ticks";
+    EXPECT_EQ(hookState().previousWindowProc, nullptr);
+    EXPECT_FALSE(KillTimer(clock_, CLOCK_TIMER_ID));
+    MSG msg{};
+    ASSERT_TRUE(takePosted(taskbar, WM_SIZE, msg));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  }
   DestroyWindow(taskbar);
 }
 

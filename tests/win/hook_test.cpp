@@ -33,7 +33,9 @@ LRESULT CALLBACK controllerProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       g_failures.push_back(lp);
       return 0;
     case MSG_HOOK_ATTACHED:
+      // As the controller does: the library holds itself from now on.
       ++g_attached;
+      removeHook();
       return 0;
     case WM_CLOSE:
       ++g_controllerCloses;
@@ -77,6 +79,22 @@ class Exports : public ::testing::Test {
     taskbar = w.taskbar;
     notify = w.notify;
     clock = w.clock;
+  }
+
+  // A message sent to the clock, as Explorer's own thread gets them, and
+  // what it posted handled.
+  void sendToClock() {
+    SendMessageA(clock, WM_NULL, 0, 0);
+    pump();
+  }
+
+  // Hooked for the controller, and the clock taken over by the first
+  // message sent to it.
+  void hookAndTakeOver() {
+    buildTaskbar(3);
+    ASSERT_TRUE(startHook(controller));
+    sendToClock();
+    ASSERT_EQ(g_attached, 1);
   }
 
   HWND controller = nullptr;
@@ -181,22 +199,69 @@ TEST_F(Exports, TheClockIsTakenOverAgainInTheSameProcess) {
 // window still gets through the hook must not take it over again, and the
 // lookups that then fail are not reported to the controller that had it.
 TEST_F(Exports, ADestroyedClockIsNotTakenOverAgain) {
-  buildTaskbar(3);
-  ASSERT_TRUE(startHook(controller));
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
-  ASSERT_EQ(g_attached, 1);
+  ASSERT_NO_FATAL_FAILURE(hookAndTakeOver());
   DestroyWindow(taskbar);  // the clock with it, in order
   taskbar = notify = clock = nullptr;
   pump();
   EXPECT_EQ(g_attached, 1);
   EXPECT_EQ(g_controllerCloses, 1);
   EXPECT_TRUE(g_failures.empty());
-  // A new taskbar of the same process is found afresh.
+  // A new taskbar of the same process: its clock is taken over once the
+  // controller has named itself on it and hooked again, as it does on
+  // "TaskbarCreated"; a window of our class alone is not enough.
   buildTaskbar(3);
-  SendMessageA(clock, WM_NULL, 0, 0);
-  pump();
+  sendToClock();
+  EXPECT_EQ(g_attached, 1);
+  endHook();
+  ASSERT_TRUE(startHook(controller));
+  sendToClock();
   EXPECT_EQ(g_attached, 2);
+}
+
+// Once the takeover is reported the controller removes the hook, and the
+// library needs it for nothing: the detach still gives the clock back. A
+// clock given back and named again without a new hook is not taken over: no
+// hook is left behind.
+TEST_F(Exports, NoHookIsLeftAfterTheTakeover) {
+  ASSERT_NO_FATAL_FAILURE(hookAndTakeOver());
+  EXPECT_EQ(GetPropA(clock, CONTROLLER_WINDOW_PROPERTY), static_cast<HANDLE>(controller));
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetPropA(clock, CONTROLLER_PROCESS_PROPERTY)), GetCurrentProcessId());
+
+  SendMessageA(clock, MSG_HOOK_DETACH, 0, 0);
+  pump();
+  EXPECT_EQ(g_controllerCloses, 1);
+  EXPECT_EQ(GetPropA(clock, CONTROLLER_WINDOW_PROPERTY), nullptr) << "the release leaves the clock as it was";
+  EXPECT_EQ(GetPropA(clock, CONTROLLER_PROCESS_PROPERTY), nullptr);
+
+  HWND next = CreateWindowExA(0, CONTROLLER_CLASS, CONTROLLER_TITLE, WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetPropA(clock, CONTROLLER_WINDOW_PROPERTY, next);
+  SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId())));
+  sendToClock();
+  EXPECT_EQ(g_attached, 1) << "a hook is still installed after the takeover";
+  EXPECT_EQ(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
+  RemovePropA(clock, CONTROLLER_WINDOW_PROPERTY);
+  RemovePropA(clock, CONTROLLER_PROCESS_PROPERTY);
+  DestroyWindow(next);
+}
+
+// The library learns its controller from the clock window's properties, and
+// takes the clock over only for a window that still belongs to the process
+// named there.
+TEST_F(Exports, OnlyTheNamedControllerOfTheNamedProcessGetsTheClock) {
+  buildTaskbar(3);
+  ASSERT_TRUE(startHook(controller));
+  // Named with a process that does not own the window: a stale pair.
+  SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId() + 4)));
+  sendToClock();
+  EXPECT_EQ(g_attached, 0);
+  RemovePropA(clock, CONTROLLER_PROCESS_PROPERTY);
+  sendToClock();
+  EXPECT_EQ(g_attached, 0);
+  SetPropA(clock, CONTROLLER_PROCESS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetCurrentProcessId())));
+  sendToClock();
+  EXPECT_EQ(g_attached, 1);
+  EXPECT_NE(static_cast<DWORD>(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0)), stub_taskbar::OWN_CLOCK_SIZE);
 }
 
 }  // namespace

@@ -139,9 +139,10 @@ TEST(LibraryReference, HeldWhileTheClockIsOursAndDroppedOnceGivenBack) {
   CloseHandle(controller);
   ASSERT_TRUE(libraryLoaded());
 
-  // The clock's next own tick gives the clock back, and the library leaves
-  // once this thread is back in its message loop.
-  SendMessageA(clock, WM_TIMER, CLOCK_TIMER_ID, 0);
+  // The clock's own ticks give the clock back within three (it asks every
+  // third), and the library leaves once this thread is back in its message
+  // loop.
+  for (unsigned tick = 0; tick < CONTROLLER_CHECK_TICKS; ++tick) SendMessageA(clock, WM_TIMER, CLOCK_TIMER_ID, 0);
   EXPECT_EQ(SendMessageA(clock, MSG_CLOCK_GET_SIZE, 0, 0), OWN_SIZE);
   EXPECT_TRUE(pumpUntil([] { return !libraryLoaded(); }, 10000)) << "the library's reference was never dropped";
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(clock, GWLP_WNDPROC)), stub_taskbar::clockProc);

@@ -22,6 +22,14 @@ enum Counter : unsigned {
   COUNTER_GDI_OBJECTS = 8,        // live GDI objects of the stand-in's process now (-1 unknown)
   COUNTER_HANDLES = 9,            // kernel handles of the stand-in's process now (-1 unknown)
   COUNTER_CLOCK_CONTEXTMENU = 10, // WM_CONTEXTMENU that reached its own clock procedure
+  COUNTER_PRINTCLIENT = 11,       // WM_PRINTCLIENT that reached the notification area (a background capture)
+  // With --hook-probe: how deep in the stand-in's stack its own message hook
+  // ran for this very query, in bytes. The probe is a hook of the taskbar's
+  // thread installed at the start, so every hook installed on that thread
+  // later runs before it and calls it from deeper down: the depth tells
+  // whether another hook sits on the thread, and it is the same for the same
+  // query whenever none does.
+  COUNTER_HOOK_PROBE_DEPTH = 12,
   COUNTER_COUNT
 };
 
@@ -50,6 +58,8 @@ enum Command : unsigned {
   // again, putting back what it saved.
   COMMAND_SUBCLASS_CLOCK = 6,
   COMMAND_UNSUBCLASS_CLOCK = 7,
+  // The refresh the stand-in otherwise sends now and then, sent once now.
+  COMMAND_REFRESH_CLOCK = 8,
 };
 
 // Sent to the taskbar window: how many messages the other program's

@@ -8,6 +8,8 @@
 //
 // --no-refresh: no periodic refresh message, so that a test sees only the
 // clock's own repaints.
+// --hook-probe: a message hook of its own on the taskbar's thread, which
+// notes how deep in the stack it runs (COUNTER_HOOK_PROBE_DEPTH).
 // --look NAME: the taskbar of one Windows (xp, classic, win7, win10-dark,
 // win10-light; standin_looks_win.h), at the screen's DPI, for pictures. The
 // default is the test gradient; test-light is its light counterpart. The
@@ -52,6 +54,10 @@ HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
 LONG g_counters[COUNTER_COUNT];
+// With --hook-probe: the hook, and the top of the thread's stack as WinMain
+// sees it, from which the probe measures.
+HHOOK g_probeHook;
+const char* g_stackTop;
 // The other program's subclass of the clock window: what it saved, and how
 // many messages it handed on.
 WNDPROC g_savedClockProc;
@@ -210,6 +216,7 @@ LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND:
       return 1;
     case WM_PRINTCLIENT: {
+      ++g_counters[COUNTER_PRINTCLIENT];
       RECT client;
       GetClientRect(window, &client);
       if (lParam & PRF_CLIENT) paintNotifyArea(reinterpret_cast<HDC>(wParam), client.right, client.bottom);
@@ -258,6 +265,9 @@ void onCommand(WPARAM command) {
     case COMMAND_SUBCLASS_CLOCK:
     case COMMAND_UNSUBCLASS_CLOCK:
       subclassClock(command == COMMAND_SUBCLASS_CLOCK);
+      break;
+    case COMMAND_REFRESH_CLOCK:
+      if (g_clock) SendMessageA(g_clock, kvarnel::MSG_CLOCK_REFRESH, 0, 0);
       break;
   }
 }
@@ -322,6 +332,18 @@ LRESULT CALLBACK taskbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
+// Runs for every message sent to a window of this thread, after every hook
+// installed on the thread since; for its own query it notes its depth.
+LRESULT CALLBACK probeHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message && message->message == STANDIN_QUERY &&
+      message->wParam == COUNTER_HOOK_PROBE_DEPTH) {
+    volatile char here = 0;
+    g_counters[COUNTER_HOOK_PROBE_DEPTH] = static_cast<LONG>(g_stackTop - const_cast<const char*>(&here));
+  }
+  return CallNextHookEx(g_probeHook, code, wParam, lParam);
+}
+
 void registerClass(const char* name, WNDPROC proc) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = proc;
@@ -356,6 +378,8 @@ bool createWindows() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  volatile char stackTop = 0;
+  g_stackTop = const_cast<const char*>(&stackTop);
   g_instance = instance;
   g_refresh = std::strstr(commandLine, "--no-refresh") == nullptr;
   if (!chooseLook(commandLine)) {
@@ -375,6 +399,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   clockClass.lpszClassName = CLOCK_CLASS_W;
   clockClass.style = CS_DBLCLKS;
   RegisterClassW(&clockClass);
+  if (std::strstr(commandLine, "--hook-probe")) {
+    g_probeHook = SetWindowsHookExA(WH_CALLWNDPROC, probeHook, nullptr, GetCurrentThreadId());
+  }
   if (!createWindows()) {
     std::fprintf(stderr, "standin_taskbar: could not create its windows\n");
     return 1;
