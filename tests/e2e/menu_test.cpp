@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -279,9 +280,19 @@ TEST_F(Menu, StartWithWindowsTogglesTheRunValue) {
 TEST_F(Menu, StartWithWindowsTurnedOffInTaskManagerCannotBeChosen) {
   ProgramFolder folder;
   startWith(folder, "");
-  rig::Process autostart;
-  ASSERT_TRUE(autostart.start(quoted(folder.exe()) + " --autostart on"));
-  ASSERT_EQ(autostart.waitExit(WAIT_MS), 0);
+  // This Kvarnel.exe by another spelling of its path (the check compares
+  // case-blind), so that a rewrite of the value would show.
+  std::string upper = folder.exe();
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string spelled = programfolder::quoted(upper) + " --at-logon";
+  {
+    HKEY run = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(run, "Kvarnel", 0, REG_SZ, reinterpret_cast<const BYTE*>(spelled.c_str()),
+                   static_cast<DWORD>(spelled.size() + 1));
+    RegCloseKey(run);
+  }
   DWORD type = 0;
   std::vector<BYTE> value;
   ASSERT_TRUE(readRunValue(type, value));
@@ -298,8 +309,11 @@ TEST_F(Menu, StartWithWindowsTurnedOffInTaskManagerCannotBeChosen) {
   // A grayed item's letter does nothing: the menu stays, the value stays.
   ASSERT_TRUE(rig::typeKeys("Escape", insideOf(menu)));
   ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(menu) || !IsWindow(menu); }, WAIT_MS));
+  // A command chosen runs on the controller's thread before it answers.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutA(rig::findControllerWindow(), WM_NULL, 0, 0, SMTO_BLOCK, WAIT_MS, &answer), 0);
   ASSERT_TRUE(readRunValue(type, value));
-  EXPECT_EQ(value, written);
+  EXPECT_EQ(value, written) << "the item was chosen and wrote the value again";
   RegDeleteKeyA(HKEY_CURRENT_USER, APPROVED_KEY);
 }
 
