@@ -40,7 +40,7 @@ struct CalendarState {
   // False until a position has been read from the settings key or taken at a
   // hide: until then the calendar opens beside the clock.
   bool positionKnown = false;
-  c_Resizer resizer;
+  Resizer resizer;
 };
 
 CalendarState g_calendar;

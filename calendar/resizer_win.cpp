@@ -20,9 +20,9 @@ bool clientSize(HWND window, int& width, int& height) {
 
 }  // namespace
 
-c_Resizer::~c_Resizer() = default;
+Resizer::~Resizer() = default;
 
-void c_Resizer::registerControl(int id, unsigned flags, float leftFactor, float rightFactor,
+void Resizer::registerControl(int id, unsigned flags, float leftFactor, float rightFactor,
                                 float topFactor, float bottomFactor) {
   for (const Entry& entry : entries_) {
     if (entry.id == id) return;
@@ -33,7 +33,7 @@ void c_Resizer::registerControl(int id, unsigned flags, float leftFactor, float 
 }
 
 // The control's window rectangle in the client coordinates of the dialog.
-bool c_Resizer::controlRect(int id, PixelRect& rect) const {
+bool Resizer::controlRect(int id, PixelRect& rect) const {
   HWND control = GetDlgItem(window_, id);
   if (!control) return false;
   RECT r;
@@ -43,7 +43,7 @@ bool c_Resizer::controlRect(int id, PixelRect& rect) const {
   return true;
 }
 
-void c_Resizer::layout(int width, int height, HWND window) {
+void Resizer::layout(int width, int height, HWND window) {
   // A dialog made anew after the old one was destroyed starts a new layout:
   // the rectangles of the old one say nothing about it.
   if (window && window_ && window != window_ && !IsWindow(window_)) {
@@ -72,7 +72,7 @@ void c_Resizer::layout(int width, int height, HWND window) {
   if (batch) EndDeferWindowPos(batch);
 }
 
-void c_Resizer::place(Entry& entry, HDWP& batch) {
+void Resizer::place(Entry& entry, HDWP& batch) {
   HWND control = GetDlgItem(window_, entry.id);
   if (!control) return;
   if (isEmpty(entry.initial)) controlRect(entry.id, entry.initial);

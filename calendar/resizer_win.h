@@ -11,10 +11,10 @@
 
 namespace kvarnel {
 
-class c_Resizer {
+class Resizer {
  public:
-  c_Resizer() = default;
-  virtual ~c_Resizer();
+  Resizer() = default;
+  virtual ~Resizer();
 
   // A second registration of the same id is ignored.
   void registerControl(int id, unsigned flags, float leftFactor, float rightFactor,

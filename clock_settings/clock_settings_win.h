@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clock_render/line_format.h"
+#include "shared/runtime_names.h"
 #include "shared/geometry.h"
 #include "shared/win_handles_win.h"
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <new>
 
-#include "clock_render/line_format.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/font_request.h"
 #include "clock_settings/row_spacing.h"
+#include "shared/clock_text.h"
 #include "shared/name_lists.h"
 #include "shared/registry_win.h"
 #include "shared/settings_key.h"

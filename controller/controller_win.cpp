@@ -6,6 +6,7 @@
 
 #include "calendar/calendar_win.h"
 #include "controller/kvarnel_menu_win.h"
+#include "controller/message_loop_win.h"
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
@@ -167,13 +168,13 @@ void endAndClose(ControllerState& c, HWND window) {
   closeController(c, window);
 }
 
-LRESULT defaultProcessing(ControllerState& c, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) onTaskbarCreated(c, window);
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ControllerState& c = g_controller;
+  // Registered at run time, so no case of the switch can name it.
+  if (c.taskbarCreatedMessage != 0 && message == c.taskbarCreatedMessage) {
+    onTaskbarCreated(c, window);
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
   switch (message) {
     case WM_CREATE:
       return 0;
@@ -186,7 +187,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       }
       return 0;
     case WM_ENDSESSION:
-      if (wParam == 0) return defaultProcessing(c, window, message, wParam, lParam);
+      if (wParam == 0) return DefWindowProcA(window, message, wParam, lParam);
       endAndClose(c, window);
       return 0;
     case WM_MBUTTONUP:
@@ -198,7 +199,7 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
       onHookFailed(c, window, lParam);
       return 0;
@@ -212,15 +213,15 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       // Also the library's word that it has given the clock back.
       c.clockHeld = false;
       if (keepRunningOnClose(c, wParam)) return 0;
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_SETTINGCHANGE:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
     case COMPOSITION_CHANGED:
       passOnAsRefresh(c);
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     default:
-      return defaultProcessing(c, window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/calendar_win.h"
 #include "controller/settings_watch.h"
 #include "settings_import/file_text.h"
 #include "shared/win_handles_win.h"
@@ -121,20 +120,6 @@ void lookAtFile(SettingsWatchRuntime& w, SettingsReload reload) {
   if (reload(bytes, w.path)) noteFolderChange(w.watch, now());
 }
 
-// False on WM_QUIT. The calendar is a Unicode dialog: its messages are
-// fetched and dispatched as Unicode, as are the controller's, which Windows
-// converts for its ANSI procedure.
-bool drainMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) return false;
-    if (handleCalendarMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return true;
-}
-
 }  // namespace
 
 void startSettingsWatch(SettingsWatchRuntime& w, const wchar_t* fileName) {
@@ -155,29 +140,18 @@ void startSettingsWatch(SettingsWatchRuntime& w, const wchar_t* fileName) {
   primeSettingsWatch(w.watch, read, stamp, bytes);
 }
 
-// MWMO_INPUTAVAILABLE: a message that came before the wait (seen by an
-// earlier peek but left in the queue) ends the wait too, so none waits for
-// the next one.
-void runMessageLoop(SettingsWatchRuntime& w, SettingsReload reload) {
-  const bool watching = !w.path.empty();
-  for (;;) {
-    if (watching) {
-      pollIfDue(w);
-      if (readIsDue(w.watch, now())) lookAtFile(w, reload);
-    }
-    HANDLE change = w.change.get();
-    const DWORD handles = change ? 1 : 0;
-    const DWORD timeout = watching ? waitMs(w) : INFINITE;
-    const DWORD woke = MsgWaitForMultipleObjectsEx(handles, handles ? &change : nullptr, timeout,
-                                                   QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (handles && woke == WAIT_OBJECT_0) {
-      onFolderChanged(w);
-    } else if (woke == WAIT_FAILED && handles) {
-      // A handle the wait refuses would end every wait at once: poll instead.
-      w.change.reset();
-    }
-    if (!drainMessages()) return;
-  }
+void lookAtFileIfDue(SettingsWatchRuntime& w, SettingsReload reload) {
+  if (w.path.empty()) return;
+  pollIfDue(w);
+  if (readIsDue(w.watch, now())) lookAtFile(w, reload);
 }
+
+DWORD settingsWaitMs(const SettingsWatchRuntime& w) { return w.path.empty() ? INFINITE : waitMs(w); }
+
+HANDLE settingsChangeHandle(const SettingsWatchRuntime& w) { return w.change.get(); }
+
+void takeFolderChange(SettingsWatchRuntime& w) { onFolderChanged(w); }
+
+void dropFolderWatch(SettingsWatchRuntime& w) { w.change.reset(); }
 
 }  // namespace kvarnel

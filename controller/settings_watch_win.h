@@ -1,6 +1,8 @@
-// The controller's one message loop, which also watches Kvarnel.ini's folder
-// so that a saved file reaches the running clock.
+// The watch on Kvarnel.ini's folder, which the controller's message loop
+// waits on, so that a saved file reaches the running clock.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -30,9 +32,18 @@ void startSettingsWatch(SettingsWatchRuntime& w, const wchar_t* fileName);
 // next).
 using SettingsReload = bool (*)(const std::string& bytes, const std::u16string& fullPath);
 
-// Runs until WM_QUIT: the thread's messages (the calendar's keys and dialog
-// navigation first), the folder's changes and the looks at the file. A
-// runtime never started (an empty path) watches nothing.
-void runMessageLoop(SettingsWatchRuntime& w, SettingsReload reload);
+// What the message loop asks of the watch. A runtime never started (an
+// empty path) watches nothing and never wakes the loop.
+// Polls without a folder watch, and reads the file when a look is due.
+void lookAtFileIfDue(SettingsWatchRuntime& w, SettingsReload reload);
+// How long the loop may wait for messages before the next look.
+DWORD settingsWaitMs(const SettingsWatchRuntime& w);
+// The folder's change notification to wait on; null while the file is polled.
+HANDLE settingsChangeHandle(const SettingsWatchRuntime& w);
+// The notification was signalled: the quiet time starts, and the watch is
+// armed again.
+void takeFolderChange(SettingsWatchRuntime& w);
+// The wait refused the notification: the file is polled from now on.
+void dropFolderWatch(SettingsWatchRuntime& w);
 
 }  // namespace kvarnel

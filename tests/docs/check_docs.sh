@@ -4,7 +4,9 @@
 # consists of lines of that file, in its order; every picture they show is
 # one that scripts/gallery.sh makes, and it exists; docs/gallery holds
 # nothing else; and the gallery's picture of every example exists. (Whether
-# each example imports is the settings import's end-to-end test.)
+# each example imports is the settings import's end-to-end test.) And
+# docs/architecture.md gives the protocol's numbers as shared/protocol.h
+# does and names every test the test command runs.
 # Not -e: every check runs and says what failed; the exit code sums them up.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -68,8 +70,25 @@ for example in examples/*.ini; do
   [ -f "$picture" ] || fail "$example has no picture $picture (bash scripts/gallery.sh makes it)"
 done
 
+# docs/architecture.md: the numbers it gives the protocol's names, and its
+# table of tests against every test the test command runs (the ctest tests
+# of the three trees, which it builds first, and the fuzzers).
+tests_run=$(mktemp)
+for tree in native win64 win32; do
+  if [ -f "build/$tree/CTestTestfile.cmake" ]; then
+    ctest --test-dir "build/$tree" -N | sed -n 's/^ *Test *#[0-9]*: //p' >>"$tests_run"
+  else
+    fail "build/$tree is not configured, so its tests cannot be held to docs/architecture.md (cmake --preset $tree)"
+  fi
+done
+cat tests/fuzz/CMakeLists.txt tests/fuzz/*.cmake 2>/dev/null | sed -n 's/^ *kvarnel_add_fuzzer(\([a-z0-9_]*\).*/\1/p' >>"$tests_run"
+sort -u -o "$tests_run" "$tests_run"
+architecture=$(python3 tests/docs/check_architecture.py . "$tests_run")
+[ $? -eq 0 ] || { echo "$architecture" >&2; fail "docs/architecture.md does not match the code (above)"; }
+rm -f "$tests_run"
+
 if [ $failures -gt 0 ]; then
   echo "docs: FAILED ($failures)" >&2
   exit 1
 fi
-echo "docs: every quoted example and every picture is there"
+echo "docs: every quoted example and every picture is there, and docs/architecture.md matches the code"

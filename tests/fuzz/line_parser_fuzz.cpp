@@ -10,12 +10,12 @@
 #include <ctime>
 #include <string>
 
+#include "checker/settings_check.h"
 #include "settings_import/file_text.h"
 #include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"
-#include "settings_import/settings_check.h"
 #include "shared/settings_key.h"
 
 using namespace kvarnel;

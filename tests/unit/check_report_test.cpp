@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 
 namespace {
 

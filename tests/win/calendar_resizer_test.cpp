@@ -1,4 +1,4 @@
-// c_Resizer on the real calendar dialog: the template's controls, moved by
+// Resizer on the real calendar dialog: the template's controls, moved by
 // their anchors when the dialog changes size.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -53,7 +53,7 @@ class ResizerOnDialog : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(dialog_); }
 
-  void registerCalendarControls(c_Resizer& resizer) {
+  void registerCalendarControls(Resizer& resizer) {
     for (const ControlAnchor& a : CALENDAR_ANCHORS) {
       resizer.registerControl(a.id, a.flags, a.factors.left, a.factors.right, a.factors.top,
                               a.factors.bottom);
@@ -62,7 +62,7 @@ class ResizerOnDialog : public ::testing::Test {
 
   // Grows the dialog's window by dx, dy over its template size and lays the
   // controls out for the new client size, as the calendar does.
-  void resizeBy(c_Resizer& resizer, int dx, int dy) {
+  void resizeBy(Resizer& resizer, int dx, int dy) {
     SetWindowPos(dialog_, nullptr, 0, 0, windowWidth_ + dx, windowHeight_ + dy,
                  SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     RECT client;
@@ -95,7 +95,7 @@ TEST_F(ResizerOnDialog, TemplateHasTheSixControls) {
 }
 
 TEST_F(ResizerOnDialog, ControlsFollowTheClientSize) {
-  c_Resizer resizer;
+  Resizer resizer;
   registerCalendarControls(resizer);
   resizer.layout(0, 0, dialog_);  // captures the template's layout
   for (int id : CONTROL_IDS) expectMoved(id, 0, 0, 0, 0);
@@ -125,7 +125,7 @@ TEST_F(ResizerOnDialog, ControlsFollowTheClientSize) {
 }
 
 TEST_F(ResizerOnDialog, ZeroSizeUsesTheWindowsClientSize) {
-  c_Resizer resizer;
+  Resizer resizer;
   registerCalendarControls(resizer);
   resizer.layout(0, 0, dialog_);
   SetWindowPos(dialog_, nullptr, 0, 0, windowWidth_ + 10, windowHeight_ + 4,
@@ -136,7 +136,7 @@ TEST_F(ResizerOnDialog, ZeroSizeUsesTheWindowsClientSize) {
 }
 
 TEST_F(ResizerOnDialog, LayoutWithoutAWindowDoesNothing) {
-  c_Resizer resizer;
+  Resizer resizer;
   registerCalendarControls(resizer);
   resizer.layout(300, 300, nullptr);
   SetWindowPos(dialog_, nullptr, 0, 0, windowWidth_ + 10, windowHeight_,
@@ -147,7 +147,7 @@ TEST_F(ResizerOnDialog, LayoutWithoutAWindowDoesNothing) {
 }
 
 TEST_F(ResizerOnDialog, SecondRegistrationOfAnIdIsIgnored) {
-  c_Resizer resizer;
+  Resizer resizer;
   resizer.registerControl(IDC_PREVIOUS_MONTH, ANCHOR_LEFT_SCALED | ANCHOR_RIGHT_SCALED, 0.5f, 0.5f, 0, 0);
   resizer.registerControl(IDC_PREVIOUS_MONTH, ANCHOR_LEFT | ANCHOR_RIGHT, 0, 0, 0, 0);
   resizer.layout(0, 0, dialog_);
@@ -156,7 +156,7 @@ TEST_F(ResizerOnDialog, SecondRegistrationOfAnIdIsIgnored) {
 }
 
 TEST_F(ResizerOnDialog, RegistrationAfterTheCaptureTakesTheControlAtOnce) {
-  c_Resizer resizer;
+  Resizer resizer;
   resizer.layout(0, 0, dialog_);  // the window and its size are known now
   resizer.registerControl(IDC_NEXT_YEAR, ANCHOR_LEFT | ANCHOR_RIGHT, 0, 0, 0, 0);
   // Moved by hand after the registration: the layout starts from where the
@@ -168,7 +168,7 @@ TEST_F(ResizerOnDialog, RegistrationAfterTheCaptureTakesTheControlAtOnce) {
 }
 
 TEST_F(ResizerOnDialog, MissingControlsAreSkipped) {
-  c_Resizer resizer;
+  Resizer resizer;
   resizer.registerControl(4242, ANCHOR_RIGHT, 0, 0, 0, 0);
   registerCalendarControls(resizer);
   resizer.layout(0, 0, dialog_);
@@ -185,7 +185,7 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 TEST_F(ResizerOnDialog, ControlsInPlaceAreNotTouched) {
-  c_Resizer resizer;
+  Resizer resizer;
   registerCalendarControls(resizer);
   resizer.layout(0, 0, dialog_);
   HWND today = GetDlgItem(dialog_, IDC_TODAY);
@@ -203,7 +203,7 @@ TEST_F(ResizerOnDialog, ControlsInPlaceAreNotTouched) {
 }
 
 TEST_F(ResizerOnDialog, NewDialogAfterTheOldOneIsDestroyed) {
-  c_Resizer resizer;
+  Resizer resizer;
   registerCalendarControls(resizer);
   resizer.layout(0, 0, dialog_);
   resizeBy(resizer, 40, 0);

@@ -1,6 +1,7 @@
 // The controller's message loop watching the settings file's folder, in one
 // process: the folder's notification and, where the folder cannot be
 // watched, the poll bring a saved file to the reload, once.
+#include "controller/message_loop_win.h"
 #include "controller/settings_watch_win.h"
 
 #include <gtest/gtest.h>

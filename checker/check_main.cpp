@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
+#include "checker/check_output.h"
+#include "checker/settings_check.h"
 #include "settings_import/check_messages.h"
 #include "settings_import/file_text.h"
-#include "settings_import/check_output.h"
 #include "settings_import/rejection_message.h"
-#include "settings_import/settings_check.h"
 #include "shared/box_texts.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <ctime>
 #include <memory>
 
+#include "checker/settings_check.h"
 #include "clock_render/clock_layout.h"
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/font_request.h"
-#include "settings_import/settings_check.h"
 #include "shared/protocol.h"
 #include "shared/stored_values.h"
 #include "shared/tray_windows_win.h"

@@ -1,7 +1,7 @@
 // The settings checker without Windows: the clock's height needs the real
 // fonts and the taskbar, so it is measured by KvarnelCheck.exe and by the
 // preview, not here.
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 
 namespace kvarnel {
 

@@ -1,4 +1,4 @@
-#include "settings_import/settings_check.h"
+#include "checker/settings_check.h"
 
 #include <vector>
 

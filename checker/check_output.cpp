@@ -1,4 +1,4 @@
-#include "settings_import/check_output.h"
+#include "checker/check_output.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "settings_import/check_output.h"
+#include "checker/check_output.h"
 
 namespace kvarnel {
 
