@@ -17,22 +17,46 @@ function(kvarnel_add_gtest_library)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endfunction()
 
-# kvarnel_add_test(<target> [LABELS l...] [SERIAL])
+# kvarnel_add_test(<target> [LABELS l...] [SERIAL] [SHARDS n])
+# With SHARDS, the program's tests are split between n tests named
+# <target>_1 to <target>_n (googletest's own sharding: each shard runs every
+# n-th test), which run side by side: a program whose tests mostly wait for
+# Wine then ends sooner, and each shard must run a test to pass.
 function(kvarnel_add_test target)
-  cmake_parse_arguments(ARG "SERIAL" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "SHARDS" "LABELS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    kvarnel_add_test_run(${target} ${target})
+    set(names ${target})
+  else()
+    set(names "")
+    foreach(shard RANGE 1 ${ARG_SHARDS})
+      kvarnel_add_test_run(${target}_${shard} ${target})
+      math(EXPR index "${shard} - 1")
+      set_tests_properties(${target}_${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND names ${target}_${shard})
+    endforeach()
+  endif()
+  foreach(name IN LISTS names)
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_SERIAL)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL ON)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endforeach()
+endfunction()
+
+# One test `name` that runs the program of `target`, under Wine in a prefix
+# of its own in the Windows trees.
+function(kvarnel_add_test_run name target)
   if(KVARNEL_WINDOWS)
-    add_test(NAME ${target}
+    add_test(NAME ${name}
              COMMAND bash ${KVARNEL_TEST_VERDICT}
-                     ${KVARNEL_WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${target}
+                     ${KVARNEL_WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${name}
                      $<TARGET_FILE:${target}>)
   else()
-    add_test(NAME ${target} COMMAND bash ${KVARNEL_TEST_VERDICT} $<TARGET_FILE:${target}>)
+    add_test(NAME ${name} COMMAND bash ${KVARNEL_TEST_VERDICT} $<TARGET_FILE:${target}>)
   endif()
-  if(ARG_LABELS)
-    set_tests_properties(${target} PROPERTIES LABELS "${ARG_LABELS}")
-  endif()
-  if(ARG_SERIAL)
-    set_tests_properties(${target} PROPERTIES RUN_SERIAL ON)
-  endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT 900)
 endfunction()

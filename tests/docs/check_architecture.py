@@ -5,8 +5,9 @@
   of the message table, or "`NAME` (7777)" in the text) is that constant's
   value, and every MSG_ constant of protocol.h has a row in the message table.
 - The table under "Which tests guard what" names every test the test command
-  runs (each ctest test of the built trees, each fuzzer), and names no test
-  program that is not run.
+  runs (each ctest test of the built trees, each fuzzer; a program run in
+  shards, NAME_1 to NAME_n, as NAME), and names no test program that is not
+  run.
 
     check_architecture.py ROOT TESTS_FILE
 TESTS_FILE holds the test command's tests, one name a line. Prints what to
@@ -95,6 +96,8 @@ def check_tests(doc, lines, tests, faults):
     if first is None:
         faults.append('%s: no section "%s"' % (doc, TESTS_HEADING))
         return
+    # A program run in shards (<name>_1 to <name>_n) is named once, as <name>.
+    programs = {re.sub(r"_[0-9]+$", "", name) for name in tests}
     named = set()
     for offset, line in enumerate(table):
         cells = line.split("|")
@@ -102,10 +105,10 @@ def check_tests(doc, lines, tests, faults):
             continue
         for name in re.findall(r"`([^`]+)`", cells[2]):
             named.add(name)
-            if TEST_NAME.match(name) and name not in tests:
+            if TEST_NAME.match(name) and name not in tests and name not in programs:
                 faults.append("%s:%d: `%s` is no test the test command runs: remove it, or name the test that "
                               "replaced it" % (doc, first + offset + 1, name))
-    for name in sorted(tests - named):
+    for name in sorted(t for t in tests - named if re.sub(r"_[0-9]+$", "", t) not in named):
         faults.append('%s: the test `%s` has no row in "%s": add `%s` to the row of what it guards, or add a row '
                       '"| what `%s` guards | `%s` |"' % (doc, name, TESTS_HEADING[3:], name, name, name))
 

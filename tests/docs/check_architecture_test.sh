@@ -47,6 +47,8 @@ cases=(
   'a test without a row @ 1 @ - @ new_win_tests @ the test `new_win_tests` has no row in "Which tests guard what": add `new_win_tests`'
   'a row for a test not run @ 1 @ s/`size_fuzz`/`size_fuzz`, `gone_tests`/ @ - @ `gone_tests` is no test the test command runs'
   'a wrong number in the text @ 1 @ s/(7777)/(777)/ @ - @ `TICK_ID` is 7777 in shared/protocol.h, not 777: write `TICK_ID` (7777)'
+  'a program in shards named once @ 0 @ s/`size_fuzz`/`size_fuzz`, `long_e2e`/ @ long_e2e_1 @ no fault'
+  'a shard of a program not named @ 1 @ - @ long_e2e_2 @ the test `long_e2e_2` has no row'
 )
 
 for entry in "${cases[@]}"; do

@@ -1,0 +1,22 @@
+# The settings checker, run as the program the user runs (natively; the
+# Windows build of it is started by the end-to-end tests).
+if(NOT KVARNEL_WINDOWS)
+  add_executable(settings_check_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_test.cpp)
+  target_include_directories(settings_check_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(settings_check_tests PRIVATE GTest::gtest_main)
+  target_compile_definitions(settings_check_tests PRIVATE KVARNEL_CHECK_PATH="$<TARGET_FILE:kvarnel-check>"
+    KVARNEL_CHECK_CASES="${CMAKE_CURRENT_LIST_DIR}/check_cases.txt")
+  add_dependencies(settings_check_tests kvarnel-check)
+  kvarnel_add_test(settings_check_tests LABELS unit)
+endif()
+
+# The checker's report: written as the file is read.
+add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp)
+target_link_libraries(check_report_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
+kvarnel_add_test(check_report_tests LABELS unit)
+
+# The checker's height warning, with a measurer that answers as told.
+add_executable(settings_check_height_tests ${CMAKE_CURRENT_LIST_DIR}/settings_check_height_test.cpp)
+target_include_directories(settings_check_height_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(settings_check_height_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
+kvarnel_add_test(settings_check_height_tests LABELS unit)
