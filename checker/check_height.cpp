@@ -1,6 +1,6 @@
 // The settings checker without Windows: the clock's height needs the real
-// fonts and the taskbar, so it is measured by KvarnelCheck.exe and by the
-// preview, not here.
+// fonts and the taskbar, and which face Windows draws its installed fonts,
+// so they are known to KvarnelCheck.exe and the preview, not here.
 #include "checker/settings_check.h"
 
 namespace kvarnel {
@@ -9,8 +9,12 @@ namespace {
 
 ClockHeight notMeasuredHere(const ClockPlan&) { return ClockHeight{}; }
 
+FaceAnswer notKnownHere(const FontEntry&) { return FaceAnswer{}; }
+
 }  // namespace
 
 ClockMeasurer platformClockMeasurer() { return notMeasuredHere; }
+
+FaceLookup platformFaceLookup() { return notKnownHere; }
 
 }  // namespace kvarnel

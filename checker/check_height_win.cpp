@@ -15,6 +15,7 @@
 #include "shared/protocol.h"
 #include "shared/stored_values.h"
 #include "shared/tray_windows_win.h"
+#include "shared/win_handles_win.h"
 
 namespace kvarnel {
 
@@ -31,6 +32,43 @@ struct ClockArea {
   bool found = false;
 };
 
+using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using ThreadAwareness = HANDLE(WINAPI*)();
+using AwarenessOf = int(WINAPI*)(HANDLE);
+constexpr int EFFECTIVE_DPI = 0;         // MDT_EFFECTIVE_DPI
+constexpr int PER_MONITOR_AWARENESS = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE
+
+template <typename Function>
+Function lookUp(const char* module, const char* name) {
+  HMODULE loaded = GetModuleHandleA(module);
+  if (!loaded) loaded = LoadLibraryA(module);
+  return loaded ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, name))) : nullptr;
+}
+
+// The DPI of the pixels this process reads the taskbar's windows in, so
+// that the fonts are measured in the same pixels as the clock area. The
+// clock window's own DPI is not it: for a window of a process that is not
+// DPI-aware (the stand-in taskbar, Wine's DPI-unaware programs) it reads
+// 96 while its rectangle comes in the screen's real pixels. A per-monitor
+// aware thread reads real pixels of the monitor the window is on; any
+// other reads the screen's DPI as LOGPIXELSY tells it. XP and 7 lack the
+// newer functions, so they are looked up.
+int measuringDpi(HWND window) {
+  static const auto threadAwareness = lookUp<ThreadAwareness>("user32.dll", "GetThreadDpiAwarenessContext");
+  static const auto awarenessOf = lookUp<AwarenessOf>("user32.dll", "GetAwarenessFromDpiAwarenessContext");
+  static const auto dpiForMonitor = lookUp<DpiForMonitor>("shcore.dll", "GetDpiForMonitor");
+  if (window && threadAwareness && awarenessOf && dpiForMonitor &&
+      awarenessOf(threadAwareness()) == PER_MONITOR_AWARENESS) {
+    UINT x = 0;
+    UINT y = 0;
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+    if (monitor && SUCCEEDED(dpiForMonitor(monitor, EFFECTIVE_DPI, &x, &y)) && y > 0) return static_cast<int>(y);
+  }
+  WindowDc screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : DEFAULT_DPI;
+}
+
 // The notification area holds the clock at its own height on a horizontal
 // taskbar; a vertical one gives the clock the height it asks for.
 ClockArea findClockArea() {
@@ -38,7 +76,7 @@ ClockArea findClockArea() {
   HWND taskbar = findTaskbar();
   HWND notify = findNotifyArea(taskbar);
   HWND clock = findClock(notify);
-  area.dpi = windowDpi(clock ? clock : notify);
+  area.dpi = measuringDpi(clock ? clock : notify);
   RECT bar{};
   RECT notifyClient{};
   if (notify && GetWindowRect(taskbar, &bar) && GetClientRect(notify, &notifyClient)) {

@@ -3,7 +3,7 @@
 // the current folder, else the one beside the program, as Kvarnel.exe
 // chooses it. Exit code 0
 // clean, 1 warnings, 2 errors (in the file or on the command line), 3 when
-// the file cannot be opened, 4 when the checker itself fails.
+// the file cannot be opened or is a folder, 4 when the checker itself fails.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -27,12 +27,12 @@ std::string usage() {
   return "usage: " + name + " [--brief] [--at YYYY-MM-DDTHH:MM:SS] [--no-measure] [--ansi-codepage N] [FILE]\n"
          "Checks a Kvarnel settings file and changes nothing: FILE, else Kvarnel.ini in the current folder,\n"
          "else the one beside the program.\n"
-         "  --brief   one line for each message, without the source line and the caret\n"
+         "  --brief   only the message and note lines: no source line, caret, summary or rows\n"
          "  --at T    the rows as they show at the moment T (2026-09-30T23:59:59), not now\n"
-         "  --no-measure  no measurement of the clock's height against the taskbar\n"
+         "  --no-measure  no measurement of the clock's height, no look at the installed faces\n"
          "  --ansi-codepage N  a file that is no UTF-8 is read in code page N\n"
          "  --version  the checker's version\n"
-         "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened, 4 the checker failed.\n";
+         "Exit code: 0 clean, 1 warnings, 2 errors, 3 the file cannot be opened or is a folder, 4 the checker failed.\n";
 }
 
 void say(const std::string& where, MessageId id, const std::vector<std::string>& args, const char* suggestion) {
@@ -85,8 +85,11 @@ bool parseArguments(const std::vector<std::string>& argv, Arguments& args) {
       args.haveMoment = true;
     } else if (!optionsEnd && arg == "--") {
       optionsEnd = true;
-    } else if ((!optionsEnd && arg.size() > 1 && arg[0] == '-') || !args.file.empty()) {
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
       say(programName(), MessageId::UnknownOption, {arg}, nearestWord(arg, OPTIONS));
+      return false;
+    } else if (!args.file.empty()) {
+      say(programName(), MessageId::SecondFile, {arg, args.file}, nullptr);
       return false;
     } else {
       args.file = arg;
@@ -104,7 +107,13 @@ int checkFile(std::FILE* file, const std::string& name, unsigned codePage, const
     std::size_t got = std::fread(buffer, 1, sizeof(buffer), file);
     bytes.append(buffer, got);
     if (got < sizeof(buffer) && std::ferror(file) == 0) break;
-    if (got < sizeof(buffer) || bytes.size() > MAX_SETTINGS_FILE_BYTES) {
+    if (bytes.size() > MAX_SETTINGS_FILE_BYTES) {
+      // It grew past the limit after it was looked at.
+      say(name, MessageId::FileTooLarge, {std::to_string(bytes.size()) + " or more", std::to_string(MAX_SETTINGS_FILE_BYTES)},
+          nullptr);
+      return CHECK_ERRORS;
+    }
+    if (got < sizeof(buffer)) {
       writeOutput(unreadableLine(name, 1) + "\n");
       return CHECK_ERRORS;
     }
@@ -147,7 +156,10 @@ int run(const std::vector<std::string>& arguments) {
   }
   CheckOptions options;
   options.brief = args.brief;
-  if (!args.noMeasure) options.measurer = platformClockMeasurer();
+  if (!args.noMeasure) {
+    options.measurer = platformClockMeasurer();
+    options.faceLookup = platformFaceLookup();
+  }
   if (args.haveMoment) {
     options.now = args.moment;
   } else {
@@ -155,8 +167,16 @@ int run(const std::vector<std::string>& arguments) {
     if (const std::tm* t = std::localtime(&now)) options.now = *t;
   }
   int result = CHECK_NO_FILE;
-  std::FILE* file = openForReading(name);
-  if (file == nullptr) {
+  // Said before the file is opened: Windows opens no folder, Linux opens
+  // one and fails at its first read, and a file past the limit is not read.
+  const FileFacts facts = lookAtFile(name);
+  std::FILE* file = facts.folder || facts.size > MAX_SETTINGS_FILE_BYTES ? nullptr : openForReading(name);
+  if (facts.folder) {
+    say(name, MessageId::IsFolder, {}, nullptr);
+  } else if (facts.size > MAX_SETTINGS_FILE_BYTES) {
+    say(name, MessageId::FileTooLarge, {std::to_string(facts.size), std::to_string(MAX_SETTINGS_FILE_BYTES)}, nullptr);
+    result = CHECK_ERRORS;
+  } else if (file == nullptr) {
     say(name, MessageId::CannotOpen, {}, nullptr);
   } else {
     try {

@@ -27,6 +27,14 @@ void waitForEnter();
 // The program's name in its usage text.
 const char* programName();
 
+// What the file system says of a name before it is opened.
+struct FileFacts {
+  bool found = false;
+  bool folder = false;
+  unsigned long long size = 0;
+};
+FileFacts lookAtFile(const std::string& name);
+
 // Opens a file named in UTF-8 for reading bytes; null when it cannot be.
 std::FILE* openForReading(const std::string& name);
 

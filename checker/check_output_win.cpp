@@ -102,6 +102,16 @@ const char* programName() { return "KvarnelCheck.exe"; }
 
 std::FILE* openForReading(const std::string& name) { return _wfopen(wide(name).c_str(), L"rb"); }
 
+FileFacts lookAtFile(const std::string& name) {
+  FileFacts facts;
+  WIN32_FILE_ATTRIBUTE_DATA found{};
+  if (!GetFileAttributesExW(wide(name).c_str(), GetFileExInfoStandard, &found)) return facts;
+  facts.found = true;
+  facts.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.size = (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  return facts;
+}
+
 }  // namespace kvarnel
 
 // The wide entry point (linked with -municode): file names reach us as the
@@ -111,7 +121,3 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(kvarnel::narrow(argv[i]));
   return kvarnel::runChecker(arguments);
 }
-
-namespace kvarnel {
-
-}  // namespace kvarnel

@@ -1,11 +1,14 @@
 #include "checker/settings_check.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
 #include "settings_import/ascii_text.h"
+#include "checker/format_checks.h"
 #include "settings_import/rejection_message.h"
+#include "checker/source_caret.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
 #include "shared/settings_key.h"
@@ -62,22 +65,14 @@ constexpr int LARGE_MARGIN_PIXELS = 1000;
 
 const std::vector<const char*> WEIGHT_WORDS = {"bold", "normal"};
 
-// strftime's letters that have a Kvarnel field.
-struct PercentField {
-  char16_t letter;
-  const char* field;
-};
-const PercentField PERCENT_FIELDS[] = {
-    {u'H', "HH"},   {u'k', "H"},    {u'I', "hh"},  {u'l', "h"},    {u'M', "mm"},  {u'S', "ss"},
-    {u'd', "dd"},   {u'e', "d"},    {u'm', "MM"},  {u'y', "yy"},   {u'Y', "yyyy"}, {u'p', "P"},
-    {u'a', "ddd"},  {u'A', "dddd"}, {u'b', "MMM"}, {u'B', "MMMM"}, {u'V', "ww"},
-};
-
-bool isHourCode(char16_t code) {
-  return code == FIELD_HOUR || code == FIELD_HOUR_2 || code == FIELD_HOUR_12 || code == FIELD_HOUR_12_2;
+bool isTextLine(LineKind kind) {
+  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
 }
 
-bool adjacent(const FormatToken& a, const FormatToken& b) { return a.start + a.length == b.start; }
+bool isNameListLine(LineKind kind) {
+  return kind == LineKind::WeekDays || kind == LineKind::WeekDaysAbbr || kind == LineKind::CalendarWeekDays ||
+         kind == LineKind::Months || kind == LineKind::MonthsAbbr;
+}
 
 bool endsWithIgnoringCase(const std::string& lower, const char* suffix) {
   std::string s(suffix);
@@ -132,7 +127,8 @@ class Report {
   }
 
   void finish() {
-    if (hidden_ > 0) note(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))});
+    if (hidden_ == 1) note(MessageId::MoreMessagesOne, {});
+    if (hidden_ > 1) note(MessageId::MoreMessages, {number(static_cast<long long>(hidden_))});
   }
 
   int errors = 0;
@@ -153,16 +149,20 @@ class Report {
 
 class Checker {
  public:
-  explicit Checker(Report& report) : report_(report) {}
+  Checker(Report& report, FaceLookup faceLookup) : report_(report), faceLookup_(faceLookup) {}
 
   void rejected(const SettingsLine& read, const ClassifiedLine& line, LineKind kindBefore, const ImportState& state);
   void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+  void newFont(const SettingsLine& read, const ClassifiedLine& line, const FontEntry& font);
   void finish();
+  // Faces were asked for that only Windows can tell about.
+  bool facesNotKnown() const { return facesNotKnown_; }
 
  private:
   void blankWarnings(const SettingsLine& read);
   void numberWarnings(const SettingsLine& read, const ClassifiedLine& line, bool isMargin);
   void formatWarnings(const SettingsLine& read, const ClassifiedLine& line);
+  bool separatorWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void fontWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void listWarnings(const SettingsLine& read, const ClassifiedLine& line);
@@ -170,6 +170,8 @@ class Checker {
   void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
 
   Report& report_;
+  FaceLookup faceLookup_;
+  bool facesNotKnown_ = false;
   // Rows past the limit after the first one reported: the last row a line
   // would have gone to, and whether a text has opened it.
   int lastRowPastLimit_ = 0;
@@ -201,9 +203,27 @@ void Checker::rejected(const SettingsLine& read, const ClassifiedLine& line, Lin
   report_.add(read, describeRejection(read, line, state));
 }
 
+// A face Windows does not have is drawn in another: said once for each
+// distinct font, at the line that first asks for it.
+void Checker::newFont(const SettingsLine& read, const ClassifiedLine& line, const FontEntry& font) {
+  if (faceLookup_ == nullptr || font.face.empty()) return;
+  const FaceAnswer answer = faceLookup_(font);
+  if (answer.outcome == FaceAnswer::Outcome::NotKnownHere) facesNotKnown_ = true;
+  if (answer.outcome != FaceAnswer::Outcome::Other) return;
+  std::size_t at = line.valueStart;
+  while (at < read.text.size() && read.text[at] == u' ') ++at;
+  warn(read, makeDiagnostic(MessageId::FaceSubstituted, {visibleUtf8(font.face), answer.face}, at,
+                            std::min(font.face.size(), read.text.size() - at)));
+}
+
 void Checker::finish() {
   if (lastRowPastLimit_ > MAX_CLOCK_ROWS + 1) {
-    report_.note(MessageId::RowsPastLimit, {number(lastRowPastLimit_ - MAX_CLOCK_ROWS - 1), number(lastRowPastLimit_)});
+    const int further = lastRowPastLimit_ - MAX_CLOCK_ROWS - 1;
+    if (further == 1) {
+      report_.note(MessageId::RowPastLimitOne, {number(lastRowPastLimit_)});
+    } else {
+      report_.note(MessageId::RowsPastLimit, {number(further), number(lastRowPastLimit_)});
+    }
   }
 }
 
@@ -247,135 +267,77 @@ void Checker::numberWarnings(const SettingsLine& read, const ClassifiedLine& lin
   }
 }
 
-// Letters that are fields against literal letters ("Time"), comments,
-// quotes, strftime's and .NET's ways of writing fields, the month where
-// minutes were meant, and "&".
+// "cline: HH:mm", "font = = Tahoma": the keyword table takes the keyword,
+// and the ":" or the second "=" is the value's first character. True when
+// it was said.
+bool Checker::separatorWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  const bool text = isTextLine(line.kind);
+  const bool value = line.kind == LineKind::Font || line.kind == LineKind::Effect || isNameListLine(line.kind);
+  if (!text && !value) return false;
+  const std::u16string& t = read.text;
+  std::size_t stop = line.valueStart;
+  while (stop < t.size() && (t[stop] == u':' || t[stop] == u'=')) ++stop;
+  if (stop == line.valueStart) return false;
+  std::size_t keywordEnd = line.keywordStart;
+  while (keywordEnd < t.size() && isLetter(t[keywordEnd])) ++keywordEnd;
+  std::u16string fixed = t.substr(line.keywordStart, keywordEnd - line.keywordStart) + u" " + t.substr(skipBlanks(t, stop));
+  warn(read, makeDiagnostic(text ? MessageId::SeparatorShown : MessageId::SeparatorInValue,
+                            {visibleUtf8(t.substr(line.valueStart, stop - line.valueStart)), visibleUtf8(fixed)},
+                            line.valueStart, stop - line.valueStart));
+  return true;
+}
+
+// The text's own checks, each message at its place in the line.
 void Checker::formatWarnings(const SettingsLine& read, const ClassifiedLine& line) {
-  const std::size_t base = line.valueStart;
-  std::u16string value = read.text.substr(base);
-  std::vector<FormatToken> tokens;
-  convertLineFormat(value, &tokens);
-  auto unquotedUnit = [&](const FormatToken& t, char16_t c) { return !t.quoted && t.code == 0 && value[t.start] == c; };
+  for (const Diagnostic& d : textFormatWarnings(read.text, line.valueStart)) warn(read, d);
+}
 
-  // A "#" after a blank (or first, before one) starts what was meant as a
-  // comment; what follows it is not looked at as a format.
-  std::size_t end = tokens.size();
-  std::size_t valueEnd = value.size();
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    std::size_t at = tokens[i].start;
-    if (!unquotedUnit(tokens[i], u'#')) continue;
-    bool afterBlank = at > 0 && value[at - 1] == u' ';
-    bool first = i == 0 && (at + 1 >= value.size() || value[at + 1] == u' ');
-    if (!afterBlank && !first) continue;
-    std::size_t stop = value.size();
-    while (stop > at && value[stop - 1] == u' ') --stop;
-    warn(read, makeDiagnostic(MessageId::TextComment, {visibleUtf8(value.substr(at, stop - at))}, base + at, stop - at));
-    end = i;
-    valueEnd = at;
-    break;
+// Faces whose own name ends in a number, which are no size.
+const char16_t* const FACES_ENDING_IN_A_NUMBER[] = {u"MS Shell Dlg 2"};
+
+bool isNumberWord(std::u16string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char16_t c) { return isDigit(c); });
+}
+
+bool isWeightWord(std::u16string_view word) {
+  for (const char* weight : WEIGHT_WORDS) {
+    if (equalsIgnoringCase(word, weight)) return true;
   }
+  return false;
+}
 
-  if (end == 1 && tokens[0].quoted && tokens[0].closed && tokens[0].length > 2) {
-    std::u16string inner = value.substr(tokens[0].start + 1, tokens[0].length - 2);
-    std::vector<FormatToken> innerTokens;
-    convertLineFormat(inner, &innerTokens);
-    // A format ("HH:mm"), not a word that happens to hold a field letter
-    // ("now"): fields, and none of them against a literal letter.
-    bool fields = false;
-    bool word = false;
-    for (std::size_t i = 0; i < innerTokens.size(); ++i) {
-      const FormatToken& t = innerTokens[i];
-      fields = fields || t.code != 0;
-      // Letters of any script make a word: "März" is no format.
-      bool letter = !t.quoted && t.code == 0 && (isLetter(inner[t.start]) || inner[t.start] >= 0x80);
-      if (!letter) continue;
-      bool fieldBefore = i > 0 && innerTokens[i - 1].code != 0 && adjacent(innerTokens[i - 1], t);
-      bool fieldAfter = i + 1 < innerTokens.size() && innerTokens[i + 1].code != 0 && adjacent(t, innerTokens[i + 1]);
-      word = word || fieldBefore || fieldAfter;
-    }
-    if (fields && !word) {
-      warn(read, makeDiagnostic(MessageId::WholeTextQuoted, {visibleUtf8(inner)}, base + tokens[0].start, tokens[0].length));
-    }
+// "Tahoma 9 bold": the size and weight written after the face with blanks,
+// which make them part of the face name. `fixed` gets "Tahoma; 9; bold",
+// `at` the blank before the first of them.
+bool blankSeparatedFields(const std::u16string& face, std::size_t& at, std::u16string& fixed) {
+  for (const char16_t* name : FACES_ENDING_IN_A_NUMBER) {
+    if (face == name) return false;
   }
-
-  bool hasHour = false;
-  for (std::size_t i = 0; i < end; ++i) {
-    const FormatToken& t = tokens[i];
-    hasHour = hasHour || isHourCode(t.code);
-    if (t.quoted && !t.closed) {
-      std::u16string rest = value.substr(t.start + 1, t.length - 1);
-      warn(read, makeDiagnostic(MessageId::UnclosedQuote, {visibleUtf8(rest), ascii(value.substr(t.start, 1))},
-                            base + t.start));
-    }
-    if (unquotedUnit(t, u'%') && i + 1 < end && adjacent(t, tokens[i + 1]) && !tokens[i + 1].quoted &&
-        isLetter(value[tokens[i + 1].start])) {
-      char16_t letter = value[tokens[i + 1].start];
-      const char* field = nullptr;
-      for (const PercentField& p : PERCENT_FIELDS) {
-        if (p.letter == letter) field = p.field;
-      }
-      if (field != nullptr) {
-        warn(read, makeDiagnostic(MessageId::PercentField, {field}, base + t.start, 2));
-      } else {
-        warn(read, makeDiagnostic(MessageId::PercentUnknown, {visibleUtf8(value.substr(t.start, 2))}, base + t.start, 2));
-      }
-    }
-    if (isHourCode(t.code) && i + 2 < end && unquotedUnit(tokens[i + 1], u':') && adjacent(t, tokens[i + 1]) &&
-        adjacent(tokens[i + 1], tokens[i + 2]) &&
-        (tokens[i + 2].code == FIELD_MONTH || tokens[i + 2].code == FIELD_MONTH_2)) {
-      bool two = tokens[i + 2].code == FIELD_MONTH_2;
-      warn(read, makeDiagnostic(MessageId::MonthAfterHour,
-                            {two ? "MM" : "M", two ? "01\xE2\x80\x93" "12" : "1\xE2\x80\x93" "12", two ? "mm" : "m"},
-                            base + tokens[i + 2].start, tokens[i + 2].length));
-    }
-  }
-
-  // "tt" (or "t") as a word of its own after an hour: the AM/PM of .NET.
-  for (std::size_t i = 0; i < end && hasHour; ++i) {
-    if (!unquotedUnit(tokens[i], u't')) continue;
-    std::size_t at = tokens[i].start;
-    std::size_t stop = at;
-    while (stop < valueEnd && isLetter(value[stop])) ++stop;
-    bool wordStart = at == 0 || !isLetter(value[at - 1]);
-    std::u16string word = value.substr(at, stop - at);
-    if (wordStart && (word == u"t" || word == u"tt")) {
-      warn(read, makeDiagnostic(MessageId::AmPmField, {ascii(word)}, base + at, word.size()));
-      break;
-    }
-  }
-
-  // One field letter written against literal letters: "Time".
-  auto literalLetter = [&](std::size_t i) {
-    return i < end && !tokens[i].quoted && tokens[i].code == 0 && isLetter(value[tokens[i].start]);
-  };
-  for (std::size_t i = 0; i < end; ++i) {
-    if (tokens[i].code == 0) continue;
-    bool before = i > 0 && adjacent(tokens[i - 1], tokens[i]) && literalLetter(i - 1);
-    bool after = i + 1 < end && adjacent(tokens[i], tokens[i + 1]) && literalLetter(i + 1);
-    if (!before && !after) continue;
-    std::size_t wordStart = tokens[i].start;
-    while (wordStart > 0 && isLetter(value[wordStart - 1])) --wordStart;
-    std::size_t wordEnd = tokens[i].start + tokens[i].length;
-    while (wordEnd < valueEnd && isLetter(value[wordEnd])) ++wordEnd;
-    std::u16string word = value.substr(wordStart, wordEnd - wordStart);
-    // "tt" after an hour is said above.
-    if (word == u"tt" || word == u"t") continue;
-    warn(read, makeDiagnostic(MessageId::TimeFieldInWord,
-                          {visibleUtf8(value.substr(tokens[i].start, tokens[i].length)), visibleUtf8(word)},
-                          base + tokens[i].start, tokens[i].length));
-    break;
-  }
-
-  // Windows' text drawing takes a single "&" as the underline prefix.
-  for (std::size_t at = 0; at < valueEnd; ++at) {
-    if (value[at] != u'&') continue;
-    if (at + 1 < valueEnd && value[at + 1] == u'&') {
-      ++at;
+  std::vector<std::u16string_view> words;
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < face.size();) {
+    if (face[pos] == u' ') {
+      ++pos;
       continue;
     }
-    warn(read, makeDiagnostic(MessageId::Ampersand, {}, base + at, at + 1 < valueEnd ? 2 : 1));
-    break;
+    std::size_t end = face.find(u' ', pos);
+    if (end == std::u16string::npos) end = face.size();
+    words.push_back(std::u16string_view(face).substr(pos, end - pos));
+    starts.push_back(pos);
+    pos = end;
   }
+  std::size_t first = 1;
+  while (first < words.size() && !isNumberWord(words[first]) && !isWeightWord(words[first])) ++first;
+  if (first >= words.size()) return false;
+  at = starts[first] - 1;
+  fixed = face.substr(0, starts[first - 1] + words[first - 1].size());
+  // A weight without a size leaves the size to its default.
+  if (isWeightWord(words[first])) fixed += u"; ";
+  for (std::size_t i = first; i < words.size(); ++i) {
+    fixed += u"; ";
+    fixed += words[i];
+  }
+  return true;
 }
 
 // The four fields of a font line: face; size; weight; code page.
@@ -403,7 +365,13 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
                           face.size() - hash));
   }
   std::size_t comma = face.find(u',');
-  if (comma != std::u16string::npos && value.find(u';') == std::u16string::npos) {
+  std::size_t blank = 0;
+  std::u16string fieldsByBlank;
+  const bool oneField = value.find(u';') == std::u16string::npos;
+  if (oneField && comma == std::u16string::npos && blankSeparatedFields(face, blank, fieldsByBlank)) {
+    warn(read, makeDiagnostic(MessageId::FontCommas, {visibleUtf8(face), visibleUtf8(fieldsByBlank)},
+                              base + starts[0] + blank));
+  } else if (comma != std::u16string::npos && oneField) {
     std::u16string fixed;
     for (std::size_t i = 0; i < face.size(); ++i) {
       if (face[i] != u',') {
@@ -444,6 +412,11 @@ void Checker::fontWarnings(const SettingsLine& read, const ClassifiedLine& line)
       warn(read, makeDiagnostic(size ? MessageId::FontSizeNotNumber : MessageId::FontCodePageNotNumber,
                             {visibleUtf8(field)}, at, field.size()));
       continue;
+    }
+    // "9 bold": the weight went into the size's field and is dropped.
+    if (end < field.size()) {
+      warn(read, makeDiagnostic(MessageId::TextAfterNumber, {visibleUtf8(field.substr(end))}, at + end,
+                                field.size() - end));
     }
     Diagnostic d;
     if (parsed < (size ? 1 : 0)) {
@@ -519,6 +492,8 @@ void Checker::transparencyWarnings(const SettingsLine& read, const ClassifiedLin
 
 // Each kind of accepted line to the warnings that look at it.
 void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
+  // An effect word after a ":" is no word at all: one warning says it.
+  if (separatorWarnings(read, line) && line.kind == LineKind::Effect) return;
   switch (line.kind) {
     case LineKind::Blank:
       blankWarnings(read);
@@ -645,10 +620,12 @@ std::string rowNames(const std::vector<int>& rows) {
 // A clock taller than the taskbar's clock area is cut at the bottom; the
 // warning names the rows whose text reaches past it, at the line where the
 // first of them begins (without the line itself, which is long read).
-void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, Report& report) {
+// Where it cannot be measured, a note says where it can; brief leaves that
+// out, as it is about no line of the file.
+void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, bool brief, Report& report) {
   switch (h.outcome) {
     case ClockHeight::Outcome::NotMeasuredHere:
-      report.note(MessageId::HeightNotMeasured, {});
+      if (!brief) report.note(MessageId::HeightNotMeasured, {});
       return;
     case ClockHeight::Outcome::Failed:
       report.note(MessageId::HeightFailed, {});
@@ -668,10 +645,6 @@ void reportHeight(const ClockHeight& h, const std::vector<int>& rowLines, Report
   const int line = cut.empty() || first >= rowLines.size() ? 0 : rowLines[first];
   report.add(line, nullptr,
              makeDiagnostic(cut.empty() ? MessageId::ClockTooTallMargin : MessageId::ClockTooTallRows, args, 0));
-}
-
-bool isTextLine(LineKind kind) {
-  return kind == LineKind::LeftText || kind == LineKind::CentreText || kind == LineKind::RightText;
 }
 
 }  // namespace
@@ -732,7 +705,7 @@ bool parseMoment(const std::string& text, std::tm& moment) {
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write) {
   Report report(fileName, options, write);
-  Checker checker(report);
+  Checker checker(report, options.faceLookup);
   ImportState state;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   // The lists this file gives, as the clock would read them: weekDays,
@@ -752,6 +725,7 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
       report.add(reader.lineNumber() + 1, nullptr, makeDiagnostic(MessageId::ReadFailed, {}, 0));
       break;
     }
+    if (read.markSkipped) report.add(read, makeDiagnostic(MessageId::MarkSkipped, {}, 0));
     if (read.malformed) {
       std::size_t at = read.text.find(u'?');
       report.add(read, makeDiagnostic(utf8File ? MessageId::NotUtf8 : MessageId::BrokenUtf16, {},
@@ -761,12 +735,14 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     if (line.kind != LineKind::Blank) anyStatement = true;
     LineKind kindBefore = line.kind;
     int transparencyBefore = state.options.calendarTransparency;
+    const std::size_t fontsBefore = state.fonts.size();
     ImmediateWrite immediate;
     if (!applyLine(state, line, immediate)) {
       checker.rejected(read, line, kindBefore, state);
       continue;  // the import stops here; the checker looks at the rest too
     }
     checker.accepted(read, line, transparencyBefore);
+    if (line.kind == LineKind::Font && state.fonts.size() > fontsBefore) checker.newFont(read, line, state.fonts[fontsBefore]);
     if (isTextLine(line.kind)) {
       const std::size_t row = static_cast<std::size_t>(state.rows.current);
       if (rowLines.size() <= row) rowLines.resize(row + 1, 0);
@@ -797,10 +773,12 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
   int rows = finishRows(state);
   cutWarnings(state, rows, lists, options.now, report);
   if (rows == 0) report.add(0, nullptr, makeDiagnostic(MessageId::NoClockRows, {}, 0));
-  summarize(state, rows, lists, options.now, fileName, report);
+  // Brief: the message and note lines only, for editors and scripts.
+  if (!options.brief) summarize(state, rows, lists, options.now, fileName, report);
+  if (checker.facesNotKnown() && !options.brief) report.note(MessageId::FacesNotChecked, {});
   if (options.measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
-    reportHeight(options.measurer(plan), rowLines, report);
+    reportHeight(options.measurer(plan), rowLines, options.brief, report);
   }
   report.finish();
   return report.warnings > 0 ? CHECK_WARNINGS : CHECK_CLEAN;
@@ -810,7 +788,6 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                           ClockMeasurer measurer) {
   CheckOptions options;
   options.now = now;
-  options.brief = true;
   options.measurer = measurer;
   return checkSettings(std::move(source), fileName, options, [&](const std::string& text) { report += text; });
 }

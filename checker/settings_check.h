@@ -51,16 +51,27 @@ struct ClockHeight {
 using ClockMeasurer = ClockHeight (*)(const ClockPlan& plan);
 ClockMeasurer platformClockMeasurer();
 
+// Which face Windows draws for a font of the file: KvarnelCheck.exe makes
+// the font as the clock does and asks; elsewhere it cannot be known.
+struct FaceAnswer {
+  enum class Outcome { NotKnownHere, Failed, Same, Other } outcome = Outcome::NotKnownHere;
+  std::string face;  // UTF-8: the face Windows uses, for Other
+};
+using FaceLookup = FaceAnswer (*)(const FontEntry& font);
+FaceLookup platformFaceLookup();
+
 // Messages shown before the rest are only counted.
 constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
 
 struct CheckOptions {
   std::tm now{};       // the moment the row preview shows
-  bool brief = false;  // one line per message, without source and caret lines
+  bool brief = false;  // the message and note lines only: no source, caret, summary or rows
   std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
   // With a measurer, a clean file's clock is also measured against the
   // taskbar, after the summary.
   ClockMeasurer measurer = nullptr;
+  // With a lookup, each font's face is compared with the one Windows draws.
+  FaceLookup faceLookup = nullptr;
 };
 
 // Receives the report a piece at a time (UTF-8, "\n" line ends), as it is
@@ -74,7 +85,7 @@ using ReportWriter = std::function<void(const std::string& text)>;
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write);
 
-// The same in the one-line form, appended to `report`: for tests.
+// The same in full, appended to `report`: for tests.
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now,
                           std::string& report, ClockMeasurer measurer = nullptr);
 

@@ -52,8 +52,8 @@ rm -f "$out" "$calendar_out"
 
 kvarnel_checker_build || exit 1
 # The clock's height is measured below, under Wine, not by the native
-# checker.
-kvarnel_checker --no-measure "$file"
+# checker. The rows it prints are those of the picture: at --at, if given.
+kvarnel_checker --no-measure ${KVARNEL_STAGE_AT:+--at "$KVARNEL_STAGE_AT"} "$file"
 case $? in
   0|1) ;;
   *) echo "preview: $file is rejected (the reasons are above); no picture written" >&2; exit 2 ;;

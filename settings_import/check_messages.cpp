@@ -13,7 +13,7 @@ const MessageText MESSAGES[] = {
     {MessageId::UnknownKeyword, Severity::Error, "unknown keyword \"{1}\""},
     {MessageId::KeywordCase, Severity::Error, "unknown keyword \"{1}\"; keywords are case-sensitive: write \"{2}\""},
     {MessageId::NumberExpected, Severity::Error, "a number is expected after \"{1}\""},
-    {MessageId::ListTooFew, Severity::Error, "the list has {1} names where \"{2}\" needs {3}, separated by \";\""},
+    {MessageId::ListTooFew, Severity::Error, "the list has {1} where \"{2}\" needs {3}, separated by \";\""},
     {MessageId::ListItemEmpty, Severity::Error, "the {1} name of the list is empty; \"{2}\" needs {3} names"},
     {MessageId::ListExtraText, Severity::Error,
      "extra text after the {1} names of \"{2}\" (a comment after the list needs \";\" before it)"},
@@ -24,6 +24,9 @@ const MessageText MESSAGES[] = {
     {MessageId::LineRejected, Severity::Error, "the line is rejected"},
     {MessageId::ReadFailed, Severity::Error, "the file cannot be read past here"},
     {MessageId::CannotOpen, Severity::Error, "the file cannot be opened"},
+    {MessageId::IsFolder, Severity::Error, "this is a folder, not a file; name the settings file in it (Kvarnel.ini)"},
+    {MessageId::FileTooLarge, Severity::Error,
+     "the file is {1} bytes, past the limit of {2} bytes for a settings file (a settings file is a few kilobytes)"},
 
     {MessageId::TimeFieldInWord, Severity::Warning,
      "\"{1}\" in \"{2}\" is a time field, not a letter; put literal words in quotes ('{2}')"},
@@ -64,10 +67,21 @@ const MessageText MESSAGES[] = {
      "Kvarnel's fields have no %: \"{1}\" shows as it stands; the fields are letters such as HH, mm, dd"},
     {MessageId::AmPmField, Severity::Warning,
      "\"{1}\" is no field and shows as written; the AM/PM field is P (p for A or P)"},
+    {MessageId::LettersMeantField, Severity::Warning, "\"{1}\" is no field and shows as written; {2}"},
+    {MessageId::LettersNoField, Severity::Warning,
+     "\"{1}\" is no field and shows as written; put literal text in quotes ('{1}')"},
+    {MessageId::SeparatorShown, Severity::Warning,
+     "\"{1}\" after the keyword shows on the clock; a keyword and its value are separated by a blank or \"=\": "
+     "write \"{2}\""},
+    {MessageId::SeparatorInValue, Severity::Warning,
+     "\"{1}\" after the keyword becomes part of the value; a keyword and its value are separated by a blank or "
+     "\"=\": write \"{2}\""},
     {MessageId::Ampersand, Severity::Warning,
      "a single & is not shown and underlines the character after it; write && for an &"},
     {MessageId::FontCommas, Severity::Warning,
      "the face name reads as \"{1}\": fields are separated by ; (font {2})"},
+    {MessageId::FaceSubstituted, Severity::Warning,
+     "Windows has no face \"{1}\" and draws this font in \"{2}\"; give the face name of an installed font"},
     {MessageId::FontPath, Severity::Warning,
      "\"{1}\" is a file, not a font's face name; give the face name (as Arial or Tahoma), which Windows finds "
      "among the installed fonts"},
@@ -110,13 +124,20 @@ const MessageText MESSAGES[] = {
     {MessageId::ListCommas, Severity::Note, "names are separated by \";\", not \",\""},
     {MessageId::RowsPastLimit, Severity::Note,
      "{1} further rows past the limit (up to row {2}) are not reported one by one"},
+    {MessageId::RowPastLimitOne, Severity::Note, "1 further row past the limit (row {1}) is not reported on its own"},
     {MessageId::MoreMessages, Severity::Note, "{1} more messages are not shown"},
+    {MessageId::MoreMessagesOne, Severity::Note, "1 more message is not shown"},
     {MessageId::ReadAsAnsi, Severity::Note, "read as ANSI, code page {1}"},
+    {MessageId::MarkSkipped, Severity::Note,
+     "a byte-order mark starts this line (two files pasted into one?); it is skipped, as at the file's start"},
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
+    {MessageId::FacesNotChecked, Severity::Note,
+     "whether Windows has the faces this file asks for is checked on Windows by KvarnelCheck.exe"},
 
     {MessageId::UnknownOption, Severity::Error, "unknown option \"{1}\""},
+    {MessageId::SecondFile, Severity::Error, "one file at a time: \"{1}\" after \"{2}\""},
     {MessageId::BadMoment, Severity::Error, "--at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"{1}\""},
     {MessageId::InternalFailure, Severity::Error, "the checker failed ({1}); the file was not checked to its end"},
 };
@@ -162,17 +183,6 @@ namespace {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// The code point at text[i], and how many units it takes.
-char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
-  char16_t c = text[i];
-  if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-    units = 2;
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-  }
-  units = 1;
-  return c;
-}
-
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -200,27 +210,17 @@ void appendEscape(std::string& out, char32_t c) {
   out += '>';
 }
 
-// Terminal cells of a shown character: East Asian wide ones take two,
-// combining marks none.
-std::size_t cellsOf(char32_t c) {
-  if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-      (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F)) {
-    return 0;
-  }
-  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0xA4CF) ||
-      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-      (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD)) {
-    return 2;
-  }
-  return 1;
-}
-
-// Units of the window of a long source line that is shown.
-constexpr std::size_t SOURCE_WINDOW_UNITS = 160;
-constexpr std::size_t SOURCE_LEAD_UNITS = 60;
-
 }  // namespace
+
+char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units) {
+  char16_t c = text[i];
+  if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  units = 1;
+  return c;
+}
 
 bool isInvisible(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||           // C0, DEL, C1
@@ -278,45 +278,6 @@ std::string noteLine(const std::string& fileName, int lineNumber, const std::u16
   return briefLine(fileName, lineNumber, lineText, shown);
 }
 
-void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t length, std::string& source,
-                    std::string& caret) {
-  source.clear();
-  caret.clear();
-  if (at > text.size()) at = text.size();
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  if (end > SOURCE_WINDOW_UNITS) {
-    begin = at > SOURCE_LEAD_UNITS ? at - SOURCE_LEAD_UNITS : 0;
-    if (begin > 0 && isLowSurrogate(text[begin])) --begin;
-    end = std::min(text.size(), begin + SOURCE_WINDOW_UNITS);
-    if (end < text.size() && isLowSurrogate(text[end])) ++end;
-  }
-  std::size_t cells = 0;
-  std::size_t caretCells = 0;
-  std::size_t spanEndCells = 0;
-  bool caretPlaced = false;
-  if (begin > 0) {
-    source += "...";
-    cells += 3;
-  }
-  for (std::size_t i = begin, units = 1; i < end; i += units) {
-    if (i == at) {
-      caretCells = cells;
-      caretPlaced = true;
-    }
-    char32_t c = codePointAt(text, i, units);
-    std::size_t before = source.size();
-    appendVisible(source, c);
-    cells += isInvisible(c) ? source.size() - before : cellsOf(c);
-    if (i < at + length) spanEndCells = cells;
-  }
-  if (!caretPlaced) caretCells = cells;  // the fault is at the end of the line
-  if (end < text.size()) source += "...";
-  caret.assign(caretCells, ' ');
-  caret += '^';
-  if (spanEndCells > caretCells + 1) caret.append(spanEndCells - caretCells - 1, '~');
-}
-
 Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size_t at, std::size_t length) {
   Diagnostic d;
   d.id = id;
@@ -334,6 +295,10 @@ void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const st
   std::string ascii;
   for (char16_t c : word) ascii += c < 0x80 ? static_cast<char>(c) : '?';
   if (const char* near = nearestWord(ascii, candidates)) addNote(diagnostic, MessageId::DidYouMean, {near});
+}
+
+std::string countOf(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string ordinalNumber(int n) {

@@ -28,6 +28,8 @@ enum class MessageId {
   LineRejected,
   ReadFailed,
   CannotOpen,
+  IsFolder,
+  FileTooLarge,
   // Warnings: lines the import takes that probably mean something else.
   TimeFieldInWord,
   UnknownEffect,
@@ -49,8 +51,13 @@ enum class MessageId {
   PercentField,
   PercentUnknown,
   AmPmField,
+  LettersMeantField,
+  LettersNoField,
+  SeparatorShown,
+  SeparatorInValue,
   Ampersand,
   FontCommas,
+  FaceSubstituted,
   FontPath,
   FontFaceLong,
   FontFaceNotAscii,
@@ -73,12 +80,17 @@ enum class MessageId {
   NumberClamped,
   ListCommas,
   RowsPastLimit,
+  RowPastLimitOne,
   MoreMessages,
+  MoreMessagesOne,
   ReadAsAnsi,
+  MarkSkipped,
   HeightNotMeasured,
   HeightFailed,
+  FacesNotChecked,
   // The command line and the program itself.
   UnknownOption,
+  SecondFile,
   BadMoment,
   InternalFailure,
 };
@@ -126,12 +138,9 @@ std::string briefLine(const std::string& fileName, int lineNumber, const std::u1
 std::string noteLine(const std::string& fileName, int lineNumber, const std::u16string& lineText,
                      const Diagnostic& diagnostic, const Diagnostic::Note& note);
 
-// The source line as a terminal shows it, and the caret line under it (each
-// without a line end): tabs, controls, bidirectional and invisible
-// characters are written as <U+XXXX>, a long line is cut to a window around
-// the fault.
-void sourceAndCaret(const std::u16string& text, std::size_t at, std::size_t length, std::string& source,
-                    std::string& caret);
+// The code point at text[i] (a surrogate pair is one), and how many units
+// it takes.
+char32_t codePointAt(const std::u16string& text, std::size_t i, std::size_t& units);
 
 // UTF-8 of text from the file, with every character that must not reach a
 // terminal raw (C0 and C1 controls, DEL, bidirectional controls, other
@@ -146,6 +155,9 @@ Diagnostic makeDiagnostic(MessageId id, std::vector<std::string> args, std::size
 void addNote(Diagnostic& diagnostic, MessageId id, std::vector<std::string> args = {});
 // A "did you mean" note when one of `candidates` is near `word`.
 void suggestNearest(Diagnostic& diagnostic, const std::u16string& word, const std::vector<const char*>& candidates);
+
+// "1 name", "3 names": a count with its noun.
+std::string countOf(long long count, const char* one, const char* many);
 
 // 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, 21st.
 std::string ordinalNumber(int n);

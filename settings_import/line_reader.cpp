@@ -14,6 +14,7 @@ constexpr std::size_t CHUNK_BYTES = 16384;
 // Ctrl-Z: the run-time's text mode ended a file there, and files from old
 // editors still carry one at their end.
 constexpr int END_OF_TEXT = 0x1A;
+constexpr char16_t BYTE_ORDER_MARK = 0xFEFF;
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -204,6 +205,7 @@ inline LineReader::Step LineReader::takeRun(SettingsLine& line, LineSoFar& soFar
     chunkPos_ += run + lineEnd;
     countLine(line, false);
     line.malformed = false;
+    line.markSkipped = false;
     widen(begin, run, line.text);
     return Step::WholeLine;
   }
@@ -312,6 +314,10 @@ ReadResult LineReader::next(SettingsLine& line) {
   } else {
     decodeUnits(line);
   }
+  // No keyword starts with U+FEFF: a mark there is a second file's, pasted
+  // in, and the line is read as that file's first line would be.
+  line.markSkipped = !line.text.empty() && line.text[0] == BYTE_ORDER_MARK;
+  if (line.markSkipped) line.text.erase(0, 1);
   return ReadResult::Line;
 }
 

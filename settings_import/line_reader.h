@@ -30,6 +30,9 @@ struct SettingsLine {
   bool overLong = false;
   // Bytes that are no UTF-8 (or an unpaired surrogate) became "?".
   bool malformed = false;
+  // A byte-order mark began the line (two files pasted into one) and was
+  // skipped, as the file's own mark is.
+  bool markSkipped = false;
 };
 
 enum class ReadResult { Line, End, Failed };

@@ -44,7 +44,8 @@ Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& lin
       return makeDiagnostic(MessageId::NumberExpected, {quoted}, line.faultAt, end - line.faultAt);
     }
     case RejectReason::ListTooFew: {
-      Diagnostic d = makeDiagnostic(MessageId::ListTooFew, {number(line.item), quoted, number(listCountOf(keyword))},
+      Diagnostic d = makeDiagnostic(MessageId::ListTooFew,
+                                    {countOf(line.item, "name", "names"), quoted, number(listCountOf(keyword))},
                                 line.faultAt);
       if (text.find(u',', line.valueStart) != std::u16string::npos) addNote(d, MessageId::ListCommas);
       return d;
@@ -71,7 +72,11 @@ Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& lin
 
 std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
                           const ImportState& state) {
-  return briefLine(fileName, read.number, read.text, describeRejection(read, line, state));
+  const Diagnostic d = describeRejection(read, line, state);
+  std::string out = briefLine(fileName, read.number, read.text, d);
+  // The suggestion is often all the user needs: "did you mean "cline"?".
+  for (const Diagnostic::Note& note : d.notes) out += "\n" + noteLine(fileName, read.number, read.text, d, note);
+  return out;
 }
 
 std::string unreadableLine(const std::string& fileName, int lineNumber) {

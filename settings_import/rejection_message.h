@@ -15,7 +15,8 @@ namespace kvarnel {
 // `line` and `state` as applyLine left them for the rejected line.
 Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& line, const ImportState& state);
 
-// "FILE:LINE:COLUMN: error: ..." for the rejected line, without a line end.
+// "FILE:LINE:COLUMN: error: ..." for the rejected line, and a line of the
+// same form for each of its notes, joined by "\n" (no line end at the end).
 std::string rejectionLine(const std::string& fileName, const SettingsLine& read, const ClassifiedLine& line,
                           const ImportState& state);
 // The one-line message for a file that cannot be read at `lineNumber`.

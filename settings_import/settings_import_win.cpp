@@ -242,15 +242,29 @@ SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRet
 }
 
 // The one place an import writes the key.
-bool storeSettings(const ImportPlan& plan) {
+bool storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays) {
   UniqueKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
     key.release();
     return false;
   }
+  calendarWeekDays = plan.state.weekDayText;
+  // The clock keeps the stored weekDaysAbbr when a file gives none (ddx);
+  // so do the calendar's headings, written in the place of their deletion.
+  std::u16string kept;
+  if (calendarWeekDays.empty() && readString(key.get(), VALUE_WEEK_DAYS_ABBR, kept) && isNameList(kept, 7)) {
+    calendarWeekDays = kept;
+  }
   KeyWriter writer{key.get(), {}};
-  for (const ImmediateWrite& write : plan.writes) performWrite(writer, write);
+  for (const ImmediateWrite& write : plan.writes) {
+    if (write.type == ImmediateWrite::Type::Delete && write.name == VALUE_CALENDAR_WEEK_DAYS &&
+        !calendarWeekDays.empty()) {
+      writer.string(write.name, calendarWeekDays);
+      continue;
+    }
+    performWrite(writer, write);
+  }
   writeRows(writer, plan.state.rows, plan.rowCount);
   // Last, once everything this import writes is written.
   if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
@@ -287,12 +301,13 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
             MB_ICONWARNING | boxStyle);
     return false;
   }
-  if (!storeSettings(read.plan)) {
+  std::u16string calendarWeekDays;
+  if (!storeSettings(read.plan, calendarWeekDays)) {
     showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION, MB_ICONWARNING | boxStyle);
     return false;
   }
   options = read.plan.state.options;
-  weekDayText = read.plan.state.weekDayText;
+  weekDayText = calendarWeekDays;
   monthText = read.plan.state.monthText;
   return true;
 }

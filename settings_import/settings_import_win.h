@@ -34,7 +34,9 @@ SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRet
 // Stores a Clean read in the settings key: all its values, and the
 // deletion of every value of earlier imports that it does not give. False
 // when the key cannot be created or opened (then nothing is stored).
-bool storeSettings(const ImportPlan& plan);
+// `calendarWeekDays` gets the calendar's headings as stored: the file's, or
+// for a file that gives none, the kept weekDaysAbbr (empty for none).
+bool storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays);
 
 // The options and the calendar's names that the last import stored; what
 // the key does not hold stays as it is.

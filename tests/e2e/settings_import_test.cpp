@@ -491,8 +491,9 @@ int tahomaHeight(int points, int dpi) {
 }
 
 // KvarnelCheck.exe measures the clock with the painter and the real fonts at
-// the DPI of the taskbar's clock, against the taskbar's clock area (40
-// pixels at 96 dpi when it finds no taskbar), and names the rows cut off.
+// the DPI of the pixels it reads the taskbar in, against the taskbar's clock
+// area (40 pixels at 96 dpi when it finds no taskbar), and names the rows
+// cut off.
 TEST_F(SettingsFile, TheWindowsCheckerMeasuresTheClocksHeightAgainstTheTaskbar) {
   standin::hideWineTray();
   dir.writeFile("f.ini",
@@ -541,12 +542,16 @@ TEST_F(SettingsFile, TheWindowsCheckerMeasuresTheClocksHeightAgainstTheTaskbar) 
             std::string::npos)
       << at144.output;
   {
-    // This process's windows keep the DPI it started with: the taskbar's
-    // clock is at 96, and the clock is measured there.
+    // The fonts are measured in the pixels the checker reads the taskbar's
+    // windows in, the screen's at 144 now, not at the clock window's own
+    // DPI, which reads 96 for a taskbar that is not DPI-aware (the stand-in
+    // at 150 % draws its clock at 144 all the same).
     OwnTaskbar own(1280, low);
-    CheckerRun atClock = runChecker(dir.path(), "f.ini");
-    EXPECT_NE(atClock.output.find(tooTall(height, low, 96, ": rows 2 and 3 are cut off;")), std::string::npos)
-        << atClock.output;
+    CheckerRun atScreen = runChecker(dir.path(), "f.ini");
+    EXPECT_NE(atScreen.output.find("warning: the clock is " + std::to_string(scaledHeight) + " pixels tall at 144 dpi"),
+              std::string::npos)
+        << atScreen.output;
+    EXPECT_NE(atScreen.output.find(": rows 1 to 3 are cut off;"), std::string::npos) << atScreen.output;
   }
   EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }
@@ -627,18 +632,18 @@ TEST_F(SettingsFile, TheWindowsCheckerPrintsEveryCaseOfTheTableAsTheNativeOneDoe
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.writeFile("f.ini", c.file);
-    std::string arguments = checkcases::caseOptions() + " " + c.args + " f.ini";
+    std::string arguments = checkcases::caseOptions(c) + " " + c.args + " " + c.target;
     CheckerRun run = runChecker(dir.path(), arguments);
     // Once in a long run on a loaded machine Wine did not start the program
     // (or not within the wait): that is Wine's, so it gets one more try.
     if (run.exitCode == -1) run = runChecker(dir.path(), arguments);
-    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.exitCode, checkcases::expectedExitCode(c, "KvarnelCheck.exe"));
     std::string output;
     for (std::size_t i = 0; i < run.output.size(); ++i) {
       if (run.output[i] == '\r' && i + 1 < run.output.size() && run.output[i + 1] == '\n') continue;
       output += run.output[i];
     }
-    EXPECT_EQ(output, c.expected);
+    EXPECT_EQ(output, checkcases::expectedOutput(c, "KvarnelCheck.exe"));
   }
   EXPECT_FALSE(keyExists()) << "the checker touched the registry";
 }

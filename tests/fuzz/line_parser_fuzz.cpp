@@ -118,7 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(plan.rejectedLine >= 1);
     check(plan.message.rfind("f.ini:" + std::to_string(plan.rejectedLine) + ":", 0) == 0);
     check(plan.message.find(": error: ") != std::string::npos);
-    check(plan.message.find('\n') == std::string::npos);
+    // Its notes follow on lines of the same form.
+    for (std::size_t at = plan.message.find('\n'); at != std::string::npos; at = plan.message.find('\n', at + 1)) {
+      check(plan.message.compare(at + 1, 6, "f.ini:") == 0);
+      check(plan.message.find(": note: ", at) != std::string::npos);
+    }
   } else if (plan.result == PlanResult::Ready) {
     check(plan.rowCount >= 0 && plan.rowCount <= MAX_CLOCK_ROWS);
     for (const ImmediateWrite& write : plan.writes) check(write.type != ImmediateWrite::Type::None && !write.name.empty());
@@ -139,17 +143,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkSettings(memoryByteSource(bytes, size), "f.ini", options, [&](const std::string& text) { report += text; });
   check(result == CHECK_CLEAN || result == CHECK_WARNINGS || result == CHECK_ERRORS);
   // In the brief form messages start "f.ini:LINE:", the report's own notes
-  // "f.ini: note:", the summary "f.ini: N rows" and comes only without
-  // errors; quoted user text never starts a line.
+  // "f.ini: note:"; there is no summary ("f.ini: N rows"), and quoted user
+  // text never starts a line.
   auto startsSummary = [&](std::size_t at) { return report.compare(at, 7, "f.ini: ") == 0 && at + 7 < report.size() &&
                                                    report[at + 7] >= '0' && report[at + 7] <= '9'; };
   bool summary = startsSummary(0);
   for (std::size_t at = report.find('\n'); at != std::string::npos && !summary; at = report.find('\n', at + 1)) {
     summary = startsSummary(at + 1);
   }
-  // A file without a statement has no summary but a line that says so.
+  check(!summary);
+  // A file without a statement has a line that says so, and no error.
   bool nothing = report.find(std::string("f.ini: warning: ") + NOTHING_TO_IMPORT + "\n") != std::string::npos;
-  check((result == CHECK_ERRORS) != (summary || nothing));
+  check(!nothing || result == CHECK_WARNINGS);
   // Nothing that would steer a terminal reaches the report raw.
   for (unsigned char c : report) check(c == '\n' || (c >= 0x20 && c != 0x7F));
   return 0;

@@ -7,13 +7,23 @@
 // The table's form:
 //   === NAME                 a case
 //   args: --brief            (optional) options before the file name
+//   name: .                  (optional) the name the checker is given in
+//                            place of f.ini (the file is still written)
+//   measure: yes             (optional) without --no-measure: the clock's
+//                            height and the installed faces are looked at
+//                            as the user's run does
 //   encoding: utf16le        (optional) utf16le or utf16be, with a mark
 //   ...file lines...         each ends with "\n" unless it ends with \c;
 //                            \t \r \\ \xHH (a byte) \u{HEX} (a character)
 //   @repeat N TEXT           TEXT N times ({i} is 0 to N-1), then "\n"
-//   --- exit N
+//   --- exit N               or "--- exit N windows M" where the Windows
+//                            checker's differs (what the system has)
 //   ...expected output...    verbatim, the file named f.ini; blank lines
-//                            at its end separate cases
+//                            at its end separate cases; {program} is the
+//                            checker's own name (kvarnel-check or
+//                            KvarnelCheck.exe), as its usage says it; a
+//                            line that starts "@native " or "@windows " is
+//                            printed by that checker only
 #pragma once
 
 #include <cstdlib>
@@ -27,9 +37,12 @@ namespace checkcases {
 struct Case {
   std::string name;
   std::string args;
+  std::string target = "f.ini";  // what the checker is given
   std::string encoding;
   std::string file;  // the bytes
+  bool measure = false;
   int exitCode = -1;
+  int windowsExitCode = -1;
   std::string expected;
 };
 
@@ -131,10 +144,16 @@ inline std::vector<Case> parseCases(const std::string& table) {
     if (part == File) {
       if (line.rfind("--- exit ", 0) == 0) {
         c.exitCode = std::atoi(line.c_str() + 9);
+        std::size_t windows = line.find(" windows ");
+        c.windowsExitCode = windows == std::string::npos ? c.exitCode : std::atoi(line.c_str() + windows + 9);
         if (c.encoding == "utf16le" || c.encoding == "utf16be") c.file = asUtf16(c.file, c.encoding == "utf16be");
         part = Expected;
       } else if (c.file.empty() && line.rfind("args: ", 0) == 0) {
         c.args = line.substr(6);
+      } else if (c.file.empty() && line == "measure: yes") {
+        c.measure = true;
+      } else if (c.file.empty() && line.rfind("name: ", 0) == 0) {
+        c.target = line.substr(6);
       } else if (c.file.empty() && line.rfind("encoding: ", 0) == 0) {
         c.encoding = line.substr(10);
       } else if (line.rfind("@repeat ", 0) == 0) {
@@ -157,13 +176,40 @@ inline std::vector<Case> parseCases(const std::string& table) {
   // with an empty line.
   for (Case& c : cases) {
     while (c.expected.size() >= 2 && c.expected.compare(c.expected.size() - 2, 2, "\n\n") == 0) c.expected.pop_back();
+    if (c.expected == "\n") c.expected.clear();  // a case that prints nothing
   }
   return cases;
 }
 
+inline bool isWindowsChecker(const std::string& program) { return program == "KvarnelCheck.exe"; }
+
+// The case's expected output from the checker called `program`.
+inline std::string expectedOutput(const Case& c, const std::string& program) {
+  const std::string own = isWindowsChecker(program) ? "@windows " : "@native ";
+  const std::string other = isWindowsChecker(program) ? "@native " : "@windows ";
+  std::string out;
+  for (std::size_t pos = 0; pos < c.expected.size();) {
+    std::size_t end = c.expected.find('\n', pos);
+    end = end == std::string::npos ? c.expected.size() : end + 1;
+    std::string line = c.expected.substr(pos, end - pos);
+    pos = end;
+    if (line.rfind(other, 0) == 0) continue;
+    if (line.rfind(own, 0) == 0) line.erase(0, own.size());
+    out += line;
+  }
+  return replaceAll(out, "{program}", program);
+}
+
+inline int expectedExitCode(const Case& c, const std::string& program) {
+  return isWindowsChecker(program) ? c.windowsExitCode : c.exitCode;
+}
+
 // The moment every case's row preview shows (the widest day and month
-// names), and no measurement of the clock's height, which only Windows
-// makes: the options every case runs with before its own.
-inline std::string caseOptions() { return "--no-measure --at 2026-09-30T23:59:59"; }
+// names), and, unless the case asks for it, no look at what the system has
+// (the clock's height, the installed faces): the options every case runs
+// with before its own.
+inline std::string caseOptions(const Case& c) {
+  return c.measure ? "--at 2026-09-30T23:59:59" : "--no-measure --at 2026-09-30T23:59:59";
+}
 
 }  // namespace checkcases

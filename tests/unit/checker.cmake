@@ -20,3 +20,8 @@ add_executable(settings_check_height_tests ${CMAKE_CURRENT_LIST_DIR}/settings_ch
 target_include_directories(settings_check_height_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(settings_check_height_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
 kvarnel_add_test(settings_check_height_tests LABELS unit)
+
+# Terminal cells of a character, from the generated Unicode table.
+add_executable(terminal_cells_tests ${CMAKE_CURRENT_LIST_DIR}/terminal_cells_test.cpp)
+target_link_libraries(terminal_cells_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
+kvarnel_add_test(terminal_cells_tests LABELS unit)

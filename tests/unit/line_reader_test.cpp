@@ -17,6 +17,7 @@ struct Expected {
   std::u16string text;
   bool overLong = false;
   bool malformed = false;
+  bool markSkipped = false;
 };
 
 std::vector<SettingsLine> readAll(LineReader& reader, ReadResult& last) {
@@ -56,7 +57,14 @@ TEST(LineReader, LinesAsAnEditorShowsThem) {
        {{1, u""}, {2, u""}, {3, u""}, {4, u""}}},
       {"LF CR is two line ends", "a\n\rb", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u""}, {3, u"b"}}},
       {"UTF-8 mark skipped", "\xEF\xBB\xBF" "a\xC3\xA9\n", 16, TextEncoding::Utf8WithBom, {{1, u"a\u00E9"}}},
-      {"a mark only at the start", "a\n\xEF\xBB\xBF" "b", 16, TextEncoding::Utf8, {{1, u"a"}, {2, u"\uFEFFb"}}},
+      // Two files pasted together: the second one's mark is skipped as the
+      // first one's is, so that its first line counts.
+      {"a mark at a later line's start", "a\n\xEF\xBB\xBF" "b\n\xEF\xBB\xBF\n", 16, TextEncoding::Utf8,
+       {{1, u"a"}, {2, u"b", false, false, true}, {3, u"", false, false, true}}},
+      {"a mark inside a line stays", "a\xEF\xBB\xBF\n \xEF\xBB\xBF" "b", 16, TextEncoding::Utf8,
+       {{1, u"a\uFEFF"}, {2, u" \uFEFFb"}}},
+      {"a UTF-16 mark at a later line's start", utf16WithBom(u"a\n\uFEFFb", false), 16,
+       TextEncoding::Utf16LittleEndian, {{1, u"a"}, {2, u"b", false, false, true}}},
       {"UTF-16 LE", utf16WithBom(u"x\u20AC\r\ny\rz\n", false), 16, TextEncoding::Utf16LittleEndian,
        {{1, u"x\u20AC"}, {2, u"y"}, {3, u"z"}}},
       {"UTF-16 BE", utf16WithBom(u"x\u20AC\r\ny\rz\n", true), 16, TextEncoding::Utf16BigEndian,
@@ -89,6 +97,7 @@ TEST(LineReader, LinesAsAnEditorShowsThem) {
         EXPECT_EQ(lines[i].text, c.lines[i].text) << i;
         EXPECT_EQ(lines[i].overLong, c.lines[i].overLong) << i;
         EXPECT_EQ(lines[i].malformed, c.lines[i].malformed) << i;
+        EXPECT_EQ(lines[i].markSkipped, c.lines[i].markSkipped) << i;
       }
       SettingsLine after;
       EXPECT_EQ(reader.next(after), ReadResult::End);

@@ -38,10 +38,12 @@ TEST(RejectionLine, IsTheCheckersOneLineForm) {
     std::u16string text;
     std::string expected;
   } cases[] = {
-      {"", u"clin HH:mm", "Kvarnel.ini:7:1: error: unknown keyword \"clin\""},
+      {"", u"clin HH:mm", "Kvarnel.ini:7:1: error: unknown keyword \"clin\"\nKvarnel.ini:7:1: note: did you mean \"cline\"?"},
+      {"", u"bogus 1", "Kvarnel.ini:7:1: error: unknown keyword \"bogus\""},
       {"", u"\tAbove 3", "Kvarnel.ini:7:2: error: unknown keyword \"Above\"; keywords are case-sensitive: write \"above\""},
       {"", u"above = x", "Kvarnel.ini:7:9: error: a number is expected after \"above\""},
-      {"", u"weekDays Mo,Tu", "Kvarnel.ini:7:15: error: the list has 1 names where \"weekDays\" needs 7, separated by \";\""},
+      {"", u"weekDays Mo,Tu", "Kvarnel.ini:7:15: error: the list has 1 name where \"weekDays\" needs 7, separated by \";\"\n"
+                                "Kvarnel.ini:7:15: note: names are separated by \";\", not \",\""},
       {"", u"weekDays \u202E;b", "Kvarnel.ini:7:13: error: the list has 2 names where \"weekDays\" needs 7, separated by \";\""},
       {"", u"b\u202Eogus", "Kvarnel.ini:7:1: error: unknown keyword \"b\""},
       {std::string(1000, 'r'), u"cline H", "Kvarnel.ini:7:1: error: this would be clock row 1001, past the limit of 1000 rows"},

@@ -57,7 +57,7 @@ Checked check(const std::string& file, const ClockHeight& answer) {
 
 // Three rows whose first texts are on lines 2, 5 and 9.
 const std::string THREE_ROWS =
-    "font Tahoma; 9\ncline A\nnline\n\nlline B\ncline C\nnline\n# c\nrline D\n";
+    "font Tahoma; 9\ncline 'A'\nnline\n\nlline 'B'\ncline 'C'\nnline\n# c\nrline 'D'\n";
 
 TEST(CheckerHeight, TheMeasurerGetsTheClockAsTheImportStoresIt) {
   check("above 2\nbelow 6\nfont Tahoma; 9\ncline HH:mm\nnline 3\nfont Arial; 8\nlline a\n", ClockHeight{});

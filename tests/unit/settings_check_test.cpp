@@ -138,7 +138,7 @@ TEST_F(CheckerProgram, EveryRejectedLineIsReportedNotOnlyTheFirst) {
 }
 
 TEST_F(CheckerProgram, CleanFileGetsASummary) {
-  CheckRun run = check("font Tahoma; 9\ncline 'now'\nnline\nlline 'x' ; rline MM\n\nweekDays a;b;c;d;e;f;g\n");
+  CheckRun run = check("font Tahoma; 9\ncline 'now'\nnline\nlline 'x' ; 'rline' MM\n\nweekDays a;b;c;d;e;f;g\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("f.ini: 2 rows, 1 font\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("row 1: centre \"now\"\n"), std::string::npos) << run.output;
@@ -203,9 +203,9 @@ TEST_F(CheckerProgram, EveryCaseOfTheTablePrintsItsExpectedOutput) {
   ASSERT_GE(cases.size(), 40u);
   for (const checkcases::Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckRun run = checkArgs(c.file, checkcases::caseOptions() + " " + c.args + " f.ini");
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.output, c.expected);
+    CheckRun run = checkArgs(c.file, checkcases::caseOptions(c) + " " + c.args + " " + c.target);
+    EXPECT_EQ(run.exitCode, checkcases::expectedExitCode(c, "kvarnel-check"));
+    EXPECT_EQ(run.output, checkcases::expectedOutput(c, "kvarnel-check"));
   }
 }
 
@@ -223,12 +223,12 @@ TEST_F(CheckerProgram, OptionsUsageAndTheirErrors) {
       {"--breif f.ini", 2, "kvarnel-check: error: unknown option \"--breif\"\nkvarnel-check: note: did you mean \"--brief\"?\n",
        "usage: kvarnel-check "},
       {"-x", 2, "kvarnel-check: error: unknown option \"-x\"\nusage: ", ""},
-      {"a.ini b.ini", 2, "kvarnel-check: error: unknown option \"b.ini\"", "usage: "},
+      {"a.ini b.ini", 2, "kvarnel-check: error: one file at a time: \"b.ini\" after \"a.ini\"\nusage: ", ""},
       {"--at 2026-02-29T10:00:00 f.ini", 2,
        "kvarnel-check: error: --at needs a moment as YYYY-MM-DDTHH:MM:SS, not \"2026-02-29T10:00:00\"\n", "usage: "},
       {"--at", 2, "kvarnel-check: error: --at needs a moment", ""},
       {"--at=2028-02-29T00:00:00 f.ini", 0, "f.ini: 1 row, 0 fonts\n  row 1: centre \"Tuesday 29.02.2028\"\n", ""},
-      {"--brief --at 2026-01-04T07:08:09 -- f.ini", 0, "f.ini: 1 row, 0 fonts\n  row 1: centre \"Sunday 04.01.2026\"\n", ""},
+      {"--at 2026-01-04T07:08:09 -- f.ini", 0, "f.ini: 1 row, 0 fonts\n  row 1: centre \"Sunday 04.01.2026\"\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -290,5 +290,30 @@ TEST_F(CheckerProgram, NothingToImportNoRowsAndAnsiFiles) {
     if (c.file.find('\xC3') != std::string::npos) {
       EXPECT_EQ(run.output.find("note: read as ANSI"), std::string::npos) << run.output;
     }
+  }
+}
+
+// Counts in the report's words: one of a thing is no plural.
+TEST_F(CheckerProgram, CountsOfOneAreSingular) {
+  struct Case {
+    const char* note;
+    std::string file;
+    std::string line;  // in the output
+    std::string absent;
+  } cases[] = {
+      {"one message past the limit", repeat("bogus\n", 101), "\nf.ini: note: 1 more message is not shown\n",
+       "messages are"},
+      {"two messages past the limit", repeat("bogus\n", 102), "\nf.ini: note: 2 more messages are not shown\n",
+       "message is"},
+      {"one row past the first past the limit", repeat("cline H\nnline\n", 1002),
+       "\nf.ini: note: 1 further row past the limit (row 1002) is not reported on its own\n", "rows past"},
+      {"a list of one name", "weekDays Mo,Tu\n", "the list has 1 name where \"weekDays\" needs 7", "1 names"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    CheckRun run = check(c.file, "--brief");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output.substr(run.output.size() > 300 ? run.output.size() - 300 : 0);
+    EXPECT_EQ(run.output.find(c.absent), std::string::npos);
   }
 }

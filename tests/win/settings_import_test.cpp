@@ -383,9 +383,11 @@ TEST_F(SettingsImport, ControllerOptionsAndCalendarTexts) {
        WEEK_JOINED, u""},
       {"weekDaysCal Sun;Mon;Tue;Wed;Thu;Fri;Sat\nweekDaysAbbr S;M;T;W;T;F;S\n", false, 0, false, 0,
        WEEK_JOINED, u""},
+      // Without a list of its own, the headings are the kept weekDaysAbbr,
+      // the last case's S;M;T;W;T;F;S.
       {"weekDays Sun;Mon;Tue;Wed;Thu;Fri;Sat\nmonthsAbbr J;F;M;A;M;J;J;A;S;O;N;D\n", false, 0, false, 0,
-       u"", u""},
-      {"months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\n", false, 0, false, 0, u"", YEAR_JOINED},
+       ABBR_JOINED, u""},
+      {"months Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec\n", false, 0, false, 0, ABBR_JOINED, YEAR_JOINED},
   };
   for (const Case& c : cases) {
     ImportRun run = importFile(c.file);
@@ -414,9 +416,10 @@ TEST_F(SettingsImport, OptionsAreStoredAndReadBackWithoutTheFile) {
        1, 1, 1, 127, WEEK_JOINED, YEAR_JOINED},
       {"restart 0\nweekSu\ntransparentCalendar 1\nweekDaysAbbr S;M;T;W;T;F;S\ncline H\n", 0, 0, std::nullopt, 2,
        ABBR_JOINED, std::nullopt},
-      // No option lines: every option value goes.
-      {"cline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-      {"transparentCalendar 100\ncline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+      // No option lines: every option value goes; the headings are those of
+      // the weekDaysAbbr the key keeps.
+      {"cline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, ABBR_JOINED, std::nullopt},
+      {"transparentCalendar 100\ncline H\n", std::nullopt, std::nullopt, std::nullopt, std::nullopt, ABBR_JOINED,
        std::nullopt},
   };
   auto expectOptional = [](const char16_t* name, const std::optional<int>& value) {
@@ -454,6 +457,41 @@ TEST_F(SettingsImport, OptionsAreStoredAndReadBackWithoutTheFile) {
     EXPECT_EQ(without.options.calendarTransparency, imported.options.calendarTransparency);
     EXPECT_EQ(without.weekDayText, imported.weekDayText);
     EXPECT_EQ(without.monthText, imported.monthText);
+  }
+}
+
+// The calendar's headings follow the clock's rule for ddx: a file without
+// weekDaysCal and weekDaysAbbr keeps the stored weekDaysAbbr, and so the
+// headings are those names, stored as calendarWeekDays and handed on.
+TEST_F(SettingsImport, TheCalendarsHeadingsComeFromTheKeptAbbreviations) {
+  const std::u16string SEVEN = u"s\u0001m\u0001t\u0001o\u0001t\u0001f\u0001l";
+  struct Case {
+    const char* what;
+    std::optional<std::u16string> keptAbbr;
+    const char* file;
+    std::optional<std::u16string> headings;  // stored, and handed to the calendar
+  } cases[] = {
+      {"kept names, none in the file", SEVEN, "cline H\n", SEVEN},
+      {"the file's weekDaysCal wins", SEVEN, "weekDaysCal Sun;Mon;Tue;Wed;Thu;Fri;Sat\ncline H\n", WEEK_JOINED},
+      {"the file's weekDaysAbbr wins", SEVEN, "weekDaysAbbr S;M;T;W;T;F;S\ncline H\n", ABBR_JOINED},
+      {"a kept list of six names is none", u"a\u0001b\u0001c\u0001d\u0001e\u0001f", "cline H\n", std::nullopt},
+      {"a kept list with an empty name is none", u"a\u0001\u0001c\u0001d\u0001e\u0001f\u0001g", "cline H\n",
+       std::nullopt},
+      {"nothing kept", std::nullopt, "cline H\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegDeleteKeyA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH);
+    if (c.keptAbbr) presetString(u"weekDaysAbbr", *c.keptAbbr);
+    ImportRun run = importFile(c.file);
+    ASSERT_TRUE(run.result);
+    if (c.headings) {
+      expectString(u"calendarWeekDays", *c.headings);
+      EXPECT_EQ(run.weekDayText, *c.headings);
+    } else {
+      expectMissing(u"calendarWeekDays");
+      EXPECT_EQ(run.weekDayText, u"");
+    }
   }
 }
 
@@ -635,6 +673,9 @@ TEST_F(SettingsImport, TheRejectionBoxSaysWhereWhyAndWhatHelps) {
       {"above = x\n", "Kvarnel.ini:1:9: error: a number is expected after \"above\""},
       {"cline H\nweekDays a;b;c\n",
        "Kvarnel.ini:2:15: error: the list has 3 names where \"weekDays\" needs 7, separated by \";\""},
+      // The note under the message, the suggestion, is in the box too.
+      {"font Tahoma; 9\nclin HH:mm\n",
+       "Kvarnel.ini:2:1: error: unknown keyword \"clin\"\nKvarnel.ini:2:1: note: did you mean \"cline\"?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
