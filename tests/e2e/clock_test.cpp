@@ -4,6 +4,7 @@
 // light or dark mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "shared/protocol.h"
@@ -342,17 +343,24 @@ TEST_F(Clock, SwitchingTheModeFlipsTheTextAtOnce) {
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1) << "no restart";
 }
 
-// Windows tells top-level windows only of new settings, system colours and
-// accent colours; the controller passes each on to the clock as a refresh.
+// Windows tells top-level windows only of new settings, system colours,
+// accent colours and composition switched on or off; the controller passes
+// each on to the clock as a refresh that takes the background afresh.
 TEST_F(Clock, EveryColourNewsIsPassedOnAsARefresh) {
   startWith("cline HH:mm\n");
   int refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
-  for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_SYSCOLORCHANGE}, UINT{ACCENT_COLOUR_CHANGED}}) {
+  for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_SYSCOLORCHANGE}, UINT{ACCENT_COLOUR_CHANGED},
+                       UINT{COMPOSITION_CHANGED}}) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, WAIT_MS, &result);
     EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS))
         << std::hex << message;
     refreshes = spy.clockCount(MSG_CLOCK_REFRESH);
+    const auto& seen = spy.clockSeen();
+    const auto last = std::find_if(seen.rbegin(), seen.rend(),
+                                   [](const rig::Spy::Seen& m) { return m.message == MSG_CLOCK_REFRESH; });
+    ASSERT_NE(last, seen.rend());
+    EXPECT_EQ(last->wParam, static_cast<WPARAM>(REFRESH_LOOK_CHANGED)) << std::hex << message;
   }
   broadcastSettingChange("Environment");
   EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_CLOCK_REFRESH) == refreshes + 1; }, WAIT_MS));

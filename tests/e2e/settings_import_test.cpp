@@ -65,30 +65,43 @@ class SettingsFile : public rig::HookedTest {
 };
 
 TEST_F(SettingsFile, RejectedLineEndsTheStartBeforeTheHook) {
-  dir.writeFile("Kvarnel.ini",
-                "# clock\n"
-                "font Tahoma; 9; bold\n"
-                "above 3\n"
-                "cline HH:mm\n"
-                "nline\n"
-                "\n"
-                "Restart\n");
+  // The box quotes the checker's line for the faulty line, and its note
+  // when it has one: the suggestion is often all the user needs.
+  const struct {
+    const char* faulty;
+    int line;
+    std::string checkerLines;
+  } cases[] = {
+      {"Restart", 7,
+       "Kvarnel.ini:7:1: error: unknown keyword \"Restart\"; keywords are case-sensitive: write \"restart\"\n"},
+      {"clin HH:mm", 7,
+       "Kvarnel.ini:7:1: error: unknown keyword \"clin\"\nKvarnel.ini:7:1: note: did you mean \"cline\"?\n"},
+  };
   ASSERT_TRUE(rig::startTaskbar(bar));
-  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
-  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
-  ASSERT_NE(box.window, nullptr);
-  EXPECT_EQ(box.text,
-            "Error reading ini file at line 7\n"
-            "Kvarnel.ini:7:1: error: unknown keyword \"Restart\"; keywords are case-sensitive: write \"restart\"\n" +
-                dir.path() + "\\Kvarnel.ini\n"
-                "Nothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every problem of the "
-                "file.");
-  rig::pressButton(box.window, IDOK);
-  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
-  EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
-  EXPECT_EQ(bar.clockSize(), OWN_SIZE);
-  // Nothing of the file is stored, not even what came before the faulty line.
-  EXPECT_FALSE(keyExists());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faulty);
+    dir.writeFile("Kvarnel.ini", std::string("# clock\n"
+                                             "font Tahoma; 9; bold\n"
+                                             "above 3\n"
+                                             "cline HH:mm\n"
+                                             "nline\n"
+                                             "\n") +
+                                     c.faulty + "\n");
+    rig::Process program;
+    ASSERT_TRUE(rig::startKvarnel(program, dir.path()));
+    rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_EQ(box.text, "Error reading ini file at line " + std::to_string(c.line) + "\n" + c.checkerLines +
+                            dir.path() + "\\Kvarnel.ini\n"
+                            "Nothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every "
+                            "problem of the file.");
+    rig::pressButton(box.window, IDOK);
+    EXPECT_EQ(program.waitExit(WAIT_MS), 1);
+    EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
+    EXPECT_EQ(bar.clockSize(), OWN_SIZE);
+    // Nothing of the file is stored, not even what came before the faulty line.
+    EXPECT_FALSE(keyExists());
+  }
 }
 
 TEST_F(SettingsFile, NoFileLeavesTheSettingsKeyAlone) {
@@ -211,6 +224,10 @@ TEST_F(SettingsRuns, EveryEncodingAndLineEndImportsLikeUtf8WithLf) {
       {"UTF-16 little-endian, CR LF", utf16(replaceAll(TWIN_FILE, "\n", "\r\n"), false)},
       {"UTF-16 big-endian", utf16(TWIN_FILE, true)},
       {"lone CR line ends", replaceAll(TWIN_FILE, "\n", "\r")},
+      // Two files pasted into one: the second one's byte-order mark begins a
+      // line, which counts as the first line of a file would.
+      {"a byte-order mark at a later line's start",
+       replaceAll(replaceAll(TWIN_FILE, "\nfx emboss", "\n\xEF\xBB\xBF" "fx emboss"), "\nmonths", "\n\xEF\xBB\xBF" "months")},
       {"no-break and ideographic spaces before numbers",
        replaceAll(replaceAll(TWIN_FILE, "above 3", "above\xC2\xA0" "3"), "font Arial; 8", "font Arial;\xE3\x80\x80" "8")},
   };
