@@ -17,9 +17,10 @@ cd "$root"
 
 passed=0
 failed=0
+elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
 finish() {
   echo
-  echo "(took $((SECONDS / 60)) min $((SECONDS % 60)) s)"
+  echo "(took $(elapsed))"
   echo "tests: $passed passed, $failed failed"
   [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
   exit $?
@@ -40,7 +41,7 @@ jobs=$(nproc)
 mkdir -p build/logs
 built=""
 for preset in native win64 win32; do
-  echo "== build $preset (warnings as errors: $werror)"
+  echo "== build $preset (warnings as errors: $werror, at $(elapsed))"
   # Configured every time, so that the warnings option always holds.
   if ! cmake --preset "$preset" -DKVARNEL_WERROR="$werror" >"build/logs/$preset-configure.log" 2>&1; then
     cat "build/logs/$preset-configure.log"
@@ -77,7 +78,7 @@ fuzz_pid=$!
 
 # Native first (fast); the two Windows trees run side by side.
 if is_built native; then
-  echo "== test native"
+  echo "== test native (at $(elapsed))"
   ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee build/logs/native.log
   count_ctest build/logs/native.log
 fi
@@ -87,11 +88,21 @@ fi
 # started at the same moment now and then lost Wine's own loader at their
 # exit (killed or crashed after every test had passed).
 if is_built win64 || is_built win32; then
-  echo "== prepare the Wine prefix"
+  echo "== prepare the Wine prefix (at $(elapsed))"
   if ! (source scripts/wine-env.sh && kvarnel_ensure_template); then
     echo "test: the Wine prefix could not be made"
     failed=$((failed + 1))
   fi
+fi
+
+# The package check builds the shipped binaries again in copies of the tree
+# (to see the zips come out the same) and only reads the trees built here:
+# it computes while the Windows tests mostly wait, so it runs beside them.
+packages_pid=""
+if is_built win64 && is_built win32; then
+  echo "== packages (in the background, at $(elapsed))"
+  bash tests/package/check_packages.sh >build/logs/packages.log 2>&1 &
+  packages_pid=$!
 fi
 
 windows=""
@@ -103,22 +114,25 @@ for preset in win64 win32; do
 done
 for preset in $windows; do
   eval "wait \$pid_$preset"
-  echo "== test $preset"
+  echo "== test $preset (at $(elapsed))"
   cat "build/logs/$preset.log"
   count_ctest "build/logs/$preset.log"
 done
 
-if is_built win64 && is_built win32; then
-  echo "== packages"
-  if bash tests/package/check_packages.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if [ -n "$packages_pid" ]; then
+  echo "== packages (at $(elapsed))"
+  packages_ok=0
+  wait "$packages_pid" && packages_ok=1
+  cat build/logs/packages.log
+  if [ $packages_ok -eq 1 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 fi
 
-echo "== docs"
+echo "== docs (at $(elapsed))"
 if bash tests/docs/check_docs.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 # Run through bash like the other checks: a lost run bit must not skip the
 # fuzzers in silence, and a missing script counts as a failure.
-echo "== fuzz"
+echo "== fuzz (at $(elapsed))"
 fuzz_ok=0
 wait "$fuzz_pid" && fuzz_ok=1
 cat build/logs/fuzz.log

@@ -148,13 +148,21 @@ TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
   EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
 
-  // The grid is on the screen: week numbers in blue, weekend days in red.
-  rig::ScreenPixels pixels = rig::readWindow(window);
+  // The grid comes on the screen: week numbers in blue, weekend days in red.
+  // Shown is not yet painted: on a busy machine the first look may come
+  // before the dialog's first paint.
   int blue = 0, red = 0;
-  for (unsigned p : pixels.pixels) {
-    blue += p == 0x0000FFu;
-    red += p == 0x961414u;
-  }
+  rig::waitUntil(
+      [&] {
+        rig::ScreenPixels pixels = rig::readWindow(window);
+        blue = red = 0;
+        for (unsigned p : pixels.pixels) {
+          blue += p == 0x0000FFu;
+          red += p == 0x961414u;
+        }
+        return blue > 0 && red > 0;
+      },
+      WAIT_MS);
   EXPECT_GT(blue, 0);
   EXPECT_GT(red, 0);
 

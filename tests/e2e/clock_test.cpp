@@ -168,8 +168,11 @@ class Clock : public rig::HookedTest {
   int explorersTicks = 0;
 
   // Waits until the clock has painted at least once more.
-  bool nextPaint() {
-    int before = spy.clockCount(WM_PAINT);
+  bool nextPaint() { return paintAfter(spy.clockCount(WM_PAINT)); }
+  // Waits until the clock has painted more than `before` times: counted
+  // before the message that causes the paint is posted, so that a paint
+  // that comes at once is not missed.
+  bool paintAfter(int before) {
     return rig::waitUntil([&] { return spy.clockCount(WM_PAINT) > before; }, WAIT_MS);
   }
 };
@@ -242,8 +245,9 @@ TEST_F(Clock, WithoutSecondsItRepaintsOncePerMinuteAndOnATimeChange) {
     EXPECT_EQ(ticks[i].paints, changed ? 1 : 0) << "tick " << i;
   }
   EXPECT_LE(minuteChanges, 1) << "at most one minute boundary falls into these few seconds";
+  const int paints = spy.clockCount(WM_PAINT);
   PostMessageA(bar.clock, WM_TIMECHANGE, 0, 0);
-  EXPECT_TRUE(nextPaint()) << "a change of the system time repaints at once";
+  EXPECT_TRUE(paintAfter(paints)) << "a change of the system time repaints at once";
 }
 
 TEST_F(Clock, MovingTheClockRereadsTheTheme) {
