@@ -170,6 +170,9 @@ void placeBesideClock(HWND calendarWindow, HWND clockWindow, CalendarPosition& p
   RECT taskbar;
   RECT calendar;
   HWND taskbarWindow = GetAncestor(clockWindow, GA_ROOT);
+  // A clock window of our own over a taskbar is a top-level window that
+  // names the taskbar it stands over.
+  if (HWND under = static_cast<HWND>(GetPropA(clockWindow, OVERLAY_TASKBAR_PROPERTY))) taskbarWindow = under;
   if (!GetWindowRect(clockWindow, &clock) || !taskbarWindow || !GetWindowRect(taskbarWindow, &taskbar) ||
       !GetWindowRect(calendarWindow, &calendar)) {
     return;

@@ -167,6 +167,7 @@ class Checker {
   void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void listWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void transparencyWarnings(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+  void overlayWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
 
   Report& report_;
@@ -490,6 +491,15 @@ void Checker::transparencyWarnings(const SettingsLine& read, const ClassifiedLin
   }
 }
 
+void Checker::overlayWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  numberWarnings(read, line, false);
+  const bool offset = line.kind == LineKind::OverlayOffset;
+  if (line.number < 0 || line.number > (offset ? MAX_OVERLAY_OFFSET : MAX_OVERLAY_WIDTH)) {
+    warn(read, makeDiagnostic(offset ? MessageId::OverlayOffsetRange : MessageId::OverlayWidthRange,
+                              {number(line.number)}, line.valueStart));
+  }
+}
+
 // Each kind of accepted line to the warnings that look at it.
 void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore) {
   // An effect word after a ":" is no word at all: one warning says it.
@@ -518,6 +528,10 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
       break;
     case LineKind::CalendarTransparency:
       transparencyWarnings(read, line, transparencyBefore);
+      break;
+    case LineKind::OverlayOffset:
+    case LineKind::OverlayWidth:
+      overlayWarnings(read, line);
       break;
     case LineKind::Above:
     case LineKind::Below:

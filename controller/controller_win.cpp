@@ -2,7 +2,10 @@
 // reaction to what the hooked clock reports.
 #include "controller/controller_win.h"
 
+#include <shellapi.h>
+
 #include <string>
+#include <vector>
 
 #include "calendar/calendar_win.h"
 #include "controller/kvarnel_menu_win.h"
@@ -10,6 +13,7 @@
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
+#include "overlay/overlay_win.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/box_texts.h"
 #include "shared/clock_messages_win.h"
@@ -40,6 +44,9 @@ struct ControllerState {
   HINSTANCE instance = nullptr;
   HWND controllerWindow = nullptr;
   HWND clockWindow = nullptr;
+  // The primary taskbar's classic clock was there at the start and is taken
+  // over; without it (Windows 11) clock windows of our own serve alone.
+  bool takeover = false;
   UINT taskbarCreatedMessage = 0;
   ControllerOptions options;
   bool closing = false;         // the controller itself has decided to end
@@ -75,6 +82,10 @@ void showFailureBox(const char* text) {
   showBox(text, ERROR_CAPTION, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
+OverlayOptions overlayOptionsOf(const ControllerOptions& options) {
+  return OverlayOptions{options.overlayOffset, options.overlayWidth};
+}
+
 // endHook and the end of our hold on the clock, in one step.
 void giveClockBack(ControllerState& c) {
   c.clockHeld = false;
@@ -92,6 +103,10 @@ void closeController(ControllerState& c, HWND window) {
 // one, so endHook only removes the old hook here. Tray programs broadcast
 // "TaskbarCreated" too, while our taskbar lives on: that is no restart.
 void onTaskbarCreated(ControllerState& c, HWND window) {
+  // Our own clock windows follow every new taskbar at once, whatever the
+  // takeover does.
+  checkTaskbars();
+  if (!c.takeover) return;
   if (c.clockWindow && IsWindow(c.clockWindow) && findTrayClock() == c.clockWindow) return;
   giveClockBack(c);
   c.clockWindow = nullptr;
@@ -180,6 +195,8 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       return 0;
     case WM_DESTROY:
       if (window == c.controllerWindow) {
+        KillTimer(window, TASKBARS_TIMER_ID);
+        stopOverlays();
         giveClockBack(c);
         // The thread's quit message: a message posted to a window that is
         // being destroyed may be dropped with it.
@@ -197,8 +214,13 @@ LRESULT CALLBACK controllerWindowProc(HWND window, UINT message, WPARAM wParam, 
       // The calendar asks the clock to bring it forward: only a clock we hold.
       toggleCalendarWith(c.instance, c.options, c.clockHeld ? c.clockWindow : nullptr);
       return 0;
+    case MSG_OVERLAY_CALENDAR:
+      // Opens beside the overlay that was clicked, which brings it forward.
+      toggleCalendarWith(c.instance, c.options, reinterpret_cast<HWND>(wParam));
+      return 0;
     case WM_TIMER:
       if (wParam == RESTART_TIMER_ID) onRestartTimer(c, window);
+      if (wParam == TASKBARS_TIMER_ID) checkTaskbars();
       return DefWindowProcA(window, message, wParam, lParam);
     case MSG_HOOK_FAILED:
       onHookFailed(c, window, lParam);
@@ -248,6 +270,7 @@ bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
   calendarOptionsChanged();
   // Before the takeover the library reads the new import by itself.
   if (c.clockHeld && c.clockWindow) PostMessageW(c.clockWindow, msgClockReload(), 0, 0);
+  reloadOverlays(overlayOptionsOf(c.options));
   return false;
 }
 
@@ -322,7 +345,8 @@ void allowExplorersMessages(HWND window, UINT taskbarCreatedMessage) {
 HWND waitForTrayClock(DWORD ms) {
   const DWORD started = GetTickCount();
   HWND clock = findTrayClock();
-  while (!clock && GetTickCount() - started < ms) {
+  // Windows 11's taskbar has no classic clock to wait for.
+  while (!clock && !windows11Taskbar() && GetTickCount() - started < ms) {
     Sleep(LOGON_TASKBAR_LOOK_MS);
     clock = findTrayClock();
   }
@@ -330,6 +354,24 @@ HWND waitForTrayClock(DWORD ms) {
 }
 
 void showMenuForCalendar(HWND owner, POINT screenPoint) { showKvarnelMenu(owner, screenPoint); }
+
+// Windows 11's clock button opens the notification centre, and our overlay
+// covers it: its menu opens them instead.
+constexpr UINT COMMAND_NOTIFICATIONS = FIRST_ADDED_MENU_COMMAND;
+constexpr wchar_t NOTIFICATION_CENTRE[] = L"ms-actioncenter:";
+
+void showMenuForOverlay(HWND owner, POINT screenPoint, bool windows11) {
+  std::vector<AddedMenuItem> added;
+  if (windows11) added.push_back(AddedMenuItem{COMMAND_NOTIFICATIONS, u"&Notifications"});
+  if (showKvarnelMenu(owner, screenPoint, added) != COMMAND_NOTIFICATIONS) return;
+  SHELLEXECUTEINFOW open{};
+  open.cbSize = sizeof(open);
+  open.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  open.lpVerb = L"open";
+  open.lpFile = NOTIFICATION_CENTRE;
+  open.nShow = SW_SHOWNORMAL;
+  ShellExecuteExW(&open);
+}
 
 }  // namespace
 
@@ -351,11 +393,14 @@ int runController(HINSTANCE instance, const CommandLine& line, const ProgramPath
   if (anotherStarted) return 1;
 
   c.clockWindow = line.atLogon ? waitForTrayClock(LOGON_TASKBAR_WAIT_MS) : findTrayClock();
-  if (!c.clockWindow) {
+  c.takeover = c.clockWindow != nullptr;
+  if (!c.takeover && !anyClockToServe()) {
     showBox(clockNotFoundText().c_str(), ERROR_CAPTION);
     return 1;
   }
-  if (const char* mismatch = bitnessMismatch(c.clockWindow)) {
+  // Only the takeover needs the library to match Explorer: our own clock
+  // windows live in our own process.
+  if (const char* mismatch = c.takeover ? bitnessMismatch(c.clockWindow) : nullptr) {
     showBox(mismatch, ERROR_CAPTION);
     return 1;
   }
@@ -383,8 +428,11 @@ int runController(HINSTANCE instance, const CommandLine& line, const ProgramPath
   c.controllerWindow = window;
   setKvarnelMenuContext(window, &c.paths);
   setCalendarMenu(showMenuForCalendar);
+  setOverlayMenu(showMenuForOverlay);
   allowExplorersMessages(window, c.taskbarCreatedMessage);
-  startHook(window);
+  if (c.takeover) startHook(window);
+  startOverlays(instance, window, overlayOptionsOf(c.options));
+  SetTimer(window, TASKBARS_TIMER_ID, TIMER_INTERVAL_MS, nullptr);
 
   runMessageLoop(c.watch, reloadSettings);
 

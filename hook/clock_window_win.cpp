@@ -3,6 +3,7 @@
 
 #include "clock_render/clock_layout.h"
 #include "clock_render/painter_win.h"
+#include "clock_render/time_now_win.h"
 #include "clock_render/time_refresh.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
@@ -68,29 +69,6 @@ LRESULT onGetSize(HWND window) {
   unsigned size = clockSizeReply(renderClock(window, nullptr));
   invalidate(window);
   return static_cast<LRESULT>(size);
-}
-
-// The system time in one reading: the local time shown and the milliseconds
-// that place the next tick.
-struct TimeNow {
-  std::tm local{};
-  unsigned millisecond = 0;
-  bool valid = false;
-};
-
-TimeNow readTimeNow() {
-  FILETIME fileTime{};
-  GetSystemTimeAsFileTime(&fileTime);
-  const WallClock clock = wallClockFromFileTime(
-      (static_cast<unsigned long long>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime);
-  TimeNow now;
-  now.millisecond = clock.millisecond;
-  const std::time_t seconds = static_cast<std::time_t>(clock.seconds);
-  if (const std::tm* local = std::localtime(&seconds)) {
-    now.local = *local;
-    now.valid = true;
-  }
-  return now;
 }
 
 void armTick(HWND window, unsigned period) {

@@ -76,6 +76,8 @@ echo "   a message to the taskbar with and without Kvarnel, $repetitions rounds"
 echo "   CPU time with seconds shown, $repetitions windows of $((seconds / 5)) s, refresh off, then on"
 bash scripts/bench_cpu.sh "$repetitions" $((seconds / 5)) >"$out/taskbar_cpu.txt" 2>&1 || exit 1
 bash scripts/bench_cpu.sh "$repetitions" $((seconds / 5)) --refresh >"$out/taskbar_cpu_refreshing.txt" 2>&1 || exit 1
+echo "   CPU time of Kvarnel's own clock window over Windows 11's taskbar, $repetitions windows of $((seconds / 5)) s"
+bash scripts/bench_cpu.sh "$repetitions" $((seconds / 5)) --overlay >"$out/overlay_cpu.txt" 2>&1 || exit 1
 
 # The taskbar's cost of a hostile but accepted settings file: memory growth
 # and size-query time (its own block: hostile_clock_bench).

@@ -9,8 +9,11 @@
 # over WINDOWS windows of WINDOW seconds, both sides in the same windows, the
 # order of reading and the cores swapped from one window to the next.
 # Prints "cpu_window N OWN_NS OURS_NS" lines; asserts nothing.
-#   bench_cpu.sh [WINDOWS (15)] [WINDOW (12)] [--refresh]
+#   bench_cpu.sh [WINDOWS (15)] [WINDOW (12)] [--refresh | --overlay]
 # --refresh: the stand-ins' periodic refresh on (off without it), both sides.
+# --overlay: both stand-ins play Windows 11's taskbar, which has no classic
+# clock: one shows its own clock, over the other Kvarnel shows its clock in a
+# window of its own, whose process is counted on that side too.
 # KVARNEL_BENCH_CORE=N: the first core (default the last); the second is the
 # one below it.
 # Not -e: a process that is gone when its /proc files are read is an answer
@@ -27,6 +30,7 @@ core=(${KVARNEL_BENCH_CORE:-$last} $((${KVARNEL_BENCH_CORE:-$last} - 1)))
 [ "${core[1]}" -lt 0 ] && core[1]=1
 standin_options=--no-refresh
 [ "$refresh" = --refresh ] && standin_options=""
+[ "$refresh" = --overlay ] && standin_options="--no-refresh --look win11"
 
 # Per side (0: the stand-in's own clock, 1: Kvarnel's): display, prefix and
 # the processes counted.
@@ -88,7 +92,14 @@ pin_side() {
   done
 }
 
-counted() { echo "${taskbar[$1]} ${server[$1]} ${xvfb[$1]}"; }
+# With --overlay our clock's work is in Kvarnel's own process: counted too.
+counted() {
+  if [ "$refresh" = --overlay ]; then
+    echo "${taskbar[$1]} ${server[$1]} ${xvfb[$1]} ${kvarnel[$1]:-}"
+  else
+    echo "${taskbar[$1]} ${server[$1]} ${xvfb[$1]}"
+  fi
+}
 
 mkdir -p "$work/settings" || exit 1
 printf 'cline HH:mm:ss\n' >"$work/settings/Kvarnel.ini"

@@ -184,6 +184,17 @@ for figure, name, note in [
               "wineserver + Xvfb in scheduler ns, two stand-ins side by side on two cores, %g s windows"
               % (note, window))
 
+# The same for a clock window of our own over Windows 11's taskbar, which
+# has no classic clock: Kvarnel's process counted on its side as well.
+c = lines_of("overlay_cpu.txt")
+window = float([w for w in c if w[0] == "cpu_window_seconds"][0][1])
+to_ms_per_minute = 60.0 / window / 1e6
+add_pairs("overlay_cpu_vs_standin", [(float(w[3]) * to_ms_per_minute, float(w[2]) * to_ms_per_minute) for w in c
+                                     if w[0] == "cpu_window"], "ms/min", "<= 1.0",
+          "HH:mm:ss in Kvarnel's own window over the stand-in's Windows 11 taskbar against the stand-in's own "
+          "clock, each second; taskbar process + wineserver + Xvfb, and Kvarnel's process on its side, in "
+          "scheduler ns, two stand-ins side by side on two cores, %g s windows" % window)
+
 # A message sent to the taskbar while Kvarnel holds the clock, against the
 # same before Kvarnel started, round by round.
 add_pairs("message_cost_vs_no_hook", [(float(w[3]), float(w[2])) for w in lines_of("message_cost.txt")

@@ -13,7 +13,13 @@
 #    the one-row compact.ini on the lower taskbars of XP and Classic
 #    (compact-xp.png, compact-classic.png);
 #  - the whole taskbar with Windows' own clock and then with Kvarnel's
-#    (taskbar-before.png, taskbar-after.png);
+#    (taskbar-before.png, taskbar-after.png), the same on Windows 11, where
+#    Kvarnel's clock is a window of its own over Windows' clock
+#    (win11-before.png, win11-after.png), and both monitors' taskbars of
+#    Windows 10, the second one's clock covered the same way (monitors.png);
+#  - the end of Windows 11's taskbar with its own clock, with Kvarnel's in
+#    its built-in place and with overlayOffset and overlayWidth
+#    (overlay-options.png);
 #  - the calendar after a click on the clock (calendar.png);
 #  - the message box of a faulty Kvarnel.ini beside the checker's output for
 #    it (faulty.png).
@@ -47,6 +53,10 @@ pictures() {
   echo scale-150.png
   echo taskbar-before.png
   echo taskbar-after.png
+  echo win11-before.png
+  echo win11-after.png
+  echo monitors.png
+  echo overlay-options.png
   echo calendar.png
   echo faulty.png
 }
@@ -147,6 +157,59 @@ shoot_taskbar() {
   kvarnel_stage_end
 }
 
+shoot_win11() {
+  kvarnel_stage_look win11 || return 1
+  kvarnel_stage_taskbar || return 1
+  kvarnel_stage_shoot "$new/win11-before.png" taskbar || return 1
+  kvarnel_stage_end || return 1
+  kvarnel_stage_run examples/Kvarnel.ini || return 1
+  kvarnel_stage_shoot "$new/win11-after.png" taskbar || return 1
+  kvarnel_stage_end
+}
+
+# The second monitor's taskbar stands along the top edge of the one monitor
+# Wine sees: the right halves of both bars, the second one's above.
+shoot_monitors() {
+  export KVARNEL_STAGE_SECONDARY=1
+  kvarnel_stage_run examples/Kvarnel.ini || return 1
+  kvarnel_stage_shoot "$work/monitors-screen.png" screen || return 1
+  kvarnel_stage_end || return 1
+  local width height bar
+  width=$("$KVARNEL_CONVERT" "$work/monitors-screen.png" -format %w info:) || return 1
+  height=$("$KVARNEL_CONVERT" "$work/monitors-screen.png" -format %h info:) || return 1
+  bar=40
+  "$KVARNEL_CONVERT" \( "$work/monitors-screen.png" -crop "$((width / 2))x${bar}+$((width / 2))+0" +repage \) \
+    \( -size "$((width / 2))x6" xc:white \) \
+    \( "$work/monitors-screen.png" -crop "$((width / 2))x${bar}+$((width / 2))+$((height - bar))" +repage \) \
+    -append -strip -define png:exclude-chunks=date,time "$new/monitors.png" ||
+    { kvarnel_stage_fail "no picture of both taskbars"; return 1; }
+}
+
+# The end of Windows 11's bar: its own clock; Kvarnel's in the built-in
+# place; and moved and widened by the two options.
+shoot_overlay_options() {
+  kvarnel_stage_look win11 || return 1
+  kvarnel_stage_taskbar || return 1
+  kvarnel_stage_shoot "$work/options-0.png" taskbar || return 1
+  kvarnel_stage_end || return 1
+  kvarnel_stage_run examples/Kvarnel.ini || return 1
+  kvarnel_stage_shoot "$work/options-1.png" taskbar || return 1
+  kvarnel_stage_end || return 1
+  local options=$work/options.ini
+  { cat examples/Kvarnel.ini; echo; echo "overlayOffset 40"; echo "overlayWidth 160"; } >"$options"
+  kvarnel_stage_run "$options" || return 1
+  kvarnel_stage_shoot "$work/options-2.png" taskbar || return 1
+  kvarnel_stage_end || return 1
+  local width height
+  width=$("$KVARNEL_CONVERT" "$work/options-0.png" -format %w info:) || return 1
+  height=$("$KVARNEL_CONVERT" "$work/options-0.png" -format %h info:) || return 1
+  "$KVARNEL_CONVERT" \( "$work/options-0.png" -crop "420x${height}+$((width - 420))+0" +repage \) \
+    \( -size 420x6 xc:white \) \( "$work/options-1.png" -crop "420x${height}+$((width - 420))+0" +repage \) \
+    \( -size 420x6 xc:white \) \( "$work/options-2.png" -crop "420x${height}+$((width - 420))+0" +repage \) \
+    -append -strip -define png:exclude-chunks=date,time "$new/overlay-options.png" ||
+    { kvarnel_stage_fail "no picture of the overlay's options"; return 1; }
+}
+
 # The box that Kvarnel shows at its start for the faulty file, and the
 # checker's output for the same file as a command prompt shows it.
 # Both run in C:\Kvarnel of the prefix, the folder a user would have, so
@@ -184,6 +247,9 @@ jobs_list() {
   echo "effects-light shoot_effects_light"
   echo "scale shoot_scale"
   echo "taskbar shoot_taskbar"
+  echo "win11 shoot_win11"
+  echo "monitors shoot_monitors"
+  echo "overlay-options shoot_overlay_options"
   echo "faulty shoot_faulty"
 }
 

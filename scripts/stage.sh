@@ -16,6 +16,9 @@
 #   KVARNEL_STAGE_SCALE   the display's scale in percent (100, 125, 150, 200)
 #   KVARNEL_STAGE_AT      a moment (2026-09-30T23:59:59) that the clock and
 #                         the calendar show, held still while the stage runs
+# and before a run:
+#   KVARNEL_STAGE_SECONDARY  1: the stand-in also shows a second monitor's
+#                         taskbar (along the top edge)
 #
 # Every function returns non-zero with a message on stderr when it fails.
 # Sourced, not run: no `set` here, which would change the options of the
@@ -23,7 +26,7 @@
 
 # The stand-in's looks: the theme, the light mode and the font smoothing
 # that Windows has by default under each.
-KVARNEL_LOOKS="xp classic win7 win10-dark win10-light"
+KVARNEL_LOOKS="xp classic win7 win10-dark win10-light win11 win11-light"
 
 KVARNEL_ROOT=${KVARNEL_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 source "$KVARNEL_ROOT/scripts/wine-env.sh"
@@ -113,7 +116,7 @@ kvarnel_stage_settings() {
   case $look in
     classic) theme=0 smoothing=1 ;;
     xp) smoothing=1 ;;
-    win10-light) light=1 ;;
+    win10-light | win11-light) light=1 ;;
   esac
   # face, shadow, highlight, light, dark shadow, text: Windows Standard for
   # Classic, Luna's for XP, and the Aero and Windows 10 ones otherwise.
@@ -143,6 +146,11 @@ kvarnel_stage_settings() {
     "\"ButtonDkShadow\"=\"$dark\"" "\"ButtonText\"=\"$text\"" '' \
     '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' "\"Decorated\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" \
     "\"Managed\"=\"${KVARNEL_STAGE_DECORATED:-N}\"" ''
+  # A second monitor's taskbar shows a clock from Windows 10 1607 on; the
+  # prepared prefix reports Windows 7.
+  if [ "${KVARNEL_STAGE_SECONDARY:-}" = 1 ]; then
+    printf '%s\r\n' '[HKEY_CURRENT_USER\Software\Wine]' '"Version"="win10"' ''
+  fi
 }
 
 # 2026-09-30T23:59:59: a moment libfaketime can hold.
@@ -180,7 +188,9 @@ kvarnel_stage_taskbar() {
   kvarnel_stage_settings >"$KVARNEL_STAGE_RUN/stage.reg" || return 1
   wine reg import "$KVARNEL_STAGE_RUN/stage.reg" >/dev/null 2>&1 ||
     { kvarnel_stage_fail "could not write the look's settings"; return 1; }
-  kvarnel_stage_wine "$KVARNEL_STAGE_BIN/standin_taskbar.exe" --look "$KVARNEL_STAGE_LOOK" >/dev/null 2>&1 &
+  local secondary=""
+  [ "${KVARNEL_STAGE_SECONDARY:-}" = 1 ] && secondary=--secondary
+  kvarnel_stage_wine "$KVARNEL_STAGE_BIN/standin_taskbar.exe" --look "$KVARNEL_STAGE_LOOK" $secondary >/dev/null 2>&1 &
   wine "$KVARNEL_STAGE_BIN/screenshot.exe" --wait-taskbar ||
     { kvarnel_stage_fail "the stand-in taskbar did not come up"; return 1; }
 }

@@ -40,6 +40,8 @@ enum class MessageId {
   TextAfterNumber,
   TransparencyRange,
   TransparencyRangeKept,
+  OverlayOffsetRange,
+  OverlayWidthRange,
   NoKeyword,
   InvisibleStart,
   NotUtf8,

@@ -192,6 +192,12 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) 
         options.calendarTransparency = static_cast<std::uint8_t>(line.number * 255 / 100);
       }
       return true;
+    case LineKind::OverlayOffset:
+      if (line.number >= 0 && line.number <= MAX_OVERLAY_OFFSET) options.overlayOffset = line.number;
+      return true;
+    case LineKind::OverlayWidth:
+      if (line.number >= 0 && line.number <= MAX_OVERLAY_WIDTH) options.overlayWidth = line.number;
+      return true;
   }
   if (!rowFits) reject(line, RejectReason::RowPastLimit, line.keywordStart);
   return rowFits;
@@ -235,6 +241,8 @@ void appendOptionWrites(const ImportState& state, std::vector<ImmediateWrite>& w
   dword(VALUE_WEEK_START, state.weekStartGiven, options.weekStart);
   dword(VALUE_TOP_CALENDAR, options.topCalendar, 1);
   dword(VALUE_CALENDAR_TRANSPARENCY, options.calendarTransparency != 0, options.calendarTransparency);
+  dword(VALUE_OVERLAY_OFFSET, options.overlayOffset >= 0, options.overlayOffset);
+  dword(VALUE_OVERLAY_WIDTH, options.overlayWidth > 0, options.overlayWidth);
   text(VALUE_CALENDAR_WEEK_DAYS, state.weekDayText);
   text(VALUE_CALENDAR_MONTHS, state.monthText);
 }

@@ -42,6 +42,8 @@ const Keyword KEYWORDS[] = {
     {"topCalendar", ValueSyntax::Ignored, LineKind::CalendarOnTop, -1},
     {"weekSu", ValueSyntax::Ignored, LineKind::WeekStart, 0},
     {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
+    {"overlayOffset", ValueSyntax::Number, LineKind::OverlayOffset, 0},
+    {"overlayWidth", ValueSyntax::Number, LineKind::OverlayWidth, 0},
 };
 
 constexpr std::size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);

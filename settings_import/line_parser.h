@@ -45,6 +45,8 @@ enum class LineKind {
   WeekStart,
   CalendarOnTop,
   CalendarTransparency,
+  OverlayOffset,
+  OverlayWidth,
 };
 
 // Why a line is rejected: the parser's reasons, and the import's own for a

@@ -285,6 +285,13 @@ void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, 
   if (readDword(key.get(), VALUE_CALENDAR_TRANSPARENCY, number)) {
     options.calendarTransparency = number >= 1 && number <= 255 ? static_cast<std::uint8_t>(number) : 0;
   }
+  // Outside their ranges they are no values the import stores: the defaults.
+  if (readDword(key.get(), VALUE_OVERLAY_OFFSET, number)) {
+    options.overlayOffset = number >= 0 && number <= MAX_OVERLAY_OFFSET ? number : -1;
+  }
+  if (readDword(key.get(), VALUE_OVERLAY_WIDTH, number)) {
+    options.overlayWidth = number >= 0 && number <= MAX_OVERLAY_WIDTH ? number : 0;
+  }
   std::u16string text;
   if (readString(key.get(), VALUE_CALENDAR_WEEK_DAYS, text) && isNameList(text, 7)) weekDayText = text;
   if (readString(key.get(), VALUE_CALENDAR_MONTHS, text) && isNameList(text, 12)) monthText = text;

@@ -38,7 +38,7 @@ const char* stageMeaning(int stage) {
 
 std::string clockNotFoundText() {
   return "Can't replace Tray Clock\n"
-         "Kvarnel needs the classic taskbar clock of Windows XP to 10; the taskbar of Windows 11 has none.";
+         "Kvarnel found no taskbar to show its clock on. Start Kvarnel again once the taskbar shows.";
 }
 
 std::string hookFailureText(int stage) {

@@ -15,6 +15,11 @@ struct ControllerOptions {
   int weekStart = 0;                  // 0: weeks begin on Sunday, 1: on Monday
   bool topCalendar = false;
   std::uint8_t calendarTransparency = 0;  // 0 opaque; alpha is 255 - value
+  // Kvarnel's own clock windows, in pixels at 100 %: from the bar's end
+  // (-1: the built-in room for the show-desktop strip and the bell), and
+  // the least width (0: none).
+  int overlayOffset = -1;
+  int overlayWidth = 0;
   std::vector<std::u16string> calendarWeekDays;  // Sunday first
   std::vector<std::u16string> calendarMonths;    // January first; may be empty
 };

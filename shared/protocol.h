@@ -44,6 +44,9 @@ constexpr unsigned CLOSE_CLOCK_DESTROYED = 1;
 constexpr unsigned DETACH_TIMEOUT_MS = 5000;
 
 constexpr unsigned RESTART_TIMER_ID = 777;   // on the controller window
+// On the controller window while clock windows of our own may be wanted: the
+// taskbars are looked at again once a second.
+constexpr unsigned TASKBARS_TIMER_ID = 778;
 constexpr unsigned CLOCK_TIMER_ID = 7777;    // on the taken-over clock window
 constexpr unsigned TIMER_INTERVAL_MS = 1000;
 // The clock asks whether its controller still exists on every third tick: a
@@ -72,6 +75,11 @@ enum HookFailure : int {
 // the release. endHook reads it across the process boundary.
 constexpr char CLOCK_OWNER_PROPERTY[] = "Kvarnel.ClockOwner";
 
+// The property of a clock window of the program's own (an overlay over a
+// taskbar without a classic clock) that names the taskbar it stands over,
+// for the calendar to open beside.
+constexpr char OVERLAY_TASKBAR_PROPERTY[] = "Kvarnel.OverlayTaskbar";
+
 // The two window properties that the controller sets on the clock window
 // before it installs the hook, removed again by endHook and by the release:
 // its window and its process id. Inside Explorer the library posts only to
@@ -86,6 +94,11 @@ constexpr char CONTROLLER_PROCESS_PROPERTY[] = "Kvarnel.ControllerProcess";
 constexpr char CONTROLLER_CLASS[] = "KvarnelClass";
 constexpr char CONTROLLER_TITLE[] = "Kvarnel";
 constexpr char TASKBAR_CLASS[] = "Shell_TrayWnd";
+// A second monitor's taskbar (Windows 8 and later).
+constexpr char SECONDARY_TASKBAR_CLASS[] = "Shell_SecondaryTrayWnd";
+// Windows 11's XAML island, a child covering the whole visible bar: its
+// task buttons, tray icons and clock are drawn inside, not as windows.
+constexpr char ISLAND_CLASS[] = "Windows.UI.Composition.DesktopWindowContentBridge";
 constexpr char NOTIFY_CLASS[] = "TrayNotifyWnd";
 constexpr char CLOCK_CLASS[] = "TrayClockWClass";
 constexpr char TASKBAR_CREATED_MESSAGE[] = "TaskbarCreated";

@@ -30,6 +30,12 @@ constexpr char16_t VALUE_RESTART[] = u"restart";
 constexpr char16_t VALUE_WEEK_START[] = u"weekStart";
 constexpr char16_t VALUE_TOP_CALENDAR[] = u"topCalendar";
 constexpr char16_t VALUE_CALENDAR_TRANSPARENCY[] = u"calendarTransparency";
+// The place of Kvarnel's own clock windows over taskbars without a classic
+// clock, in pixels at 100 %: from the bar's end, and the least width.
+constexpr char16_t VALUE_OVERLAY_OFFSET[] = u"overlayOffset";
+constexpr char16_t VALUE_OVERLAY_WIDTH[] = u"overlayWidth";
+constexpr int MAX_OVERLAY_OFFSET = 1000;
+constexpr int MAX_OVERLAY_WIDTH = 2000;
 constexpr char16_t VALUE_CALENDAR_WEEK_DAYS[] = u"calendarWeekDays";
 constexpr char16_t VALUE_CALENDAR_MONTHS[] = u"calendarMonths";
 constexpr char16_t VALUE_CALENDAR_X[] = u"calendarX";

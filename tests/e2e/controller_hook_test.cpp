@@ -90,8 +90,8 @@ TEST_F(ControllerAndHook, NoTaskbarIsReported) {
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr);
   EXPECT_EQ(box.text,
-            "Can't replace Tray Clock\nKvarnel needs the classic taskbar clock of Windows XP to 10; the taskbar of "
-            "Windows 11 has none.");
+            "Can't replace Tray Clock\nKvarnel found no taskbar to show its clock on. Start Kvarnel again once the "
+            "taskbar shows.");
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 1);
 }

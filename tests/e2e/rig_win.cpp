@@ -108,6 +108,12 @@ long Taskbar::query(standin::Counter counter) const {
   return static_cast<long>(SendMessageA(taskbar, standin::STANDIN_QUERY, counter, 0));
 }
 
+RECT ownClockText(const Taskbar& t, bool secondary) {
+  const unsigned first = secondary ? standin::COUNTER_SECONDARY_TEXT_LEFT : standin::COUNTER_OWN_TEXT_LEFT;
+  auto edge = [&](unsigned i) { return static_cast<LONG>(t.query(static_cast<standin::Counter>(first + i))); };
+  return RECT{edge(0), edge(1), edge(2), edge(3)};
+}
+
 long Taskbar::hookProbeDepth() const {
   long least = 0;
   for (int i = 0; i < 5; ++i) {
@@ -152,6 +158,7 @@ bool isWineExplorer(DWORD pid) {
 bool startTaskbar(Taskbar& t, const std::string& arguments) {
   standin::hideWineTray();
   if (!t.process.start("\"" + binDir() + "\\standin_taskbar.exe\" " + arguments)) return false;
+  const bool wantSecondary = arguments.find("--secondary") != std::string::npos;
   // The stand-in's windows, or its end: a loaded machine may take many
   // seconds to start a Wine process, and a stand-in that died never makes
   // them. Wine's explorer, started with the first program of the
@@ -170,10 +177,12 @@ bool startTaskbar(Taskbar& t, const std::string& arguments) {
         t.taskbar = bar;
         t.notify = kvarnel::findNotifyArea(bar);
         t.clock = kvarnel::findClock(t.notify);
-        return t.clock != nullptr;
+        t.island = FindWindowExA(bar, nullptr, kvarnel::ISLAND_CLASS, nullptr);
+        t.secondary = FindWindowA(kvarnel::SECONDARY_TASKBAR_CLASS, "");
+        return (t.clock || t.island) && (!wantSecondary || t.secondary);
       },
       START_TIMEOUT_MS);
-  return found && t.clock != nullptr;
+  return found && (t.clock || t.island);
 }
 
 bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments) {

@@ -61,6 +61,8 @@ struct Taskbar {
   HWND taskbar = nullptr;
   HWND notify = nullptr;
   HWND clock = nullptr;
+  HWND island = nullptr;     // Windows 11's look: no classic clock, the bar is this island
+  HWND secondary = nullptr;  // with --secondary: the second monitor's taskbar
 
   long query(standin::Counter counter) const;
   void command(standin::Command command) const;
@@ -76,7 +78,12 @@ struct Taskbar {
   bool exercise(standin::Exercise what, int times) const;
 };
 
-// Starts a stand-in taskbar and waits until its three windows exist.
+// The screen rectangle of the text of the stand-in's own clock drawn on its
+// Windows 11 bar, or on its secondary taskbar.
+RECT ownClockText(const Taskbar& taskbar, bool secondary);
+
+// Starts a stand-in taskbar and waits until its windows exist: the classic
+// three, or Windows 11's bar and island; with --secondary the second one too.
 bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 
 // Starts Kvarnel.exe in `workingDir` (where it looks for Kvarnel.ini first),

@@ -39,6 +39,8 @@ const char16_t* kindName(LineKind kind) {
     case LineKind::WeekStart: return u"WeekStart";
     case LineKind::CalendarOnTop: return u"CalendarOnTop";
     case LineKind::CalendarTransparency: return u"CalendarTransparency";
+    case LineKind::OverlayOffset: return u"OverlayOffset";
+    case LineKind::OverlayWidth: return u"OverlayWidth";
   }
   return u"?";
 }
@@ -306,6 +308,8 @@ TEST(ClassifyLine, Cases) {
       {u"weekSu whatever 5", LineKind::WeekStart, true, 0, u""},
       {u"topCalendar no", LineKind::CalendarOnTop, false, 0, u""},
       {u"transparentCalendar 50", LineKind::CalendarTransparency, true, 50, u""},
+      {u"overlayOffset 8", LineKind::OverlayOffset, true, 8, u""},
+      {u"overlayWidth 120", LineKind::OverlayWidth, true, 120, u""},
       {u"transparentCalendar half", LineKind::Invalid, false, 0, u""},
       // Effects.
       {u"fx emboss", LineKind::Effect, true, 3, u""},

@@ -460,6 +460,52 @@ TEST_F(SettingsImport, OptionsAreStoredAndReadBackWithoutTheFile) {
   }
 }
 
+// The overlay's place is stored like the other options: each value when
+// the file gives one in range, deleted otherwise, and read back without
+// the file; stored values out of range read as the defaults.
+TEST_F(SettingsImport, OverlayPlaceIsStoredAndReadBack) {
+  struct Case {
+    const char* file;
+    std::optional<int> offset, width;
+  } cases[] = {
+      {"overlayOffset 60\noverlayWidth 140\ncline H\n", 60, 140},
+      {"overlayOffset 0\ncline H\n", 0, std::nullopt},
+      {"overlayOffset 1000\noverlayWidth 2000\ncline H\n", 1000, 2000},
+      // Out of range: ignored, an earlier value of the file stays.
+      {"overlayOffset 7\noverlayOffset 1001\noverlayWidth -1\noverlayWidth 2001\ncline H\n", 7, std::nullopt},
+      {"overlayWidth 0\ncline H\n", std::nullopt, std::nullopt},
+      {"cline H\n", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportRun imported = importFile(c.file);
+    ASSERT_TRUE(imported.result);
+    if (c.offset) {
+      expectDword(u"overlayOffset", *c.offset);
+    } else {
+      expectMissing(u"overlayOffset");
+    }
+    if (c.width) {
+      expectDword(u"overlayWidth", *c.width);
+    } else {
+      expectMissing(u"overlayWidth");
+    }
+    EXPECT_EQ(imported.options.overlayOffset, c.offset.value_or(-1));
+    EXPECT_EQ(imported.options.overlayWidth, c.width.value_or(0));
+    ASSERT_TRUE(DeleteFileA("Kvarnel.ini"));
+    ImportRun without = runImport();
+    ASSERT_TRUE(without.result);
+    EXPECT_EQ(without.options.overlayOffset, imported.options.overlayOffset);
+    EXPECT_EQ(without.options.overlayWidth, imported.options.overlayWidth);
+  }
+  presetDword(u"overlayOffset", 1001);
+  presetDword(u"overlayWidth", -3);
+  ImportRun hostile = runImport();
+  ASSERT_TRUE(hostile.result);
+  EXPECT_EQ(hostile.options.overlayOffset, -1);
+  EXPECT_EQ(hostile.options.overlayWidth, 0);
+}
+
 // The calendar's headings follow the clock's rule for ddx: a file without
 // weekDaysCal and weekDaysAbbr keeps the stored weekDaysAbbr, and so the
 // headings are those names, stored as calendarWeekDays and handed on.

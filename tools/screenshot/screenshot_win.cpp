@@ -17,8 +17,10 @@
 // holds and that waits still end.
 // --wait-taskbar only waits until the stand-in taskbar shows its clock, so
 // that the demo starts Kvarnel when there is a clock to take over.
-// --wait-hooked waits until Kvarnel's controller window exists and the
-// taskbar's clock answers with a size other than the stand-in's own;
+// --wait-hooked waits until Kvarnel's controller window exists, the
+// taskbar's classic clock (where there is one) answers with a size other
+// than the stand-in's own, and Kvarnel's own clock windows show over the
+// taskbars without one (Windows 11's, the secondary one);
 // --click-clock sends the clock a left click first and waits for the
 // calendar to show.
 // --end ends Kvarnel with a middle click on the clock and then the stand-in
@@ -44,15 +46,31 @@ HWND findClock(HWND& taskbar) {
   return kvarnel::findClock(kvarnel::findNotifyArea(taskbar));
 }
 
+BOOL CALLBACK countOverlay(HWND window, LPARAM count) {
+  char className[32] = "";
+  GetClassNameA(window, className, sizeof(className));
+  if (IsWindowVisible(window) && !std::strcmp(className, "KvarnelOverlay")) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+int shownOverlays() {
+  int count = 0;
+  EnumWindows(countOverlay, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 bool waitHooked() {
   const DWORD own = kvarnel::packClockSize(standin::OWN_CLOCK_WIDTH, standin::OWN_CLOCK_HEIGHT);
   for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
     HWND taskbar = nullptr;
     HWND clock = findClock(taskbar);
     DWORD_PTR size = 0;
-    if (clock && FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE) &&
-        SendMessageTimeoutA(clock, kvarnel::MSG_CLOCK_GET_SIZE, 0, 0, SMTO_NORMAL, 2000, &size) &&
-        size != own) {
+    const bool classic = !clock || (SendMessageTimeoutA(clock, kvarnel::MSG_CLOCK_GET_SIZE, 0, 0, SMTO_NORMAL, 2000,
+                                                        &size) &&
+                                    size != own);
+    const int overlays = (clock ? 0 : 1) + (FindWindowA(kvarnel::SECONDARY_TASKBAR_CLASS, "") ? 1 : 0);
+    if (taskbar && FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE) && classic &&
+        shownOverlays() >= overlays) {
       return true;
     }
     Sleep(100);
@@ -63,7 +81,7 @@ bool waitHooked() {
 bool waitTaskbar() {
   for (DWORD waited = 0; waited < WAIT_MS; waited += 100) {
     HWND taskbar = nullptr;
-    if (findClock(taskbar)) return true;
+    if (findClock(taskbar) || FindWindowExA(taskbar, nullptr, kvarnel::ISLAND_CLASS, nullptr)) return true;
     Sleep(100);
   }
   return false;
@@ -162,8 +180,10 @@ bool waitGone(const char* className, const char* title) {
 bool endAll() {
   HWND taskbar = nullptr;
   HWND clock = findClock(taskbar);
-  if (clock && FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE)) {
-    PostMessageA(clock, WM_MBUTTONUP, 0, MAKELPARAM(4, 4));
+  // Without a classic clock the middle click reaches the controller as
+  // Kvarnel's own clock window hands it on.
+  if (HWND controller = FindWindowA(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE)) {
+    PostMessageA(clock ? clock : controller, WM_MBUTTONUP, 0, MAKELPARAM(4, 4));
     if (!waitGone(kvarnel::CONTROLLER_CLASS, kvarnel::CONTROLLER_TITLE)) return false;
   }
   if (taskbar) {

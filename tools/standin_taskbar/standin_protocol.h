@@ -30,7 +30,17 @@ enum Counter : unsigned {
   // whether another hook sits on the thread, and it is the same for the same
   // query whenever none does.
   COUNTER_HOOK_PROBE_DEPTH = 12,
-  COUNTER_COUNT
+  COUNTER_COUNT,
+  // The screen rectangle of the text of the stand-in's own clock on the
+  // Windows 11 primary taskbar, and on the secondary taskbar (0 without).
+  COUNTER_OWN_TEXT_LEFT = 20,
+  COUNTER_OWN_TEXT_TOP = 21,
+  COUNTER_OWN_TEXT_RIGHT = 22,
+  COUNTER_OWN_TEXT_BOTTOM = 23,
+  COUNTER_SECONDARY_TEXT_LEFT = 24,
+  COUNTER_SECONDARY_TEXT_TOP = 25,
+  COUNTER_SECONDARY_TEXT_RIGHT = 26,
+  COUNTER_SECONDARY_TEXT_BOTTOM = 27,
 };
 
 // Sent to the taskbar window: the stand-in works its clock window lParam
@@ -60,6 +70,25 @@ enum Command : unsigned {
   COMMAND_UNSUBCLASS_CLOCK = 7,
   // The refresh the stand-in otherwise sends now and then, sent once now.
   COMMAND_REFRESH_CLOCK = 8,
+  // What a taskbar does by itself while a clock window of Kvarnel's own
+  // stands over it: put itself on top (as when it is clicked), move to the
+  // top or the bottom edge, grow taller or back, slide out as an auto-hidden
+  // taskbar does and back in, and a program's full-screen window coming to
+  // the front and closing again.
+  COMMAND_RAISE = 20,
+  COMMAND_MOVE_TOP = 21,
+  COMMAND_MOVE_BOTTOM = 22,
+  COMMAND_TALLER = 23,
+  COMMAND_NORMAL_HEIGHT = 24,
+  COMMAND_AUTO_HIDE = 25,
+  COMMAND_AUTO_SHOW = 26,
+  COMMAND_FULL_SCREEN_ON = 27,
+  COMMAND_FULL_SCREEN_OFF = 28,
+  // "TaskbarCreated" broadcast again, the windows staying as they are.
+  COMMAND_ANNOUNCE = 29,
+  // A second monitor's taskbar appears or goes away.
+  COMMAND_ADD_SECONDARY = 30,
+  COMMAND_REMOVE_SECONDARY = 31,
 };
 
 // Sent to the taskbar window: how many messages the other program's

@@ -1,7 +1,7 @@
 // The stand-in taskbar: a small program of ours that does what the clock
 // expects of Explorer, for the tests and the demo.
 //
-//   standin_taskbar.exe [--no-refresh] [--look NAME] [--light]
+//   standin_taskbar.exe [--no-refresh] [--look NAME] [--light] [--secondary]
 //
 // (The test gradient can also be switched at run time: COMMAND_DARK_BACKGROUND,
 // COMMAND_LIGHT_BACKGROUND.)
@@ -16,6 +16,10 @@
 // colours the clock itself reads (the theme, the light mode) are the
 // registry's, which the test or demo sets.
 // --light: the same as --look win10-light.
+// --look win11, --look win11-light: Windows 11's taskbar, 48 pixels high,
+// with no classic clock window: its clock is drawn by a XAML island
+// (standin_modern_win.h).
+// --secondary: also a second monitor's taskbar, along the top edge.
 //
 // It hides Wine's own hidden taskbar window (renaming it), makes its three
 // windows, lays the clock out from its size answer, sends the refresh message
@@ -32,6 +36,7 @@
 #include "tools/probes/gdi_objects_win.h"
 #include "tools/standin_taskbar/dpi_aware_win.h"
 #include "tools/standin_taskbar/standin_looks_win.h"
+#include "tools/standin_taskbar/standin_modern_win.h"
 #include "tools/standin_taskbar/standin_paint_win.h"
 #include "tools/standin_taskbar/standin_protocol.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
@@ -50,6 +55,8 @@ HINSTANCE g_instance;
 bool g_refresh = true;
 bool g_light = false;
 const Look* g_look = nullptr;  // null: the test gradient
+bool g_win11 = false;          // Windows 11's taskbar (then g_look is null)
+bool g_secondary = false;
 HWND g_taskbar;
 HWND g_notify;
 HWND g_clock;
@@ -106,7 +113,10 @@ void paintClock(HWND window, HDC dc) {
 // notification area (the show-desktop button).
 int rightReserve() { return g_look ? lookScaled(g_look->showDesktopWidth) : 0; }
 
-int taskbarHeight() { return g_look ? lookHeight(*g_look) : TASKBAR_HEIGHT; }
+int taskbarHeight() {
+  if (g_win11) return win11Height();
+  return g_look ? lookHeight(*g_look) : TASKBAR_HEIGHT;
+}
 
 // "--look NAME" of the command line, "--light" for the light Windows 10 one,
 // "test-light" the light test gradient; false for an unknown name.
@@ -123,6 +133,10 @@ bool chooseLook(const char* commandLine) {
   if (!std::strcmp(name, "test")) return true;
   if (!std::strcmp(name, "test-light")) {
     g_light = true;
+    return true;
+  }
+  if (chooseWin11Look(name, g_light)) {
+    g_win11 = true;
     return true;
   }
   g_look = findLook(name);
@@ -206,6 +220,8 @@ void subclassClock(bool on) {
 // clock window keeps what it shows until it repaints itself.
 void setBackground(bool light) {
   g_light = light;
+  modernBars().light = light;
+  repaintModern();
   for (HWND window : {g_taskbar, g_notify}) {
     if (window) RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
   }
@@ -235,12 +251,66 @@ LRESULT CALLBACK notifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 bool createWindows();
+void createClassicWindows();
 
 void destroyWindows() {
   HWND taskbar = g_taskbar;
+  destroySecondary();
+  showFullScreen(false);
+  modernBars().primary = modernBars().island = nullptr;
   g_savedClockProc = nullptr;
   g_taskbar = g_notify = g_clock = nullptr;
   if (taskbar) DestroyWindow(taskbar);  // children go with it, each with WM_DESTROY
+}
+
+void announce() { PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(kvarnel::TASKBAR_CREATED_MESSAGE), 0, 0); }
+
+void onModernCommand(WPARAM command) {
+  ModernBars& m = modernBars();
+  switch (command) {
+    case COMMAND_RAISE:
+      for (HWND bar : {g_taskbar, m.secondary}) {
+        if (bar) SetWindowPos(bar, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      break;
+    case COMMAND_MOVE_TOP:
+    case COMMAND_MOVE_BOTTOM:
+      m.top = command == COMMAND_MOVE_TOP;
+      placePrimary();
+      break;
+    case COMMAND_TALLER:
+    case COMMAND_NORMAL_HEIGHT:
+      m.tall = command == COMMAND_TALLER;
+      placePrimary();
+      break;
+    case COMMAND_AUTO_HIDE:
+    case COMMAND_AUTO_SHOW:
+      m.autoHidden = command == COMMAND_AUTO_HIDE;
+      placePrimary();
+      break;
+    case COMMAND_FULL_SCREEN_ON:
+    case COMMAND_FULL_SCREEN_OFF:
+      showFullScreen(command == COMMAND_FULL_SCREEN_ON);
+      break;
+    case COMMAND_ANNOUNCE:
+      announce();
+      break;
+    case COMMAND_ADD_SECONDARY:
+      createSecondary();
+      break;
+    case COMMAND_REMOVE_SECONDARY:
+      destroySecondary();
+      break;
+  }
+}
+
+LONG rectEdge(const RECT& r, int edge) {
+  switch (edge) {
+    case 0: return r.left;
+    case 1: return r.top;
+    case 2: return r.right;
+    default: return r.bottom;
+  }
 }
 
 void onCommand(WPARAM command) {
@@ -269,6 +339,9 @@ void onCommand(WPARAM command) {
     case COMMAND_REFRESH_CLOCK:
       if (g_clock) SendMessageA(g_clock, kvarnel::MSG_CLOCK_REFRESH, 0, 0);
       break;
+    default:
+      onModernCommand(command);
+      break;
   }
 }
 
@@ -278,6 +351,16 @@ LRESULT query(WPARAM counter) {
       return gdi_objects::liveCount();
     case COUNTER_HANDLES:
       return gdi_objects::liveHandles();
+    case COUNTER_OWN_TEXT_LEFT:
+    case COUNTER_OWN_TEXT_TOP:
+    case COUNTER_OWN_TEXT_RIGHT:
+    case COUNTER_OWN_TEXT_BOTTOM:
+      return rectEdge(ownClockText(false), static_cast<int>(counter - COUNTER_OWN_TEXT_LEFT));
+    case COUNTER_SECONDARY_TEXT_LEFT:
+    case COUNTER_SECONDARY_TEXT_TOP:
+    case COUNTER_SECONDARY_TEXT_RIGHT:
+    case COUNTER_SECONDARY_TEXT_BOTTOM:
+      return rectEdge(ownClockText(true), static_cast<int>(counter - COUNTER_SECONDARY_TEXT_LEFT));
     default:
       return counter < COUNTER_COUNT ? g_counters[counter] : -1;
   }
@@ -361,6 +444,24 @@ bool createWindows() {
                               WS_POPUP | WS_CLIPCHILDREN, 0, screenHeight - taskbarHeight(),
                               screenWidth, taskbarHeight(), nullptr, nullptr, g_instance, nullptr);
   if (!g_taskbar) return false;
+  ModernBars& m = modernBars();
+  m.win11 = g_win11;
+  m.light = g_light;
+  m.win10 = g_look;
+  if (g_win11) {
+    createIsland(g_taskbar);
+    placePrimary();
+  } else {
+    createClassicWindows();
+  }
+  if (g_secondary) createSecondary();
+  ShowWindow(g_taskbar, SW_SHOWNOACTIVATE);
+  UpdateWindow(g_taskbar);
+  announce();
+  return true;
+}
+
+void createClassicWindows() {
   g_notify = CreateWindowExA(0, kvarnel::NOTIFY_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                              0, 0, 1, 1, g_taskbar, nullptr, g_instance, nullptr);
   // Unicode, as Explorer's clock window is.
@@ -369,10 +470,6 @@ bool createWindows() {
   SetTimer(g_clock, OWN_CLOCK_TIMER, 1000, nullptr);
   if (g_refresh) SetTimer(g_taskbar, REFRESH_TIMER, REFRESH_INTERVAL_MS, nullptr);
   layout();
-  ShowWindow(g_taskbar, SW_SHOWNOACTIVATE);
-  UpdateWindow(g_taskbar);
-  PostMessageA(HWND_BROADCAST, RegisterWindowMessageA(kvarnel::TASKBAR_CREATED_MESSAGE), 0, 0);
-  return true;
 }
 
 }  // namespace
@@ -383,12 +480,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   g_instance = instance;
   g_refresh = std::strstr(commandLine, "--no-refresh") == nullptr;
   if (!chooseLook(commandLine)) {
-    std::fprintf(stderr, "standin_taskbar: unknown look (xp, classic, win7, win10-dark, win10-light, test, test-light)\n");
+    std::fprintf(stderr, "standin_taskbar: unknown look (xp, classic, win7, win10-dark, win10-light, win11, win11-light, test, test-light)\n");
     return 2;
   }
   // With a look its bar and the clock inside it are drawn at the screen's
   // DPI; the tests' gradient stays as it always was.
-  if (g_look) becomeDpiAware();
+  g_secondary = std::strstr(commandLine, "--secondary") != nullptr;
+  if (g_look || g_win11) becomeDpiAware();
   hideWineTray();
   registerClass(kvarnel::TASKBAR_CLASS, taskbarProc);
   registerClass(kvarnel::NOTIFY_CLASS, notifyProc);
@@ -399,6 +497,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   clockClass.lpszClassName = CLOCK_CLASS_W;
   clockClass.style = CS_DBLCLKS;
   RegisterClassW(&clockClass);
+  registerModernClasses(instance);
   if (std::strstr(commandLine, "--hook-probe")) {
     g_probeHook = SetWindowsHookExA(WH_CALLWNDPROC, probeHook, nullptr, GetCurrentThreadId());
   }
