@@ -1,6 +1,6 @@
-// Reads the settings key into ClockSettings once per takeover, and releases
-// what it built. Runs inside Explorer: nothing here may throw out, and every
-// missing or malformed value falls back to its default.
+// Reads the settings key into ClockSettings at each takeover and each
+// reload, and releases what it built. Runs inside Explorer: nothing here may
+// throw out, and every missing or malformed value falls back to its default.
 #include <algorithm>
 #include <new>
 
@@ -192,12 +192,30 @@ std::unique_ptr<ClockLine> makeClockLine(HKEY key, const std::u16string& stored)
   }
 }
 
+namespace {
+
+// Everything the key decides goes back to its default before each load, so
+// that a reload shows what a fresh start with the same key shows: a value
+// that an earlier design had and this one lacks is the default again, not
+// the earlier design's.
+void resetToDefaults() {
+  ClockSettings& s = clockSettings();
+  s.lines.clear();
+  s.rowSpacing.clear();
+  s.margins = ClockMargins{};
+  s.weekDaysAbbr.clear();
+  s.weekDays.clear();
+  s.monthsAbbr.clear();
+  s.months.clear();
+}
+
+}  // namespace
+
 void loadSettings() {
   UniqueKey key = openForReading(SETTINGS_KEY_PATH);
   ClockSettings& s = clockSettings();
   releaseSettings();
-  s.lines.clear();
-  s.rowSpacing.clear();
+  resetToDefaults();
   // Out of memory part way: the clock keeps what was read so far.
   try {
     if (key) {

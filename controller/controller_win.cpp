@@ -28,9 +28,11 @@ namespace kvarnel {
 
 namespace {
 
-// Named per session: two starts at the same moment cannot both pass it, as
-// they can a window lookup alone.
 constexpr char INSTANCE_MUTEX[] = "Local\\Kvarnel.SingleInstance";
+// How long a start waits for the window of another that holds the mutex,
+// and how often it looks.
+constexpr DWORD INSTANCE_WAIT_MS = 5000;
+constexpr DWORD INSTANCE_POLL_MS = 50;
 #ifdef _WIN64
 constexpr char WRONG_BUILD[] = "Kvarnel: this is the 64-bit build; with a 32-bit taskbar use the 32-bit Kvarnel.exe.";
 #else
@@ -142,8 +144,13 @@ bool keepRunningOnClose(ControllerState& c, WPARAM wParam) {
 
 // The report is only noted here: the box comes from a message posted to
 // ourselves, so that whoever sent the report (anyone may) is not kept
-// waiting. While a box is due or up, further reports are dropped.
+// waiting. While a box is due or up, further reports are dropped. A stage
+// outside the protocol is no report and changes nothing. That is no
+// defence: any program on the desktop can post an in-range report and end
+// Kvarnel with its box, as it could post WM_CLOSE; the desktop is no
+// privilege boundary.
 void onHookFailed(ControllerState& c, HWND window, LPARAM stage) {
+  if (!isHookFailureStage(stage)) return;
   if (c.failureReported) return;
   c.failureReported = true;
   c.failureStage = stage;
@@ -339,6 +346,25 @@ void allowExplorersMessages(HWND window, UINT taskbarCreatedMessage) {
   for (UINT message : FORWARDED_MOUSE_MESSAGES) allow(message);
 }
 
+// The single-instance rule. Returns the running controller's window, if
+// there is one; else `mutex` holds the instance mutex when this start may
+// go on, and is empty when another start holds it and has shown no window
+// within INSTANCE_WAIT_MS (it is starting, or showing a box at its start).
+// The mutex is named per session: two starts at the same moment cannot
+// both pass it, as they can a window lookup alone.
+HWND takeInstance(UniqueKernelHandle& mutex) {
+  const DWORD started = GetTickCount();
+  for (;;) {
+    mutex.reset(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
+    const bool another = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) return running;
+    if (!another) return nullptr;
+    mutex.reset();
+    if (GetTickCount() - started >= INSTANCE_WAIT_MS) return nullptr;
+    Sleep(INSTANCE_POLL_MS);
+  }
+}
+
 // A start at logon that comes before the taskbar: its clock is looked for
 // until the taskbar has been built ("TaskbarCreated" may well have been sent
 // before we could listen, so its windows, not the broadcast, tell).
@@ -380,17 +406,20 @@ int runController(HINSTANCE instance, const CommandLine& line, const ProgramPath
   c.instance = instance;
   c.paths = paths;
 
-  UniqueKernelHandle instanceMutex(CreateMutexA(nullptr, FALSE, INSTANCE_MUTEX));
-  const bool anotherStarted = instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
-  if (HWND running = FindWindowA(CONTROLLER_CLASS, CONTROLLER_TITLE)) {
+  UniqueKernelHandle instanceMutex;
+  if (HWND running = takeInstance(instanceMutex)) {
+    // Our hold on the mutex goes before the box: a box left open must not
+    // keep every later start out once the running Kvarnel has ended.
+    instanceMutex.reset();
     if (showBox(ALREADY_RUNNING_TEXT, ALREADY_RUNNING_CAPTION, MB_ICONWARNING | MB_YESNO) == IDYES) {
       PostMessageA(running, WM_ENDSESSION, 1, 0);
     }
     return 1;
   }
-  // Started at the same moment as another that has no window yet: there is
-  // nobody to ask about yet, and one of us is enough.
-  if (anotherStarted) return 1;
+  if (!instanceMutex) {
+    showBox(ANOTHER_STARTING_TEXT, KVARNEL_CAPTION);
+    return 1;
+  }
 
   c.clockWindow = line.atLogon ? waitForTrayClock(LOGON_TASKBAR_WAIT_MS) : findTrayClock();
   c.takeover = c.clockWindow != nullptr;

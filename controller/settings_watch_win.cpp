@@ -7,6 +7,9 @@
 
 #include "controller/settings_watch.h"
 #include "settings_import/file_text.h"
+#include "settings_import/settings_import_win.h"
+#include "shared/box_texts.h"
+#include "shared/message_box_win.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -18,72 +21,49 @@ constexpr DWORD FOLDER_CHANGES =
 
 std::uint32_t now() { return GetTickCount(); }
 
-std::uint64_t joined(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  FileStamp stamp;
-  stamp.exists = true;
-  stamp.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
-  stamp.lastWrite = joined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-  return stamp;
+std::string utf8(const std::u16string& text) {
+  const int units = static_cast<int>(text.size());
+  const int bytes = units == 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide(text), units, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide(text), units, out.data(), bytes, nullptr, nullptr);
+  return out;
 }
 
 // The stamp without opening the file, for the poll.
-const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
 FileStamp stampByName(const std::u16string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   FileStamp stamp;
   if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return stamp;
   stamp.exists = true;
-  stamp.size = joined(data.nFileSizeHigh, data.nFileSizeLow);
-  stamp.lastWrite = joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+  stamp.size = joinedHalves(data.nFileSizeHigh, data.nFileSizeLow);
+  stamp.lastWrite = joinedHalves(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
   return stamp;
 }
 
-bool isMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-// The whole file, or why not. It is opened sharing everything, so that an
-// editor saving at this moment never fails because of us; a save that lands
-// during the read shows as a changed stamp afterwards.
-FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::string& bytes) {
-  bytes.clear();
-  UniqueKernelHandle file(CreateFileW(wide(path), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
-    file.release();
-    // Anything else (sharing or lock violations, the access denied of a file
-    // being replaced) passes once the writer is done.
-    return isMissing(GetLastError()) ? FileRead::Missing : FileRead::Locked;
+// Which folder is behind the path now: opened without any access to its
+// contents, sharing everything (so that nobody's rename or delete fails
+// because of us), and closed at once.
+bool folderIdentity(const std::u16string& folder, FolderIdentity& identity) {
+  UniqueKernelHandle handle(CreateFileW(wide(folder), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (handle.get() == INVALID_HANDLE_VALUE) {
+    handle.release();
+    return false;
   }
-  BY_HANDLE_FILE_INFORMATION before{};
-  if (!GetFileInformationByHandle(file.get(), &before)) return FileRead::Unsettled;
-  stamp = stampOf(before);
-  // A larger file than the import takes is not read at all, so that a wrong
-  // file in its place cannot take the program's memory.
-  if (stamp.size > MAX_SETTINGS_FILE_BYTES) return FileRead::Unsettled;
-  bytes.resize(static_cast<std::size_t>(stamp.size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(bytes.size() - done);
-    if (!ReadFile(file.get(), &bytes[done], want, &got, nullptr)) {
-      return GetLastError() == ERROR_LOCK_VIOLATION ? FileRead::Locked : FileRead::Unsettled;
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  BY_HANDLE_FILE_INFORMATION after{};
-  if (done != bytes.size() || !GetFileInformationByHandle(file.get(), &after) || stampOf(after) != stamp) {
-    return FileRead::Unsettled;
-  }
-  return FileRead::Read;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle.get(), &info)) return false;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.index = joinedHalves(info.nFileIndexHigh, info.nFileIndexLow);
+  return true;
 }
 
 void armFolderWatch(SettingsWatchRuntime& w) {
   HANDLE change = FindFirstChangeNotificationW(wide(w.folder), FALSE, FOLDER_CHANGES);
   w.change.reset(change == INVALID_HANDLE_VALUE ? nullptr : change);
+  if (w.change && !folderIdentity(w.folder, w.watchedFolder)) w.watchedFolder = FolderIdentity{};
 }
 
 // A watch that cannot be re-armed (its folder was removed, a network folder
@@ -93,31 +73,64 @@ void onFolderChanged(SettingsWatchRuntime& w) {
   if (!FindNextChangeNotification(w.change.get())) w.change.reset();
 }
 
-// Without a folder watch: once a second, the file's stamp, and another try
-// to watch the folder (it may be back).
+// The watch follows the folder behind the path: a folder deleted and made
+// again, or renamed and replaced, is another folder, and the old watch
+// would never speak of it. Gone: the poll alone, until one is there again.
+void followFolder(SettingsWatchRuntime& w) {
+  FolderIdentity identity;
+  if (!folderIdentity(w.folder, identity)) {
+    w.change.reset();
+    return;
+  }
+  if (w.change && identity == w.watchedFolder) return;
+  armFolderWatch(w);
+  // The new folder may hold a file saved before its watch.
+  if (w.change) noteFolderChange(w.watch, now());
+}
+
+// Once a second: the file's stamp by name, and the folder behind the path.
 void pollIfDue(SettingsWatchRuntime& w) {
-  if (w.change) return;
   const std::uint32_t t = now();
   if (t - w.lastPoll < SETTINGS_POLL_MS) return;
   w.lastPoll = t;
   notePolledStamp(w.watch, stampByName(w.path), t);
-  armFolderWatch(w);
+  followFolder(w);
 }
 
 std::uint32_t waitMs(const SettingsWatchRuntime& w) {
-  if (w.change) return waitBeforeNextLook(w.watch, now(), WAIT_FOREVER);
   const std::uint32_t sincePoll = now() - w.lastPoll;
   const std::uint32_t untilPoll = sincePoll >= SETTINGS_POLL_MS ? 0 : SETTINGS_POLL_MS - sincePoll;
   return waitBeforeNextLook(w.watch, now(), untilPoll);
+}
+
+// The user is in the editor that saved the file: the box comes forward.
+void tell(const std::string& text, const char* caption) {
+  showBox(text.c_str(), caption, MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST);
 }
 
 void lookAtFile(SettingsWatchRuntime& w, SettingsReload reload) {
   FileStamp stamp;
   std::string bytes;
   const FileRead read = readSettingsFile(w.path, stamp, bytes);
-  if (takeRead(w.watch, now(), read, stamp, bytes) != WatchAction::Import) return;
+  bool boxShown = false;
+  switch (takeRead(w.watch, now(), read, stamp, bytes)) {
+    case WatchAction::Nothing:
+      return;
+    case WatchAction::Import:
+      boxShown = reload(bytes, w.path);
+      break;
+    case WatchAction::TellHeld:
+      // The next try is due already; the box holds the loop until it is
+      // closed, as every box of ours does.
+      tell(heldFileText(utf8(w.path)), KVARNEL_CAPTION);
+      return;
+    case WatchAction::TellTooBig:
+      tell(bigFileText(utf8(w.path), stamp.size, MAX_SETTINGS_FILE_BYTES), ERROR_CAPTION);
+      boxShown = true;
+      break;
+  }
   // A box was up: what was saved meanwhile is looked at after the quiet time.
-  if (reload(bytes, w.path)) noteFolderChange(w.watch, now());
+  if (boxShown) noteFolderChange(w.watch, now());
 }
 
 }  // namespace

@@ -12,12 +12,21 @@
 
 namespace kvarnel {
 
+// A folder as the file system knows it: a folder made anew under the same
+// path has another identity.
+struct FolderIdentity {
+  std::uint32_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FolderIdentity& other) const { return volume == other.volume && index == other.index; }
+};
+
 // The watch on the settings file as the message loop runs it. One lives in
 // the controller's state; startSettingsWatch fills it in.
 struct SettingsWatchRuntime {
   std::u16string path;  // full path, fixed at start: the working folder may change later
   std::u16string folder;
-  UniqueChangeNotification change;  // none: the file is polled
+  UniqueChangeNotification change;  // none: the file is polled only
+  FolderIdentity watchedFolder;     // the folder `change` watches
   std::uint32_t lastPoll = 0;
   SettingsWatch watch;
 };
@@ -34,7 +43,8 @@ using SettingsReload = bool (*)(const std::string& bytes, const std::u16string& 
 
 // What the message loop asks of the watch. A runtime never started (an
 // empty path) watches nothing and never wakes the loop.
-// Polls without a folder watch, and reads the file when a look is due.
+// Polls once a second (the stamp by name, the folder behind the path), and
+// reads the file when a look is due.
 void lookAtFileIfDue(SettingsWatchRuntime& w, SettingsReload reload);
 // How long the loop may wait for messages before the next look.
 DWORD settingsWaitMs(const SettingsWatchRuntime& w);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,9 +27,6 @@ namespace {
 
 constexpr DWORD LOCK_RETRY_STEP_MS = 100;
 constexpr DWORD READ_CHUNK_BYTES = 65536;
-// Value names are at most 16,383 characters; ours are far shorter, and a
-// longer name cannot be one of ours.
-constexpr DWORD VALUE_NAME_UNITS = 16384;
 
 std::string narrowUtf8(const wchar_t* wide, int units) {
   int bytes = units <= 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
@@ -51,128 +50,115 @@ std::string fullPathOf(const wchar_t* name) {
   return narrowUtf8(buffer, static_cast<int>(length));
 }
 
-enum class Opened { Yes, Locked, No };
-
-// Without write sharing: a writer cannot change the file under the read,
-// and a file a writer still holds cannot be opened so.
-Opened openShuttingOutWriters(const std::u16string& path, UniqueKernelHandle& file) {
-  HANDLE handle = CreateFileW(wide(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    file.reset(handle);
-    return Opened::Yes;
-  }
-  DWORD error = GetLastError();
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Opened::Locked : Opened::No;
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.size = joinedHalves(info.nFileSizeHigh, info.nFileSizeLow);
+  stamp.lastWrite = joinedHalves(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  return stamp;
 }
 
-// False when a read fails or the file is past MAX_SETTINGS_FILE_BYTES.
-bool readWhole(HANDLE file, std::string& bytes) {
-  std::vector<char> chunk(READ_CHUNK_BYTES);
-  for (;;) {
+FileRead whyNotOpened(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FileRead::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FileRead::Held;
+    default:
+      return FileRead::Refused;
+  }
+}
+
+// All `bytes.size()` bytes; a file that ends sooner was cut while we read.
+FileRead readAll(HANDLE file, std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
     DWORD got = 0;
-    if (!ReadFile(file, chunk.data(), READ_CHUNK_BYTES, &got, nullptr)) return false;
-    if (got == 0) return true;
-    if (bytes.size() + got > MAX_SETTINGS_FILE_BYTES) return false;
-    bytes.append(chunk.data(), got);
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, READ_CHUNK_BYTES));
+    if (!ReadFile(file, &bytes[done], want, &got, nullptr)) {
+      return GetLastError() == ERROR_LOCK_VIOLATION ? FileRead::Held : FileRead::Refused;
+    }
+    if (got == 0) return FileRead::Unsettled;
+    done += got;
   }
+  return FileRead::Read;
 }
 
-// Every value this import writes goes through here, so that the names it
-// wrote are known without a list of them kept by hand: with them the key's
-// value count tells whether anything else is there to look for.
-struct KeyWriter {
-  HKEY key;
-  std::vector<std::u16string> written;
+// The key as this import wants it, name by name: a value to set, or none
+// for a value to delete. Later entries of one name replace earlier ones, as
+// later writes would.
+using WantedValues = std::map<std::u16string, std::optional<RegValue>>;
 
-  void dword(const std::u16string& name, int value) {
-    if (writeDword(key, name.c_str(), value)) written.push_back(name);
-  }
-  void string(const std::u16string& name, const std::u16string& text) {
-    if (writeString(key, name.c_str(), text.c_str(), text.size())) written.push_back(name);
-  }
-};
-
-void performWrite(KeyWriter& writer, const ImmediateWrite& write) {
+void want(WantedValues& wanted, const ImmediateWrite& write) {
   switch (write.type) {
     case ImmediateWrite::Type::None:
       break;
     case ImmediateWrite::Type::Dword:
-      writer.dword(write.name, write.number);
+      wanted[write.name] = dwordValue(write.number);
       break;
     case ImmediateWrite::Type::String:
-      writer.string(write.name, write.text);
+      wanted[write.name] = stringValue(write.text);
       break;
     case ImmediateWrite::Type::Delete:
-      deleteValue(writer.key, write.name.c_str());
+      wanted[write.name] = std::nullopt;
       break;
   }
 }
 
-void writeRowText(KeyWriter& writer, char16_t letter, int row, const std::vector<std::u16string>& list) {
-  std::u16string name = rowValueName(letter, row);
+void wantRowText(WantedValues& wanted, char16_t letter, int row, const std::vector<std::u16string>& list) {
   std::size_t k = static_cast<std::size_t>(row);
-  if (k < list.size() && !list[k].empty()) {
-    writer.string(name, list[k]);
-  } else {
-    deleteValue(writer.key, name.c_str());
-  }
+  std::optional<RegValue> value;
+  if (k < list.size() && !list[k].empty()) value = stringValue(list[k]);
+  wanted[rowValueName(letter, row)] = std::move(value);
 }
 
-// Whether the key may hold a value besides those this import wrote and
-// those earlier imports or the calendar left that stay. Listing a key of
-// thousands of rows after every import cost more than the import; its
-// value count, against the names written and the kept ones present, says
-// when there is nothing to find. Any doubt lists.
-bool mayHoldLeftovers(KeyWriter& writer) {
-  DWORD values = 0;
-  if (RegQueryInfoKeyW(writer.key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                       nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-    return true;
-  }
-  std::vector<std::u16string>& names = writer.written;
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::size_t expected = names.size();
-  for (const char16_t* kept : KEPT_VALUE_NAMES) {
-    if (std::binary_search(names.begin(), names.end(), std::u16string(kept))) continue;
-    if (RegQueryValueExW(writer.key, wide(kept), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) ++expected;
-  }
-  return values != expected;
-}
-
-// Row and font values that earlier imports wrote and this one does not write
-// again. Found by listing the key, so that neither a stored count nor a
-// guess of how many there might be decides what goes.
-void deleteLeftovers(HKEY key, int rowCount, std::size_t fontCount) {
-  std::vector<std::u16string> leftovers;
-  std::vector<wchar_t> name(VALUE_NAME_UNITS);
-  for (DWORD index = 0;; ++index) {
-    DWORD length = VALUE_NAME_UNITS;
-    LONG status = RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-    if (status == ERROR_MORE_DATA) continue;  // too long to be one of ours
-    if (status != ERROR_SUCCESS) break;
-    std::u16string value(reinterpret_cast<const char16_t*>(name.data()), length);
-    if (isLeftoverValue(value, rowCount, fontCount)) leftovers.push_back(std::move(value));
-  }
-  // Deleting while listing would shift the indexes under the listing.
-  for (const std::u16string& value : leftovers) deleteValue(key, value.c_str());
-}
-
-void writeRows(KeyWriter& writer, const ClockRows& rows, int count) {
-  for (int k = count - 1; k >= 0; --k) {
-    writeRowText(writer, u'l', k, rows.texts[ALIGN_LEFT]);
-    writeRowText(writer, u'r', k, rows.texts[ALIGN_RIGHT]);
-    writeRowText(writer, u'c', k, rows.texts[ALIGN_CENTRE]);
-    std::u16string name = rowValueName(u'v', k);
+void wantRows(WantedValues& wanted, const ClockRows& rows, int count) {
+  for (int k = 0; k < count; ++k) {
+    wantRowText(wanted, u'l', k, rows.texts[ALIGN_LEFT]);
+    wantRowText(wanted, u'r', k, rows.texts[ALIGN_RIGHT]);
+    wantRowText(wanted, u'c', k, rows.texts[ALIGN_CENTRE]);
     std::size_t row = static_cast<std::size_t>(k);
-    if (row < rows.spacing.size() && rows.spacing[row] != 0) {
-      writer.dword(name, rows.spacing[row]);
-    } else {
-      deleteValue(writer.key, name.c_str());
+    std::optional<RegValue> space;
+    if (row < rows.spacing.size() && rows.spacing[row] != 0) space = dwordValue(rows.spacing[row]);
+    wanted[rowValueName(u'v', k)] = std::move(space);
+  }
+  wanted[VALUE_CLOCK_LINES] = dwordValue(count);
+}
+
+// What must change for the key, as it is now, to hold this import: only
+// values that differ, and the deletion of row and font values that earlier
+// imports wrote and this one does not (found in the listing of the key, so
+// that neither a stored count nor a guess decides what goes). Values of no
+// import's (the calendar's place, names the file did not give) stay.
+std::vector<ValueChange> changesFor(const ImportPlan& plan, const std::u16string& calendarWeekDays,
+                                   const KeyValues& current) {
+  WantedValues wanted;
+  for (const ImmediateWrite& write : plan.writes) {
+    if (write.type == ImmediateWrite::Type::Delete && write.name == VALUE_CALENDAR_WEEK_DAYS &&
+        !calendarWeekDays.empty()) {
+      wanted[write.name] = stringValue(calendarWeekDays);
+      continue;
+    }
+    want(wanted, write);
+  }
+  wantRows(wanted, plan.state.rows, plan.rowCount);
+  for (const auto& [name, value] : current) {
+    if (wanted.count(name) == 0 && isLeftoverValue(name, plan.rowCount, plan.state.fonts.size())) {
+      wanted[name] = std::nullopt;
     }
   }
-  writer.dword(VALUE_CLOCK_LINES, count);
+  std::vector<ValueChange> changes;
+  for (auto& [name, value] : wanted) {
+    auto now = current.find(name);
+    if (!value) {
+      if (now != current.end()) changes.push_back(ValueChange{name, true, {}});
+    } else if (now == current.end() || now->second != *value) {
+      changes.push_back(ValueChange{name, false, std::move(*value)});
+    }
+  }
+  return changes;
 }
 
 // A stored name list as the import writes it: `count` names, none empty.
@@ -209,17 +195,53 @@ void checkBytes(std::string bytes, SettingsFileRead& read) {
 
 }  // namespace
 
-SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRetryMs) {
+FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::string& bytes) {
+  std::string().swap(bytes);
+  stamp = FileStamp{};
+  UniqueKernelHandle file(CreateFileW(wide(path.c_str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return whyNotOpened(GetLastError());
+  }
+  BY_HANDLE_FILE_INFORMATION before{};
+  if (!GetFileInformationByHandle(file.get(), &before)) return FileRead::Refused;
+  stamp = stampOf(before);
+  // Not read at all: a wrong file in its place must not take the memory.
+  if (stamp.size > MAX_SETTINGS_FILE_BYTES) return FileRead::TooBig;
+  bytes.resize(static_cast<std::size_t>(stamp.size));
+  FileRead read = readAll(file.get(), bytes);
+  BY_HANDLE_FILE_INFORMATION after{};
+  if (read == FileRead::Read &&
+      (!GetFileInformationByHandle(file.get(), &after) || stampOf(after) != stamp)) {
+    read = FileRead::Unsettled;
+  }
+  if (read != FileRead::Read) std::string().swap(bytes);
+  return read;
+}
+
+SettingsFileRead checkSettingsFile(const std::u16string& path, unsigned lockedRetryMs) {
   SettingsFileRead read;
   read.fullPath = fullPathOf(wide(path.c_str()));
-  UniqueKernelHandle file;
-  DWORD started = GetTickCount();
+  const DWORD started = GetTickCount();
+  FileStamp stamp;
+  std::string bytes;
   for (;;) {
-    Opened opened = openShuttingOutWriters(path, file);
-    if (opened == Opened::Yes) break;
-    if (opened == Opened::No) {
-      read.state = SettingsFileState::NoFile;
-      return read;
+    switch (readSettingsFile(path, stamp, bytes)) {
+      case FileRead::Read:
+        checkBytes(std::move(bytes), read);
+        return read;
+      case FileRead::Missing:
+      case FileRead::Refused:
+        read.state = SettingsFileState::NoFile;
+        return read;
+      case FileRead::TooBig:
+        read.state = SettingsFileState::TooBig;
+        read.fileBytes = stamp.size;
+        return read;
+      case FileRead::Held:
+      case FileRead::Unsettled:
+        break;
     }
     if (GetTickCount() - started >= lockedRetryMs) {
       read.state = SettingsFileState::Locked;
@@ -227,48 +249,53 @@ SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRet
     }
     Sleep(LOCK_RETRY_STEP_MS);
   }
-  std::string bytes;
-  bool whole = readWhole(file.get(), bytes);
-  file.reset();  // the file is the writers' again before any line is parsed
-  if (!whole) {
-    read.state = SettingsFileState::Rejected;
-    read.plan.result = PlanResult::Rejected;
-    read.plan.rejectedLine = 1;
-    read.plan.message = unreadableLine(shownName(read.fullPath), 1);
-    return read;
-  }
-  checkBytes(std::move(bytes), read);
-  return read;
 }
 
-// The one place an import writes the key.
-bool storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays) {
+// The calendar's headings as the import stores them: the file's, or for a
+// file that gives none, the stored weekDaysAbbr that the clock keeps (ddx),
+// written in the place of their deletion. Empty for none.
+std::u16string calendarHeadings(const ImportPlan& plan, HKEY key) {
+  if (!plan.state.weekDayText.empty()) return plan.state.weekDayText;
+  std::u16string kept;
+  if (readString(key, VALUE_WEEK_DAYS_ABBR, kept) && isNameList(kept, 7)) return kept;
+  return std::u16string();
+}
+
+UniqueKey openSettingsKeyForWriting() {
   UniqueKey key;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_READ | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
     key.release();
-    return false;
   }
-  calendarWeekDays = plan.state.weekDayText;
-  // The clock keeps the stored weekDaysAbbr when a file gives none (ddx);
-  // so do the calendar's headings, written in the place of their deletion.
-  std::u16string kept;
-  if (calendarWeekDays.empty() && readString(key.get(), VALUE_WEEK_DAYS_ABBR, kept) && isNameList(kept, 7)) {
-    calendarWeekDays = kept;
+  return key;
+}
+
+StoreResult keyRefused() {
+  StoreResult result;
+  result.stored = false;
+  return result;
+}
+
+// The one place an import writes the key.
+StoreResult storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays) {
+  UniqueKey key = openSettingsKeyForWriting();
+  if (!key) return keyRefused();
+  StoreResult finished = finishInterruptedStore(key.get());
+  if (!finished.stored) return finished;
+  KeyValues current;
+  if (!readAllValues(key.get(), current)) return keyRefused();
+  calendarWeekDays = calendarHeadings(plan, key.get());
+  return storeChanges(key.get(), changesFor(plan, calendarWeekDays, current), current);
+}
+
+StoreResult finishInterruptedImport() {
+  UniqueKey key;
+  // No key: nothing was ever imported, and nothing is left to finish.
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_READ | KEY_SET_VALUE, key.put()) != ERROR_SUCCESS) {
+    key.release();
+    return StoreResult{};
   }
-  KeyWriter writer{key.get(), {}};
-  for (const ImmediateWrite& write : plan.writes) {
-    if (write.type == ImmediateWrite::Type::Delete && write.name == VALUE_CALENDAR_WEEK_DAYS &&
-        !calendarWeekDays.empty()) {
-      writer.string(write.name, calendarWeekDays);
-      continue;
-    }
-    performWrite(writer, write);
-  }
-  writeRows(writer, plan.state.rows, plan.rowCount);
-  // Last, once everything this import writes is written.
-  if (mayHoldLeftovers(writer)) deleteLeftovers(key.get(), plan.rowCount, plan.state.fonts.size());
-  return true;
+  return finishInterruptedStore(key.get());
 }
 
 void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText) {
@@ -299,6 +326,32 @@ void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, 
 
 namespace {
 
+// The system's words for a refusal, without the line end it ends with.
+std::string systemReason(LONG error) {
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason;
+  if (length != 0 && text) reason = narrowUtf8(text, static_cast<int>(length));
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  if (reason.empty()) reason = "Windows gave error " + std::to_string(error) + ".";
+  return reason;
+}
+
+void showStoreFailure(const StoreResult& stored, UINT boxStyle) {
+  if (stored.valueName.empty()) {
+    showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION, MB_ICONWARNING | boxStyle);
+    return;
+  }
+  const std::string name = narrowUtf8(wide(stored.valueName.c_str()), static_cast<int>(stored.valueName.size()));
+  showBox(registryWriteFailureText(std::string(SETTINGS_KEY_PATH) + "\\" + name, systemReason(stored.error)).c_str(),
+          ERROR_CAPTION, MB_ICONWARNING | boxStyle);
+}
+
 // A checked read stored, or its box shown: true when it was stored, and
 // then the outputs hold its options and names.
 bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions& options,
@@ -309,8 +362,9 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
     return false;
   }
   std::u16string calendarWeekDays;
-  if (!storeSettings(read.plan, calendarWeekDays)) {
-    showBox(registryFailureText(SETTINGS_KEY_PATH).c_str(), ERROR_CAPTION, MB_ICONWARNING | boxStyle);
+  StoreResult stored = storeSettings(read.plan, calendarWeekDays);
+  if (!stored.stored) {
+    showStoreFailure(stored, boxStyle);
     return false;
   }
   options = read.plan.state.options;
@@ -323,13 +377,22 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
 
 bool importSettingsFile(const std::u16string& path, ControllerOptions& options, std::u16string& weekDayText,
                         std::u16string& monthText) {
-  SettingsFileRead read = readSettingsFile(path, START_LOCK_RETRY_MS);
+  // Before anything reads the key: an import that a kill cut short is made
+  // whole first. Refused, the box says so and the start goes on with the key
+  // as it is; the next save tries again.
+  StoreResult finished = finishInterruptedImport();
+  if (!finished.stored) showStoreFailure(finished, 0);
+  SettingsFileRead read = checkSettingsFile(path, START_LOCK_RETRY_MS);
   switch (read.state) {
     case SettingsFileState::Clean:
     case SettingsFileState::Rejected:
       return storeOrTell(read, 0, options, weekDayText, monthText);
     case SettingsFileState::Locked:
       showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
+      loadStoredOptions(options, weekDayText, monthText);
+      return true;
+    case SettingsFileState::TooBig:
+      showBox(bigFileText(read.fullPath, read.fileBytes, MAX_SETTINGS_FILE_BYTES).c_str(), ERROR_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
       return true;
     case SettingsFileState::NothingToImport:

@@ -2,9 +2,12 @@
 // whole file is read and checked first, and only a clean file is stored.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "settings_import/file_read.h"
 #include "settings_import/import_plan.h"
+#include "settings_import/staged_store_win.h"
 #include "shared/controller_options.h"
 
 namespace kvarnel {
@@ -14,6 +17,7 @@ enum class SettingsFileState {
   NothingToImport,  // no statement in it: the key keeps the last import
   Rejected,         // `plan` names the line and the checker's message
   Locked,           // a writer held it for the whole retry
+  TooBig,           // past MAX_SETTINGS_FILE_BYTES: not read, `fileBytes` its size
   NoFile,           // absent, or not ours to read
 };
 
@@ -21,22 +25,37 @@ struct SettingsFileRead {
   SettingsFileState state = SettingsFileState::NoFile;
   ImportPlan plan;
   std::string fullPath;  // UTF-8
+  std::uint64_t fileBytes = 0;
 };
 
 // How long a start waits for a writer to let go of the file.
 constexpr unsigned START_LOCK_RETRY_MS = 2000;
 
-// Reads the settings file at `path` whole, with writers shut out, and checks
-// every line; stores nothing. A file a writer holds is tried again for
-// `lockedRetryMs`. Callable any number of times.
-SettingsFileRead readSettingsFile(const std::u16string& path, unsigned lockedRetryMs);
+// The one read of the settings file, for the start and for the watch: the
+// whole file at `path`, opened without write sharing (a writer that still
+// holds it refuses us, and none can write while we read) but with delete
+// sharing (an editor that saves by rename or ReplaceFile during our read
+// never fails because of us), and held only for the read. A file past
+// MAX_SETTINGS_FILE_BYTES is not read. `bytes` hold the file only on Read.
+FileRead readSettingsFile(const std::u16string& path, FileStamp& stamp, std::string& bytes);
 
-// Stores a Clean read in the settings key: all its values, and the
-// deletion of every value of earlier imports that it does not give. False
-// when the key cannot be created or opened (then nothing is stored).
+// The start's read of the settings file at `path`, checked line by line;
+// stores nothing. A file a writer holds is tried again for `lockedRetryMs`.
+// Callable any number of times.
+SettingsFileRead checkSettingsFile(const std::u16string& path, unsigned lockedRetryMs);
+
+// Stores a Clean read in the settings key, all or nothing also across a
+// kill: all its values, and the deletion of every value of earlier imports
+// that it does not give; a key that already holds it is not written at all.
+// Not stored: an empty `valueName` when the key cannot be created or opened,
+// else the value whose write was refused, and the key is as it was.
 // `calendarWeekDays` gets the calendar's headings as stored: the file's, or
 // for a file that gives none, the kept weekDaysAbbr (empty for none).
-bool storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays);
+StoreResult storeSettings(const ImportPlan& plan, std::u16string& calendarWeekDays);
+
+// An import that a kill cut short, made whole (applied when it was staged
+// whole, dropped otherwise); call it before anything reads the key.
+StoreResult finishInterruptedImport();
 
 // The options and the calendar's names that the last import stored; what
 // the key does not hold stays as it is.

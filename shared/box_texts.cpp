@@ -56,10 +56,37 @@ std::string registryFailureText(const std::string& keyPath) {
          "\nWindows refused Kvarnel its settings key under HKEY_CURRENT_USER, so nothing was imported.";
 }
 
+std::string registryWriteFailureText(const std::string& where, const std::string& reason) {
+  return "Error writing registry: " + where + "\n" + reason +
+         "\nNothing was imported; the settings key is as it was and the clock keeps its last settings. Save the "
+         "file again once Windows lets Kvarnel write its key.";
+}
+
 std::string rejectedFileText(int lineNumber, const std::string& checkerLine, const std::string& fullPath) {
   return "Error reading ini file at line " + std::to_string(lineNumber) + "\n" + checkerLine + "\n" + fullPath +
          "\nNothing was imported; the clock keeps its last settings. KvarnelCheck.exe lists every problem of "
          "the file.";
+}
+
+namespace {
+
+std::string fileNameOf(const std::string& fullPath) {
+  const std::size_t slash = fullPath.find_last_of("\\/");
+  return slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string heldFileText(const std::string& fullPath) {
+  return fileNameOf(fullPath) + " is still open in another program; Kvarnel reads it when that program closes it\n" +
+         fullPath + "\nUntil then the clock keeps its last settings.";
+}
+
+std::string bigFileText(const std::string& fullPath, unsigned long long fileBytes, unsigned long long limitBytes) {
+  return fileNameOf(fullPath) + " is too big to be a settings file\n" + fullPath + "\nIt has " +
+         std::to_string(fileBytes) + " bytes; a settings file has at most " + std::to_string(limitBytes) + " (" +
+         std::to_string(limitBytes / (1024 * 1024)) +
+         " MB). Nothing of it was read; the clock keeps its last settings.";
 }
 
 std::string lockedFileText(const std::string& fullPath) {

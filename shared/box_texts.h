@@ -17,6 +17,10 @@ constexpr char ALREADY_RUNNING_TEXT[] =
     "Stop Kvarnel?\nKvarnel is already running. Yes ends it, and Windows shows its own clock again; No leaves it "
     "running.";
 constexpr char ALREADY_RUNNING_CAPTION[] = "Already running!";
+// Another start holds the single-instance rule but has shown no window for
+// 5 seconds: it is starting, or its box at the start is up.
+constexpr char ANOTHER_STARTING_TEXT[] =
+    "Another Kvarnel is starting or is asking whether to stop; try again in a moment";
 
 // Explorer's clock window was not found.
 std::string clockNotFoundText();
@@ -30,9 +34,20 @@ std::string controllerWindowFailureText();
 // The settings key cannot be created or opened.
 std::string registryFailureText(const std::string& keyPath);
 
+// The system refused a write of the import: `where` the key and value,
+// `reason` the system's words. The key was put back as it was.
+std::string registryWriteFailureText(const std::string& where, const std::string& reason);
+
 // A rejected settings file: `lineNumber` as the editor counts, `checkerLine`
 // the checker's one-line message for that line, `fullPath` the file.
 std::string rejectedFileText(int lineNumber, const std::string& checkerLine, const std::string& fullPath);
+
+// A save that another program has held open for writing for 5 seconds;
+// Kvarnel keeps trying.
+std::string heldFileText(const std::string& fullPath);
+
+// A settings file past the size limit: nothing of it is read.
+std::string bigFileText(const std::string& fullPath, unsigned long long fileBytes, unsigned long long limitBytes);
 
 // The settings file stayed locked by a writer for the whole retry.
 std::string lockedFileText(const std::string& fullPath);

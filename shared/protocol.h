@@ -70,6 +70,12 @@ enum HookFailure : int {
   HOOK_FAILED_NO_REFERENCE = 7,
 };
 
+// Only these stages are reports; anything else posted as MSG_HOOK_FAILED
+// is no report of ours.
+constexpr bool isHookFailureStage(long long stage) {
+  return stage >= HOOK_FAILED_NO_TASKBAR && stage <= HOOK_FAILED_CLOCK_SUBCLASSED;
+}
+
 // The window property that the library sets on the clock window while it
 // holds it, valued with the controller window it holds it for; removed at
 // the release. endHook reads it across the process boundary.

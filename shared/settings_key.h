@@ -10,6 +10,15 @@
 namespace kvarnel {
 
 constexpr char SETTINGS_KEY_PATH[] = "Software\\Tarrik\\Kvarnel";
+// An import's changes wait here, under the settings key, until they are all
+// written; then they are applied to the key and the subkey goes. The clock
+// reads only the key's own values, never a subkey. Its values are named as
+// the key's: a REG_NONE value without data stands for a deletion.
+constexpr char STAGING_SUBKEY[] = "Staging";
+constexpr char STAGING_KEY_PATH[] = "Software\\Tarrik\\Kvarnel\\Staging";
+// Written last into the staging subkey: its changes are whole and may be
+// applied. No value of the settings key starts with '*'.
+constexpr char16_t STAGING_COMPLETE_VALUE[] = u"*complete";
 constexpr char THEME_KEY_PATH[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
 // Where Windows 10 (1903 on) keeps its light or dark mode; older Windows has
 // no such value.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/protocol.h"
+#include "shared/win_handles_win.h"
 #include "tests/e2e/hooked_fixture.h"
 #include "tools/standin_taskbar/wine_tray_win.h"
 
@@ -195,6 +196,9 @@ TEST_F(ControllerAndHook, TwoStartsAtOnceLeaveOneController) {
   ASSERT_TRUE(rig::waitUntil(
       [&] {
         if (HWND box = FindWindowA("#32770", "Already running!")) rig::pressButton(box, IDNO);
+        // The loser saw the other's mutex before its window: on a slow
+        // machine it may say so after its wait.
+        if (HWND box = FindWindowA("#32770", "Kvarnel")) rig::pressButton(box, IDOK);
         if (!kvarnel.running()) loser = &kvarnel;
         if (!second.running()) loser = &second;
         return loser != nullptr;
@@ -207,6 +211,106 @@ TEST_F(ControllerAndHook, TwoStartsAtOnceLeaveOneController) {
   EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 1);
   EXPECT_NE(rig::findControllerWindow(), nullptr);
   EXPECT_NE(bar.clockSize(), OWN_SIZE);
+}
+
+// An "Already running!" box left open: once the running Kvarnel has ended,
+// a new start runs as if the box were not there, and the box's No still
+// ends its own process.
+TEST_F(ControllerAndHook, AnOpenAlreadyRunningBoxKeepsNoLaterStartOut) {
+  startHooked();
+  Process asking;
+  ASSERT_TRUE(rig::startKvarnel(asking, dir.path()));
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Already running!", WAIT_MS);
+  ASSERT_NE(box.window, nullptr);
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  ASSERT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() == OWN_SIZE; }, WAIT_MS));
+
+  spy.clear();
+  Process next;
+  ASSERT_TRUE(rig::startKvarnel(next, dir.path()));
+  EXPECT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the open box kept the new start out";
+  EXPECT_TRUE(rig::waitUntil([&] { return lastAnswer() != OWN_SIZE; }, WAIT_MS));
+  EXPECT_TRUE(next.running());
+  EXPECT_EQ(rig::boxesOf(next.id(), "Kvarnel"), 0);
+
+  rig::pressButton(box.window, IDNO);
+  EXPECT_EQ(asking.waitExit(WAIT_MS), 1);
+  EXPECT_TRUE(next.running()) << "the old box's No ended the new Kvarnel";
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(next.waitExit(WAIT_MS), 0);
+}
+
+// Another start holds the instance mutex and has no window (yet): a start
+// waits for it, goes on when the other lets go within 5 seconds, and says
+// so in a box when it does not.
+TEST_F(ControllerAndHook, AStartThatFindsTheMutexButNoWindowWaitsThenSays) {
+  ASSERT_TRUE(rig::startTaskbar(bar));
+  struct Case {
+    const char* what;
+    DWORD heldMs;  // how long the other start holds the mutex after ours began
+    bool starts;
+  };
+  const Case cases[] = {{"let go within the wait", 1500, true}, {"held past the wait", 60000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvarnel::UniqueKernelHandle other(CreateMutexA(nullptr, FALSE, "Local\\Kvarnel.SingleInstance"));
+    ASSERT_TRUE(other);
+    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    spy.clear();
+    Process start;
+    const DWORD began = GetTickCount();
+    ASSERT_TRUE(rig::startKvarnel(start, dir.path()));
+    if (c.starts) {
+      Sleep(c.heldMs);
+      EXPECT_TRUE(start.running()) << "ended silently while the other held the mutex";
+      other.reset();
+      EXPECT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "did not go on once the other let go";
+      EXPECT_EQ(rig::boxesOf(start.id(), "Kvarnel"), 0);
+      PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+      EXPECT_EQ(start.waitExit(WAIT_MS), 0);
+      ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer() == OWN_SIZE; }, WAIT_MS));
+      continue;
+    }
+    rig::MessageBoxSeen box = rig::waitForMessageBox("Kvarnel", WAIT_MS);
+    ASSERT_NE(box.window, nullptr) << "ended without a word";
+    EXPECT_GE(GetTickCount() - began, 5000u) << "did not wait for the other's window";
+    EXPECT_EQ(box.text, "Another Kvarnel is starting or is asking whether to stop; try again in a moment");
+    EXPECT_EQ(spy.count(MSG_HOOK_ATTACHED), 0);
+    rig::pressButton(box.window, IDOK);
+    EXPECT_EQ(start.waitExit(WAIT_MS), 1);
+  }
+}
+
+// Reports with a stage that the protocol does not define are no reports:
+// no box, and the clean stop that follows still exits 0. An in-range one
+// still is.
+TEST_F(ControllerAndHook, FailureReportsOutsideTheProtocolAreIgnored) {
+  startHooked();
+  HWND controller = rig::findControllerWindow();
+  ASSERT_NE(controller, nullptr);
+  const LPARAM outside[] = {0, -1, 7, 0x10001, 255};
+  for (LPARAM stage : outside) PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
+  ASSERT_TRUE(rig::waitUntil([&] { return spy.count(MSG_HOOK_FAILED) >= 5; }, WAIT_MS));
+  Sleep(500);
+  EXPECT_EQ(rig::boxesOf(kvarnel.id(), "Error"), 0);
+  EXPECT_TRUE(kvarnel.running());
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0) << "a report outside the protocol changed the exit code";
+
+  spy.clear();
+  Process next;
+  ASSERT_TRUE(rig::startKvarnel(next, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  controller = rig::findControllerWindow();
+  ASSERT_NE(controller, nullptr);
+  PostMessageA(controller, MSG_HOOK_FAILED, 0, 0);
+  PostMessageA(controller, MSG_HOOK_FAILED, 0, HOOK_FAILED_NO_CLOCK);
+  rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
+  ASSERT_NE(box.window, nullptr) << "the report after one outside the protocol was silenced";
+  EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "failed to start Kvarnel: 3");
+  rig::pressButton(box.window, IDOK);
+  EXPECT_EQ(next.waitExit(WAIT_MS), 1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr DWORD DELIVERY_MS = 250;
 constexpr DWORD SETTLE_MS = SETTINGS_QUIET_MS + SETTINGS_RETRY_MS + DELIVERY_MS;
 // A file kept locked is tried at the quiet time and then once a retry time.
 constexpr DWORD PAST_TWO_RETRIES_MS = SETTINGS_QUIET_MS + 2 * SETTINGS_RETRY_MS + DELIVERY_MS;
-static_assert(SETTINGS_RETRIES > 2, "the locked file must still be tried after two retries");
+static_assert(PAST_TWO_RETRIES_MS < SETTINGS_HELD_TELL_MS, "a locked file is told of only after two retries");
 
 using keysnapshot::KeySnapshot;
 using keysnapshot::snapshotKey;
@@ -392,6 +392,70 @@ TEST_F(Reload, AStartAfterAStopFollowsTheFileOnTheSameTaskbar) {
   ASSERT_TRUE(sizeChangesFrom(before)) << "the second run's save never reached the clock";
   settle();
   EXPECT_EQ(reloads(), 1);
+}
+
+// Each value the clock reads, saved with it and then without it: the
+// reloaded clock has the size and the pixels of a fresh start with the key
+// as it then is. The import keeps the name lists that a file stops giving,
+// so those are deleted by hand before the save, as a user may do.
+TEST_F(Reload, AReloadWithoutAValueShowsWhatAFreshStartShows) {
+  struct Case {
+    const char* what;
+    std::string with;
+    std::string without;
+    std::vector<const char16_t*> deletedByHand;
+  };
+  const Case cases[] = {
+      {"margins", "above 10\nbelow 9\nleft 12\nright 11\n" + ONE_ROW, ONE_ROW, {}},
+      {"row spacing", "font Tahoma; 9\ncline 'II'\nnline 8\ncline 'MM'\n", "font Tahoma; 9\ncline 'II'\nnline\ncline 'MM'\n", {}},
+      {"a font", "font Tahoma; 14; bold\ncline 'IIII'\n", "cline 'IIII'\n", {}},
+      {"week day names", "weekDays WWWWWWW;W;W;W;W;W;W\nweekDaysAbbr WWWW;W;W;W;W;W;W\nfont Tahoma; 9\ncline ddx dddx\n",
+       "font Tahoma; 9\ncline ddx dddx\n", {VALUE_WEEK_DAYS, VALUE_WEEK_DAYS_ABBR}},
+      {"month names", "months MMMMMMM;M;M;M;M;M;M;M;M;M;M;M\nmonthsAbbr MMMM;M;M;M;M;M;M;M;M;M;M;M\nfont Tahoma; 9\ncline MMX MMMX\n",
+       "font Tahoma; 9\ncline MMX MMMX\n", {VALUE_MONTHS, VALUE_MONTHS_ABBR}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keysnapshot::deleteSettingsKey();
+    rig::TempDir folder;
+    folder.writeFile("Kvarnel.ini", c.with);
+    rig::Taskbar first;
+    rig::Process running;
+    ASSERT_TRUE(rig::startTaskbar(first));
+    ASSERT_TRUE(rig::startKvarnel(running, folder.path()));
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(first) != rig::OWN_SIZE; }, WAIT_MS));
+    settle();
+    const DWORD withSize = lastAnswer(first);
+    const rig::ScreenPixels withPixels = settledPixelsOf(first.clock);
+    if (!c.deletedByHand.empty()) {
+      kvarnel::UniqueKey key;
+      ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY_PATH, 0, KEY_SET_VALUE, key.put()), ERROR_SUCCESS);
+      for (const char16_t* name : c.deletedByHand) ASSERT_EQ(RegDeleteValueW(key.get(), wide(name)), ERROR_SUCCESS);
+    }
+    const int reloadsBefore = reloads();
+    folder.writeFile("Kvarnel.ini", c.without);
+    ASSERT_TRUE(rig::waitUntil([&] { return reloads() > reloadsBefore; }, WAIT_MS)) << "no reload";
+    const rig::ScreenPixels reloaded = settledPixelsOf(first.clock);
+    const DWORD reloadedSize = first.clockSize();
+    PostMessageA(first.clock, WM_MBUTTONUP, 0, 0);
+    ASSERT_EQ(running.waitExit(WAIT_MS), 0);
+
+    // A fresh start with the key as the reload left it, without a file.
+    rig::TempDir empty;
+    rig::Taskbar fresh;
+    rig::Process started;
+    ASSERT_TRUE(rig::startTaskbar(fresh));
+    ASSERT_TRUE(rig::startKvarnel(started, empty.path()));
+    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(fresh) != rig::OWN_SIZE; }, WAIT_MS));
+    const rig::ScreenPixels freshPixels = settledPixelsOf(fresh.clock);
+    EXPECT_EQ(reloadedSize, fresh.clockSize()) << "the reload kept something of the earlier design";
+    EXPECT_EQ(reloaded.width, freshPixels.width);
+    EXPECT_TRUE(reloaded.pixels == freshPixels.pixels) << "the reload shows other pixels than a fresh start";
+    EXPECT_FALSE(withSize == reloadedSize && withPixels.pixels == reloaded.pixels)
+        << "the value made no difference to see";
+    PostMessageA(fresh.clock, WM_MBUTTONUP, 0, 0);
+    EXPECT_EQ(started.waitExit(WAIT_MS), 0);
+  }
 }
 
 // Another file of the folder changing is no save of ours.

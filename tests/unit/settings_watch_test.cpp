@@ -1,5 +1,6 @@
 // When the running program reads Kvarnel.ini again: the quiet time after a
-// change, the retries of a file being written, what counts as new.
+// change, the retries of a file being written, when the user is told, what
+// counts as new.
 #include "controller/settings_watch.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"new text", FileRead::Read, stamp(15, 1001), "cline HH:mm:ss\n", WatchAction::Import},
         ReadCase{"made empty", FileRead::Read, stamp(0, 1001), "", WatchAction::Import},
         ReadCase{"deleted", FileRead::Missing, FileStamp{}, "", WatchAction::Nothing},
-        ReadCase{"locked", FileRead::Locked, FileStamp{}, "", WatchAction::Nothing},
+        ReadCase{"held by its writer", FileRead::Held, FileStamp{}, "", WatchAction::Nothing},
+        ReadCase{"unreadable", FileRead::Refused, FileStamp{}, "", WatchAction::Nothing},
+        ReadCase{"too big", FileRead::TooBig, stamp(70000000, 1001), "", WatchAction::TellTooBig},
         ReadCase{"half written", FileRead::Unsettled, stamp(4, 1001), "clin", WatchAction::Nothing}));
 
 // The bytes of an import are held to whether the import took them or not: a
@@ -135,42 +138,99 @@ TEST(SettingsWatchMemory, AFileMadeAfterAStartWithoutOneIsImported) {
 
 TEST(SettingsWatchMemory, AFileUnreadableAtStartIsImportedOnItsFirstChange) {
   SettingsWatch watch;
-  primeSettingsWatch(watch, FileRead::Locked, FileStamp{}, "");
+  primeSettingsWatch(watch, FileRead::Held, FileStamp{}, "");
   noteFolderChange(watch, 0);
   EXPECT_EQ(takeRead(watch, 300, FileRead::Read, OLD_STAMP, OLD_BYTES), WatchAction::Import);
 }
 
-TEST(SettingsWatchRetries, ALockedFileIsTriedAgainEverySecondAFewTimes) {
-  for (FileRead busy : {FileRead::Locked, FileRead::Unsettled}) {
+// A writer that keeps the file: tried every second, the user told once
+// after 5 seconds, then tried every 5 seconds for as long as it takes; a
+// save is never dropped.
+TEST(SettingsWatchRetries, AHeldFileIsTriedUntilItReadsAndTheUserToldOnce) {
+  for (FileRead busy : {FileRead::Held, FileRead::Refused}) {
     SettingsWatch watch = primed();
     noteFolderChange(watch, 0);
     std::uint32_t t = SETTINGS_QUIET_MS;
-    for (int attempt = 0; attempt < SETTINGS_RETRIES; ++attempt) {
+    int told = 0;
+    std::uint32_t toldAt = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
       ASSERT_TRUE(readIsDue(watch, t)) << "attempt " << attempt;
-      EXPECT_EQ(takeRead(watch, t, busy, FileStamp{}, ""), WatchAction::Nothing);
-      EXPECT_FALSE(readIsDue(watch, t + SETTINGS_RETRY_MS - 1));
-      t += SETTINGS_RETRY_MS;
+      const WatchAction action = takeRead(watch, t, busy, FileStamp{}, "");
+      if (action == WatchAction::TellHeld) {
+        ++told;
+        toldAt = t;
+      } else {
+        EXPECT_EQ(action, WatchAction::Nothing);
+      }
+      const std::uint32_t step = told == 0 ? SETTINGS_RETRY_MS : SETTINGS_HELD_RETRY_MS;
+      EXPECT_FALSE(readIsDue(watch, t + step - 1));
+      t += step;
     }
-    ASSERT_TRUE(readIsDue(watch, t));
-    EXPECT_EQ(takeRead(watch, t, busy, FileStamp{}, ""), WatchAction::Nothing);
-    EXPECT_FALSE(readIsDue(watch, t + 100 * SETTINGS_RETRY_MS)) << "it gives up until the next change";
-    // The next save brings it back with its retries anew.
-    noteFolderChange(watch, t + 200000);
-    EXPECT_EQ(takeRead(watch, t + 200300, busy, FileStamp{}, ""), WatchAction::Nothing);
-    EXPECT_TRUE(readIsDue(watch, t + 200300 + SETTINGS_RETRY_MS));
+    EXPECT_EQ(told, 1) << "told once, however long it is held";
+    EXPECT_EQ(toldAt, SETTINGS_QUIET_MS + SETTINGS_HELD_TELL_MS);
+    // Saved anew while held: looked at after the quiet time, not told again.
+    noteFolderChange(watch, t);
+    EXPECT_EQ(takeRead(watch, t + SETTINGS_QUIET_MS, busy, FileStamp{}, ""), WatchAction::Nothing);
+    EXPECT_EQ(takeRead(watch, t + 600000, FileRead::Read, stamp(15, 1001), "cline HH:mm:ss\n"), WatchAction::Import);
+    // Held again later: a new episode, told again after its 5 seconds.
+    noteFolderChange(watch, 700000);
+    EXPECT_EQ(takeRead(watch, 700250, busy, FileStamp{}, ""), WatchAction::Nothing);
+    EXPECT_EQ(takeRead(watch, 700250 + SETTINGS_HELD_TELL_MS, busy, FileStamp{}, ""), WatchAction::TellHeld);
   }
+}
+
+TEST(SettingsWatchRetries, AFileChangedWhileItWasReadIsReadAgainEverySecond) {
+  SettingsWatch watch = primed();
+  noteFolderChange(watch, 0);
+  std::uint32_t t = SETTINGS_QUIET_MS;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ASSERT_TRUE(readIsDue(watch, t));
+    EXPECT_EQ(takeRead(watch, t, FileRead::Unsettled, stamp(4, 1001), ""), WatchAction::Nothing);
+    EXPECT_FALSE(readIsDue(watch, t + SETTINGS_RETRY_MS - 1));
+    t += SETTINGS_RETRY_MS;
+  }
+  EXPECT_EQ(takeRead(watch, t, FileRead::Read, stamp(15, 1001), "cline HH:mm:ss\n"), WatchAction::Import);
+}
+
+// A file past the limit is told of once per save, and what is kept for the
+// next comparison is a digest, never the bytes.
+TEST(SettingsWatchMemory, ATooBigFileIsToldOfOncePerSave) {
+  SettingsWatch watch = primed();
+  const FileStamp big = stamp(70000000, 2000);
+  noteFolderChange(watch, 0);
+  EXPECT_EQ(takeRead(watch, 300, FileRead::TooBig, big, ""), WatchAction::TellTooBig);
+  EXPECT_FALSE(readIsDue(watch, 100000)) << "nothing to try again";
+  noteFolderChange(watch, 1000);
+  EXPECT_EQ(takeRead(watch, 1300, FileRead::TooBig, big, ""), WatchAction::Nothing);
+  noteFolderChange(watch, 2000);
+  EXPECT_EQ(takeRead(watch, 2300, FileRead::TooBig, stamp(70000001, 2001), ""), WatchAction::TellTooBig);
+  noteFolderChange(watch, 3000);
+  EXPECT_EQ(takeRead(watch, 3300, FileRead::Read, OLD_STAMP, OLD_BYTES), WatchAction::Nothing)
+      << "the file of the start back: compared with it, not with the big one";
+
+  SettingsWatch atStart;
+  primeSettingsWatch(atStart, FileRead::TooBig, big, "");
+  noteFolderChange(atStart, 0);
+  EXPECT_EQ(takeRead(atStart, 300, FileRead::TooBig, big, ""), WatchAction::Nothing) << "the start told of it";
+}
+
+TEST(SettingsWatchMemory, TheDigestTellsBytesApart) {
+  EXPECT_EQ(contentDigest(OLD_BYTES), contentDigest(std::string(OLD_BYTES)));
+  EXPECT_NE(contentDigest(OLD_BYTES), contentDigest("cline HH:mn\n"));
+  EXPECT_NE(contentDigest(""), contentDigest(std::string(1, '\0')));
+  EXPECT_NE(contentDigest("ab"), contentDigest("ba"));
 }
 
 TEST(SettingsWatchRetries, TheFileOnceFreeIsImported) {
   SettingsWatch watch = primed();
   noteFolderChange(watch, 0);
-  EXPECT_EQ(takeRead(watch, 250, FileRead::Locked, FileStamp{}, ""), WatchAction::Nothing);
+  EXPECT_EQ(takeRead(watch, 250, FileRead::Held, FileStamp{}, ""), WatchAction::Nothing);
   EXPECT_EQ(takeRead(watch, 1250, FileRead::Read, stamp(15, 1001), "cline HH:mm:ss\n"), WatchAction::Import);
   EXPECT_FALSE(readIsDue(watch, 100000));
 }
 
-// Without a folder watch a second's poll of the stamp stands for the
-// folder's notification.
+// A second's poll of the stamp by name counts as the folder's notification:
+// it sees saves that no folder watch reports.
 TEST(SettingsWatchPoll, OnlyAChangedStampStartsTheQuietTime) {
   SettingsWatch watch = primed();
   notePolledStamp(watch, OLD_STAMP, 1000);

@@ -331,11 +331,13 @@ TEST_F(Loader, Margins) {
   EXPECT_EQ(s().margins.below, -6);
   EXPECT_EQ(s().margins.left, 4);
   EXPECT_EQ(s().margins.right, 4);
-  // A margin that no longer reads keeps the value it has.
+  // Every load starts from the defaults: a margin the key no longer holds
+  // is 4 again, as at a fresh start, not what the earlier load read.
   RegDeleteValueW(key(), wide(VALUE_ABOVE));
   writeNumber(key(), VALUE_RIGHT, 0);
   loadSettings();
-  EXPECT_EQ(s().margins.above, 1);
+  EXPECT_EQ(s().margins.above, 4);
+  EXPECT_EQ(s().margins.below, -6);
   EXPECT_EQ(s().margins.right, 0);
 }
 

@@ -42,6 +42,13 @@ inline KeySnapshot snapshotKey() {
   return values;
 }
 
+// The settings key gone with its staging subkey (the 32-bit tree builds
+// against XP's headers, which have no RegDeleteTree).
+inline void deleteSettingsKey() {
+  RegDeleteKeyA(HKEY_CURRENT_USER, kvarnel::STAGING_KEY_PATH);
+  RegDeleteKeyA(HKEY_CURRENT_USER, kvarnel::SETTINGS_KEY_PATH);
+}
+
 inline std::string show(const KeySnapshot& values) {
   std::string out;
   for (const auto& [name, value] : values) {

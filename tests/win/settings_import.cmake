@@ -11,3 +11,8 @@ add_test(NAME settings_import_win_tests_cp1251
                  --prefix ${CMAKE_BINARY_DIR}/wine/settings_import_win_tests_cp1251
                  $<TARGET_FILE:settings_import_win_tests> --gtest_filter=*Ansi*)
 set_tests_properties(settings_import_win_tests_cp1251 PROPERTIES LABELS win TIMEOUT 900)
+# The import's staged write: refusals part-way, kills, unchanged files.
+add_executable(staged_store_win_tests ${CMAKE_CURRENT_LIST_DIR}/staged_store_test.cpp)
+target_link_libraries(staged_store_win_tests PRIVATE
+  kvarnel_settings_import_win kvarnel_shared_win GTest::gtest_main user32 advapi32)
+kvarnel_add_test(staged_store_win_tests LABELS win)

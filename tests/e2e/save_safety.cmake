@@ -1,0 +1,6 @@
+# What a save survives: kills, refused writes, held files, folders that come
+# and go, files too big.
+add_executable(save_safety_e2e ${CMAKE_CURRENT_LIST_DIR}/save_safety_test.cpp)
+target_link_libraries(save_safety_e2e PRIVATE kvarnel_e2e_rig GTest::gtest_main advapi32)
+add_dependencies(save_safety_e2e Kvarnel standin_taskbar msg_spy)
+kvarnel_add_test(save_safety_e2e LABELS e2e)
