@@ -1034,9 +1034,9 @@ TEST_F(SettingsImport, AFileAWriterHoldsIsTriedAgainThenReportedAsLocked) {
   ASSERT_TRUE(run.result) << "a locked file is no reason to end";
   ASSERT_EQ(run.boxes.size(), 1u);
   EXPECT_EQ(run.boxes[0], "Kvarnel: Kvarnel.ini is being written by another program\n" + folder_ +
-                              "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported; the "
-                              "clock keeps its last settings. To import the file once it is saved, stop Kvarnel "
-                              "and start it again.");
+                              "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported "
+                              "yet; the clock keeps its last settings until Kvarnel imports the file, as soon as "
+                              "that program lets go of it.");
   EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
   EXPECT_TRUE(run.options.restart) << "the options come from the key";
 
