@@ -383,8 +383,7 @@ void onTick(Overlay& o) {
     ClockInUse inUse(o.painter.get(), &o.settings);
     const TimeNow now = readTimeNow();
     SetTimer(o.window, CLOCK_TIMER_ID, nextTickDelay(now.millisecond), nullptr);
-    if (now.valid && tickRefreshes(o.settings.clockTime, now.local, o.settings.redrawEveryTick)) {
-      o.settings.clockTime = now.local;
+    if (takeClockTime(o.settings, now)) {
       measure(o);  // a wider text widens the overlay
       InvalidateRect(o.window, nullptr, FALSE);
     }
@@ -500,7 +499,7 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == RESAMPLE_TIMER_ID) onResample(o);
       return 0;
     case WM_TIMECHANGE:
-      forgetShownTime(o.settings.clockTime);
+      forgetClockTime(o.settings);
       onTick(o);
       return 0;
     case WM_LBUTTONUP:
@@ -540,6 +539,12 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
       follow(o);
       return 0;
     case WM_SETTINGCHANGE:
+      // Windows' zones may have changed: their rules are read again.
+      forgetClockTime(o.settings);
+      onTick(o);
+      onThemeChanged(o);
+      follow(o);
+      return 0;
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:

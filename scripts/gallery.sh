@@ -104,6 +104,11 @@ on_stage() {
 shoot_example() {
   local ini=$1 name
   name=$(basename "$ini" .ini)
+  # An example with texts in other zones is shot on a computer in
+  # Stockholm, so that its own time differs from UTC's; the others show
+  # only the computer's own time, the same in every zone.
+  local KVARNEL_STAGE_TZ=$KVARNEL_STAGE_TZ
+  grep -q '^zone ' "$ini" && KVARNEL_STAGE_TZ=Europe/Stockholm
   kvarnel_stage_run "$ini" || return 1
   kvarnel_stage_shoot "$new/$name.png" notify || return 1
   case $name in
