@@ -30,26 +30,37 @@ constexpr unsigned WHITE = 0xFFFFFF;
 constexpr char BLANK_CLOCK[] = "cline ' '\n";
 constexpr char SECONDS_CLOCK[] = "font Tahoma; 12; bold\ncline HH:mm:ss\n";
 
-struct OverlaySearch {
+// The top-level windows of a process with this class, visible or all.
+struct ClassSearch {
   DWORD process;
+  const char* className;
+  bool visibleOnly;
   std::vector<HWND> found;
 };
 
-BOOL CALLBACK takeOverlay(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<OverlaySearch*>(parameter);
+BOOL CALLBACK takeOfClass(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<ClassSearch*>(parameter);
   char name[64] = "";
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) && std::string(name) == OVERLAY_CLASS) {
+  if (process == search->process && (!search->visibleOnly || IsWindowVisible(window)) &&
+      GetClassNameA(window, name, sizeof(name)) && std::string(name) == search->className) {
     search->found.push_back(window);
   }
   return TRUE;
 }
 
-std::vector<HWND> overlaysOf(const rig::Process& process) {
-  OverlaySearch search{process.id(), {}};
-  EnumWindows(takeOverlay, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> windowsOf(const rig::Process& process, const char* className, bool visibleOnly) {
+  ClassSearch search{process.id(), className, visibleOnly, {}};
+  EnumWindows(takeOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+std::vector<HWND> overlaysOf(const rig::Process& process) { return windowsOf(process, OVERLAY_CLASS, false); }
+
+HWND visibleWindowOf(const rig::Process& process, const char* className) {
+  std::vector<HWND> found = windowsOf(process, className, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 RECT rectOf(HWND window) {
@@ -400,30 +411,6 @@ TEST_F(ScaledDisplay, At144DpiItsFontsAndSizeAreThoseOf150Percent) {
   EXPECT_NEAR(runs[1].ink * 2, runs[0].ink * 3, 4) << runs[0].ink << " at 96 DPI, " << runs[1].ink << " at 144";
 }
 
-struct MenuSearch {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK takeMenu(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<MenuSearch*>(parameter);
-  char name[16] = "";
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) &&
-      std::string(name) == "#32768") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND visibleMenuOf(const rig::Process& process) {
-  MenuSearch search{process.id(), nullptr};
-  EnumWindows(takeMenu, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 void setClassesValue(const std::string& path, const char* name, const std::string& text) {
   UniqueKey key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr),
@@ -447,7 +434,7 @@ TEST_F(Overlay, RightClickMenuOpensTheNotificationCentre) {
   HWND o = overlay();
   PostMessageA(o, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
   HWND menu = nullptr;
-  ASSERT_TRUE(rig::waitUntil([&] { return (menu = visibleMenuOf(kvarnel)) != nullptr; }, WAIT_MS))
+  ASSERT_TRUE(rig::waitUntil([&] { return (menu = visibleWindowOf(kvarnel, "#32768")) != nullptr; }, WAIT_MS))
       << "a right click on the overlay opened no menu";
   const RECT m = rectOf(menu);
   ASSERT_TRUE(rig::typeKeys("n", POINT{(m.left + m.right) / 2, (m.top + m.bottom) / 2}));
@@ -464,30 +451,6 @@ TEST_F(Overlay, RightClickMenuOpensTheNotificationCentre) {
   stopByMiddleClick(o);
 }
 
-struct TooltipSearch {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK takeTooltip(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<TooltipSearch*>(parameter);
-  char name[64] = "";
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) &&
-      std::string(name) == "tooltips_class32") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND visibleTooltipOf(const rig::Process& process) {
-  TooltipSearch search{process.id(), nullptr};
-  EnumWindows(takeTooltip, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A hover shows the long date in a tooltip beside the bar, as Windows' own
 // clock does; the pointer leaving takes it away.
 TEST_F(Overlay, AHoverShowsTheLongDate) {
@@ -498,11 +461,11 @@ TEST_F(Overlay, AHoverShowsTheLongDate) {
   rig::pointerAndFocusOn(o, POINT{middle.x - 4, middle.y});
   rig::pointerAndFocusOn(o, middle);
   HWND tip = nullptr;
-  ASSERT_TRUE(rig::waitUntil([&] { return (tip = visibleTooltipOf(kvarnel)) != nullptr; }, WAIT_MS))
+  ASSERT_TRUE(rig::waitUntil([&] { return (tip = visibleWindowOf(kvarnel, "tooltips_class32")) != nullptr; }, WAIT_MS))
       << "no tooltip showed";
   EXPECT_LE(rectOf(tip).bottom, r.top) << "the tooltip stands over the bar";
   rig::pointerAndFocusOn(o, POINT{100, 100});
-  EXPECT_TRUE(rig::waitUntil([&] { return visibleTooltipOf(kvarnel) == nullptr; }, WAIT_MS));
+  EXPECT_TRUE(rig::waitUntil([&] { return visibleWindowOf(kvarnel, "tooltips_class32") == nullptr; }, WAIT_MS));
   stopByMiddleClick(o);
 }
 
