@@ -17,6 +17,7 @@
 #include "settings_import/file_text.h"
 #include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
+#include "shared/civil_time.h"
 
 namespace {
 
@@ -128,6 +129,23 @@ int checkFile(std::FILE* file, const std::string& name, unsigned codePage, const
   return checkSettings(memoryByteSource(bytes.data(), bytes.size()), name, options, writeOutput);
 }
 
+// The instant at which the computer's clock shows `local`, found with the
+// clock's own conversion from UTC: each step moves by what the clock showed
+// too much. A time that a change to summer time skips comes out an hour
+// off, as the clock never shows it.
+long long instantOfLocal(const ZoneSource& zones, const std::tm& local) {
+  const long long wanted = wallClockSeconds(local);
+  long long instant = wanted;
+  for (int step = 0; step < 4; ++step) {
+    std::tm shown{};
+    if (!zones.localClock(instant, shown)) break;
+    const long long over = wallClockSeconds(shown) - wanted;
+    if (over == 0) break;
+    instant -= over;
+  }
+  return instant;
+}
+
 int run(const std::vector<std::string>& arguments) {
   Arguments args;
   if (!parseArguments(arguments, args)) {
@@ -160,11 +178,15 @@ int run(const std::vector<std::string>& arguments) {
     options.measurer = platformClockMeasurer();
     options.faceLookup = platformFaceLookup();
   }
+  options.zones = platformZones();
   if (args.haveMoment) {
+    // The moment is the computer's local time; its instant is what the
+    // texts in other zones show.
     options.now = args.moment;
+    options.utcNow = instantOfLocal(options.zones, args.moment);
   } else {
-    std::time_t now = std::time(nullptr);
-    if (const std::tm* t = std::localtime(&now)) options.now = *t;
+    options.utcNow = static_cast<long long>(std::time(nullptr));
+    options.zones.localClock(options.utcNow, options.now);
   }
   int result = CHECK_NO_FILE;
   // Said before the file is opened: Windows opens no folder, Linux opens

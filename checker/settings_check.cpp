@@ -8,6 +8,7 @@
 #include "settings_import/ascii_text.h"
 #include "checker/format_checks.h"
 #include "settings_import/rejection_message.h"
+#include "shared/civil_time.h"
 #include "checker/source_caret.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
@@ -149,7 +150,8 @@ class Report {
 
 class Checker {
  public:
-  Checker(Report& report, FaceLookup faceLookup) : report_(report), faceLookup_(faceLookup) {}
+  Checker(Report& report, FaceLookup faceLookup, const ZoneSource& zones)
+      : report_(report), faceLookup_(faceLookup), zones_(zones) {}
 
   void rejected(const SettingsLine& read, const ClassifiedLine& line, LineKind kindBefore, const ImportState& state);
   void accepted(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
@@ -167,12 +169,18 @@ class Checker {
   void effectWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void listWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void transparencyWarnings(const SettingsLine& read, const ClassifiedLine& line, int transparencyBefore);
+  void zoneWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void overlayWarnings(const SettingsLine& read, const ClassifiedLine& line);
   void warn(const SettingsLine& read, const Diagnostic& d) { report_.add(read, d); }
 
   Report& report_;
   FaceLookup faceLookup_;
   bool facesNotKnown_ = false;
+  const ZoneSource& zones_;
+  // The zones' names, asked for at the first zone line.
+  bool zonesRead_ = false;
+  std::vector<std::u16string> zoneNames_;
+  std::vector<std::string> zoneWords_;
   // Rows past the limit after the first one reported: the last row a line
   // would have gone to, and whether a text has opened it.
   int lastRowPastLimit_ = 0;
@@ -491,6 +499,27 @@ void Checker::transparencyWarnings(const SettingsLine& read, const ClassifiedLin
   }
 }
 
+// A zone this Windows does not know shows the local time, so that one file
+// serves every machine; but a misspelt name is far likelier than a zone
+// newer than the system.
+void Checker::zoneWarnings(const SettingsLine& read, const ClassifiedLine& line) {
+  if (line.value.empty() || zones_.names == nullptr) return;
+  if (!zonesRead_) {
+    zonesRead_ = true;
+    zoneNames_ = zones_.names();
+    for (const std::u16string& name : zoneNames_) zoneWords_.push_back(ascii(name));
+  }
+  for (const std::u16string& name : zoneNames_) {
+    if (equalIgnoringCase(name, line.value)) return;
+  }
+  Diagnostic d = makeDiagnostic(MessageId::UnknownZone, {visibleUtf8(line.value)},
+                                line.valueStart, line.value.size());
+  std::vector<const char*> candidates;
+  for (const std::string& word : zoneWords_) candidates.push_back(word.c_str());
+  suggestNearest(d, line.value, candidates);
+  warn(read, d);
+}
+
 void Checker::overlayWarnings(const SettingsLine& read, const ClassifiedLine& line) {
   numberWarnings(read, line, false);
   const bool offset = line.kind == LineKind::OverlayOffset;
@@ -543,6 +572,9 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
     case LineKind::Restart:
       numberWarnings(read, line, false);
       break;
+    case LineKind::Zone:
+      zoneWarnings(read, line);
+      break;
     default:
       break;
   }
@@ -550,12 +582,33 @@ void Checker::accepted(const SettingsLine& read, const ClassifiedLine& line, int
 
 const char* const ALIGNMENT_NAMES[3] = {"left", "centre", "right"};
 
-void summarize(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4], const std::tm& now,
-               const std::string& fileName, Report& report) {
+// The time a row's text shows, and its offset from UTC: its zone's where the
+// checker can compute it, else the local time (and `notComputed` set for a
+// text in another zone).
+std::tm previewTime(const ImportState& state, const CheckOptions& options, int alignment, std::size_t row,
+                    int& offset, bool& notComputed) {
+  offset = offsetMinutes(options.now, options.utcNow);
+  const std::vector<char16_t>& zones = state.rows.zones[alignment];
+  const int zone = row < zones.size() && zones[row] >= 1 && zones[row] <= state.zones.size() ? zones[row] - 1 : -1;
+  if (zone < 0) return options.now;
+  std::tm time{};
+  int zoned = 0;
+  if (options.zones.wallClock != nullptr &&
+      options.zones.wallClock(state.zones[static_cast<std::size_t>(zone)], options.utcNow, time, zoned)) {
+    offset = zoned;
+    return time;
+  }
+  if (options.zones.wallClock == nullptr) notComputed = true;
+  return options.now;
+}
+
+void summarize(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4],
+               const CheckOptions& options, const std::string& fileName, Report& report) {
   report.line(fileName + ": " + number(rows) + (rows == 1 ? " row, " : " rows, ") +
               number(static_cast<long long>(state.fonts.size())) + (state.fonts.size() == 1 ? " font" : " fonts") +
               "\n");
   NameLists names{lists[1], lists[0], lists[3], lists[2]};
+  bool notComputed = false;
   for (int k = 0; k < rows; ++k) {
     std::string shown;
     for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
@@ -563,12 +616,15 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
       std::size_t row = static_cast<std::size_t>(k);
       if (row >= texts.size() || texts[row].size() < 2) continue;
       bool seconds = false;
-      std::u16string text = withoutPrefixes(expandFormat(texts[row].substr(2), now, names, seconds));
+      int offset = 0;
+      const std::tm time = previewTime(state, options, a, row, offset, notComputed);
+      std::u16string text = withoutPrefixes(expandFormat(texts[row].substr(2), time, offset, names, seconds));
       if (!shown.empty()) shown += ", ";
       shown += std::string(ALIGNMENT_NAMES[a]) + " \"" + visibleUtf8(text) + "\"";
     }
     report.line("  row " + number(k + 1) + ": " + (shown.empty() ? std::string("empty") : shown) + "\n");
   }
+  if (notComputed) report.note(MessageId::ZoneNotComputed, {});
 }
 
 // The clock cuts a text at MAX_TEXT_UNITS units and all its texts together
@@ -576,7 +632,7 @@ void summarize(const ImportState& state, int rows, const std::vector<std::u16str
 // grow or stall: each cut is named once, with its row, as the texts show at
 // `now`. Returns the number of warnings.
 void cutWarnings(const ImportState& state, int rows, const std::vector<std::u16string> (&lists)[4],
-                 const std::tm& now, Report& report) {
+                 const CheckOptions& options, Report& report) {
   NameLists names{lists[1], lists[0], lists[3], lists[2]};
   bool textCut = false;
   std::size_t total = 0;
@@ -586,7 +642,10 @@ void cutWarnings(const ImportState& state, int rows, const std::vector<std::u16s
       std::size_t row = static_cast<std::size_t>(k);
       if (row >= texts.size() || texts[row].size() < 2) continue;
       bool seconds = false;
-      const std::size_t units = expandFormat(texts[row].substr(2), now, names, seconds).size();
+      int offset = 0;
+      bool notComputed = false;
+      const std::tm time = previewTime(state, options, a, row, offset, notComputed);
+      const std::size_t units = expandFormat(texts[row].substr(2), time, offset, names, seconds).size();
       if (units >= MAX_TEXT_UNITS && !textCut) {
         textCut = true;
         report.add(0, nullptr,
@@ -719,7 +778,7 @@ bool parseMoment(const std::string& text, std::tm& moment) {
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
                           const ReportWriter& write) {
   Report report(fileName, options, write);
-  Checker checker(report, options.faceLookup);
+  Checker checker(report, options.faceLookup, options.zones);
   ImportState state;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   // The lists this file gives, as the clock would read them: weekDays,
@@ -785,10 +844,10 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
     return CHECK_WARNINGS;
   }
   int rows = finishRows(state);
-  cutWarnings(state, rows, lists, options.now, report);
+  cutWarnings(state, rows, lists, options, report);
   if (rows == 0) report.add(0, nullptr, makeDiagnostic(MessageId::NoClockRows, {}, 0));
   // Brief: the message and note lines only, for editors and scripts.
-  if (!options.brief) summarize(state, rows, lists, options.now, fileName, report);
+  if (!options.brief) summarize(state, rows, lists, options, fileName, report);
   if (checker.facesNotKnown() && !options.brief) report.note(MessageId::FacesNotChecked, {});
   if (options.measurer) {
     const ClockPlan plan{state.rows, rows, state.fonts, {margins[0], margins[1], margins[2], margins[3]}};
@@ -802,7 +861,13 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
                           ClockMeasurer measurer) {
   CheckOptions options;
   options.now = now;
+  options.utcNow = wallClockSeconds(now);  // the local time is UTC's
   options.measurer = measurer;
+  return checkSettings(std::move(source), fileName, options, report);
+}
+
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
+                          std::string& report) {
   return checkSettings(std::move(source), fileName, options, [&](const std::string& text) { report += text; });
 }
 

@@ -51,6 +51,17 @@ struct ClockHeight {
 using ClockMeasurer = ClockHeight (*)(const ClockPlan& plan);
 ClockMeasurer platformClockMeasurer();
 
+// What the checker knows of time zones where it runs: the zones' names
+// (KvarnelCheck.exe asks Windows; kvarnel-check knows those of a list kept
+// with the sources), a zone's wall clock at a moment (null where it cannot
+// be computed), and the computer's own wall clock as the clock reads it.
+struct ZoneSource {
+  std::vector<std::u16string> (*names)() = nullptr;
+  bool (*wallClock)(const std::u16string& name, long long utcSeconds, std::tm& local, int& offset) = nullptr;
+  bool (*localClock)(long long utcSeconds, std::tm& local) = nullptr;
+};
+ZoneSource platformZones();
+
 // Which face Windows draws for a font of the file: KvarnelCheck.exe makes
 // the font as the clock does and asks; elsewhere it cannot be known.
 struct FaceAnswer {
@@ -64,7 +75,9 @@ FaceLookup platformFaceLookup();
 constexpr std::size_t CHECK_MESSAGE_LIMIT = 100;
 
 struct CheckOptions {
-  std::tm now{};       // the moment the row preview shows
+  std::tm now{};       // the moment the row preview shows, local
+  long long utcNow = 0;  // the same moment in seconds since 1970-01-01 UTC
+  ZoneSource zones;
   bool brief = false;  // the message and note lines only: no source, caret, summary or rows
   std::size_t messageLimit = CHECK_MESSAGE_LIMIT;
   // With a measurer, a clean file's clock is also measured against the
@@ -88,6 +101,8 @@ CheckResult checkSettings(ByteSource source, const std::string& fileName, const 
 // The same in full, appended to `report`: for tests.
 CheckResult checkSettings(ByteSource source, const std::string& fileName, const std::tm& now,
                           std::string& report, ClockMeasurer measurer = nullptr);
+CheckResult checkSettings(ByteSource source, const std::string& fileName, const CheckOptions& options,
+                          std::string& report);
 
 // The text as the clock draws it: "&&" shows "&", a single "&" is not shown
 // (it underlines the character after it).

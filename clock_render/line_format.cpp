@@ -47,6 +47,19 @@ void appendConfigured(std::u16string& out, const std::vector<std::u16string>& li
   out.append(name, 0, FIELD_BUFFER_UNITS - 1);
 }
 
+// The offset from UTC as .NET writes it: a sign always (+0 at UTC), the
+// whole hours, then for the long form the minutes. No real zone is 100
+// hours off; a larger value still keeps its digits.
+void appendOffset(std::u16string& out, int offsetMinutes, char16_t code) {
+  const long long minutes = offsetMinutes;
+  const unsigned long long magnitude = static_cast<unsigned long long>(minutes < 0 ? -minutes : minutes);
+  out.push_back(minutes < 0 ? u'-' : u'+');
+  appendDecimal(out, static_cast<long long>(magnitude / 60), code == FIELD_OFFSET_HOURS ? 1 : 2);
+  if (code != FIELD_OFFSET_HOURS_MINUTES) return;
+  out.push_back(u':');
+  appendDecimal(out, static_cast<long long>(magnitude % 60), 2);
+}
+
 int weekNumber(const std::tm& time) {
   if (!inRange(time.tm_wday, 0, 6) || !inRange(time.tm_yday, 0, 365) ||
       !inRange(time.tm_mday, 1, 31) || time.tm_year > INT_MAX - 1900 || time.tm_year < INT_MIN + 1900)
@@ -54,8 +67,8 @@ int weekNumber(const std::tm& time) {
   return isoWeekNumber(time.tm_wday, time.tm_yday, time.tm_mday, time.tm_year + 1900);
 }
 
-void appendField(std::u16string& out, char16_t code, const std::tm& time, const NameLists& names,
-                 bool& redrawEveryTick) {
+void appendField(std::u16string& out, char16_t code, const std::tm& time, int offsetMinutes,
+                 const NameLists& names, bool& redrawEveryTick) {
   const bool validWeekDay = inRange(time.tm_wday, 0, 6);
   const bool validMonth = inRange(time.tm_mon, 0, 11);
   const bool validHour = inRange(time.tm_hour, 0, 23);
@@ -158,6 +171,11 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
       if (validHour && runtime) out += runtime->designatorLetters[time.tm_hour];
       else if (validHour) appendRuntime(out, L"%p", time, 1);
       break;
+    case FIELD_OFFSET_HOURS:
+    case FIELD_OFFSET_HOURS_2:
+    case FIELD_OFFSET_HOURS_MINUTES:
+      appendOffset(out, offsetMinutes, code);
+      break;
     default:
       break;  // unknown codes vanish with their marker
   }
@@ -165,17 +183,18 @@ void appendField(std::u16string& out, char16_t code, const std::tm& time, const 
 
 }  // namespace
 
-std::u16string expandFormat(const std::u16string& format, const std::tm& time,
+std::u16string expandFormat(const std::u16string& format, const std::tm& time, int offsetMinutes,
                             const NameLists& names, bool& redrawEveryTick, std::size_t limit) {
   std::u16string text;
-  expandFormat(format, time, names, redrawEveryTick, text, limit);
+  expandFormat(format, time, offsetMinutes, names, redrawEveryTick, text, limit);
   return text;
 }
 
 // Built front to back rather than by inserting into a copy: the inserted
 // fields never hold a marker, so the result is the same.
-void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
-                  bool& redrawEveryTick, std::u16string& text, std::size_t limit) {
+void expandFormat(const std::u16string& format, const std::tm& time, int offsetMinutes,
+                  const NameLists& names, bool& redrawEveryTick, std::u16string& text,
+                  std::size_t limit) {
   limit = std::min(limit, MAX_TEXT_UNITS);
   // Room for what the line usually becomes, so that the text is allocated
   // at most once, and not at all when it is as short as HH:mm.
@@ -201,7 +220,7 @@ void expandFormat(const std::u16string& format, const std::tm& time, const NameL
       continue;
     }
     if (i + 1 == format.size()) break;  // a lone trailing marker is dropped
-    appendField(text, format[++i], time, names, redrawEveryTick);
+    appendField(text, format[++i], time, offsetMinutes, names, redrawEveryTick);
   }
   if (text.size() > limit) text.resize(limit);
 }

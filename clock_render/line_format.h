@@ -21,14 +21,16 @@ struct NameLists {
   const RuntimeNames* runtime = nullptr;
 };
 
-// The display text of `format` at `time`, cut after `limit` units (at most
-// MAX_TEXT_UNITS). Raises `redrawEveryTick` when the format shows seconds
-// before the cut; never clears it.
-std::u16string expandFormat(const std::u16string& format, const std::tm& time,
+// The display text of `format` at `time`, a wall clock `offsetMinutes`
+// ahead of UTC, cut after `limit` units (at most MAX_TEXT_UNITS). Raises
+// `redrawEveryTick` when the format shows seconds before the cut; never
+// clears it.
+std::u16string expandFormat(const std::u16string& format, const std::tm& time, int offsetMinutes,
                             const NameLists& names, bool& redrawEveryTick,
                             std::size_t limit = MAX_TEXT_UNITS);
 // The same into `text`, whose storage is reused from paint to paint.
-void expandFormat(const std::u16string& format, const std::tm& time, const NameLists& names,
-                  bool& redrawEveryTick, std::u16string& text, std::size_t limit = MAX_TEXT_UNITS);
+void expandFormat(const std::u16string& format, const std::tm& time, int offsetMinutes,
+                  const NameLists& names, bool& redrawEveryTick, std::u16string& text,
+                  std::size_t limit = MAX_TEXT_UNITS);
 
 }  // namespace kvarnel

@@ -309,7 +309,9 @@ void selectOwnFont() {
 void expand(ClockLine& line, std::size_t limit) {
   ClockSettings& s = clockSettings();
   try {
-    expandFormat(line.format, s.clockTime,
+    int offsetMinutes = 0;
+    const std::tm& time = lineTime(line, offsetMinutes);
+    expandFormat(line.format, time, offsetMinutes,
                  NameLists{s.weekDaysAbbr, s.weekDays, s.monthsAbbr, s.months, &s.runtimeNames},
                  s.redrawEveryTick, line.text, limit);
   } catch (...) {

@@ -47,6 +47,15 @@ struct ClockLine {
   std::u16string text;       // latest expansion of `format`
   std::u16string format;
   int effect = 0;            // 0 none, 1 shadow, 2 engrave, 3 emboss
+  int zone = -1;             // its entry of ClockSettings::zones; -1: the computer's own time
+};
+
+// A zone some texts show, and its wall clock as last taken.
+struct ZoneClock {
+  std::u16string name;  // as stored
+  bool known = false;   // this Windows lists it; otherwise its texts show the local time
+  std::tm time{};
+  int offsetMinutes = 0;
 };
 
 struct ClockSettings {
@@ -63,6 +72,8 @@ struct ClockSettings {
   void (*beforeFontsRelease)() = nullptr;
   ClockMargins margins;
   std::tm clockTime{};
+  int localOffsetMinutes = 0;  // of clockTime from UTC
+  std::vector<ZoneClock> zones;  // by zone entry (zone_N)
   bool redrawEveryTick = false;
   bool themeActive = true;
   // Windows' light mode: the taskbar is light and wants dark text. It
@@ -82,6 +93,15 @@ ClockSettings* useClockSettings(ClockSettings* settings);
 
 void loadSettings();
 void releaseSettings();
+
+// The wall clock of `zone` at `utcSeconds` (since 1970-01-01 UTC), and its
+// offset: the zone's where this Windows knows it, else `local`.
+void zoneTimeAt(const ZoneClock& zone, long long utcSeconds, const std::tm& local, std::tm& time, int& offset);
+// Takes `local` and every zone's wall clock at `utcSeconds` as the time shown.
+void setClockTime(const std::tm& local, long long utcSeconds);
+// The time a text shows and its offset from UTC: its zone's where this
+// Windows knows the zone, else the local time.
+const std::tm& lineTime(const ClockLine& line, int& offsetMinutes);
 void releaseFont(FontSpec* font);
 bool readFontEntry(HKEY key, int index, std::u16string& face, int& size, int& weight, int& codePage);
 // None only when memory for the line cannot be had.

@@ -10,8 +10,10 @@
 #include "shared/clock_text.h"
 #include "shared/name_lists.h"
 #include "shared/registry_win.h"
+#include "shared/civil_time.h"
 #include "shared/settings_key.h"
 #include "shared/stored_values.h"
+#include "shared/time_zones_win.h"
 
 namespace kvarnel {
 
@@ -79,8 +81,12 @@ void readRows(HKEY key) {
     readLine(key, u'l', row);
     readLine(key, u'c', row);
     readLine(key, u'r', row);
+    std::u16string zones;
+    const bool zoned = readString(key, rowValueName(u'z', row).c_str(), zones);
     for (std::size_t i = s.lines.size() - 3; i < s.lines.size(); ++i) {
-      if (s.lines[i]) formatUnits += s.lines[i]->format.size();
+      if (!s.lines[i]) continue;
+      formatUnits += s.lines[i]->format.size();
+      if (zoned) s.lines[i]->zone = decodeRowZone(zones, static_cast<int>(i % 3));
     }
     int space = 0;
     if (readDword(key, rowValueName(u'v', row).c_str(), space)) setRowSpacing(s.rowSpacing, row, space);
@@ -112,10 +118,39 @@ void readLists(HKEY key) {
   readList(key, VALUE_MONTHS, s.months);
 }
 
+// Only the zones the texts show are read, each once. A text whose entry is
+// missing shows the local time, as does one in a zone this Windows does not
+// know.
+void readZones(HKEY key) {
+  ClockSettings& s = clockSettings();
+  s.zones.clear();
+  int last = -1;
+  for (const auto& line : s.lines) {
+    if (line && line->zone > last) last = line->zone;
+  }
+  // Each entry read once, the first time a text names it; an entry read
+  // and found missing keeps no name.
+  std::vector<char> read(static_cast<std::size_t>(last + 1), 0);
+  s.zones.resize(read.size());
+  for (const auto& line : s.lines) {
+    if (!line || line->zone < 0) continue;
+    const std::size_t index = static_cast<std::size_t>(line->zone);
+    ZoneClock& zone = s.zones[index];
+    if (!read[index]) {
+      read[index] = 1;
+      if (readString(key, zoneValueName(line->zone).c_str(), zone.name) && !zone.name.empty()) {
+        zone.known = zoneKnown(zone.name);
+      }
+    }
+    if (zone.name.empty()) line->zone = -1;
+  }
+  while (!s.zones.empty() && s.zones.back().name.empty()) s.zones.pop_back();
+}
+
 void takeLocalTime() {
-  std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (local) clockSettings().clockTime = *local;
+  const long long now = static_cast<long long>(std::time(nullptr));
+  std::tm local{};
+  if (localWallClock(now, local)) setClockTime(local, now);
 }
 
 }  // namespace
@@ -207,6 +242,7 @@ void resetToDefaults() {
   s.weekDays.clear();
   s.monthsAbbr.clear();
   s.months.clear();
+  s.zones.clear();
 }
 
 }  // namespace
@@ -229,8 +265,14 @@ void loadSettings() {
     readMargins(key.get());
     try {
       readLists(key.get());
+      readZones(key.get());
     } catch (...) {
+      s.zones.clear();  // no memory for the zones: their texts show the local time
     }
+  }
+  // Without an entry for its zone a text shows the local time.
+  for (const auto& line : s.lines) {
+    if (line && line->zone >= static_cast<int>(s.zones.size())) line->zone = -1;
   }
   try {
     makeRuntimeNames(s.runtimeNames);
@@ -240,6 +282,31 @@ void loadSettings() {
   takeLocalTime();
   key.reset();
   checkTheme();
+}
+
+void zoneTimeAt(const ZoneClock& zone, long long utcSeconds, const std::tm& local, std::tm& time, int& offset) {
+  if (zone.known && zoneWallClock(zone.name, utcSeconds, time, offset)) return;
+  time = local;
+  offset = offsetMinutes(local, utcSeconds);
+}
+
+void setClockTime(const std::tm& local, long long utcSeconds) {
+  ClockSettings& s = clockSettings();
+  s.clockTime = local;
+  s.localOffsetMinutes = offsetMinutes(local, utcSeconds);
+  for (ZoneClock& zone : s.zones) zoneTimeAt(zone, utcSeconds, local, zone.time, zone.offsetMinutes);
+}
+
+const std::tm& lineTime(const ClockLine& line, int& offsetMinutes) {
+  const ClockSettings& s = clockSettings();
+  if (line.zone >= 0 && static_cast<std::size_t>(line.zone) < s.zones.size() &&
+      s.zones[static_cast<std::size_t>(line.zone)].known) {
+    const ZoneClock& zone = s.zones[static_cast<std::size_t>(line.zone)];
+    offsetMinutes = zone.offsetMinutes;
+    return zone.time;
+  }
+  offsetMinutes = s.localOffsetMinutes;
+  return s.clockTime;
 }
 
 void releaseSettings() {

@@ -82,16 +82,16 @@ void armTick(HWND window, unsigned period) {
 // the timer is armed anew only when a tick has drifted from there, since
 // each arming is a call into the window manager on Explorer's thread.
 void onClockTick(HWND window) {
-  ClockSettings& s = clockSettings();
   const TimeNow now = readTimeNow();
   if (const unsigned period = tickRearmPeriod(now.millisecond, hookState().timerPeriodMs)) armTick(window, period);
-  if (!now.valid || !tickRefreshes(s.clockTime, now.local, s.redrawEveryTick)) return;
-  s.clockTime = now.local;
-  invalidate(window);
+  if (takeClockTime(clockSettings(), now)) invalidate(window);
 }
 
+// A new system time or time zone, or new rules for the zones (an update of
+// Windows' zones comes as a setting change): the rules are read again and
+// the time is taken at once.
 void onTimeChange(HWND window) {
-  forgetShownTime(clockSettings().clockTime);
+  forgetClockTime(clockSettings());
   onClockTick(window);
 }
 
@@ -194,6 +194,9 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       onThemeMayHaveChanged(window);
       return 0;
     case WM_SETTINGCHANGE:
+      onTimeChange(window);
+      onThemeMayHaveChanged(window);
+      return 0;
     case WM_WINDOWPOSCHANGING:
       onThemeMayHaveChanged(window);
       return 0;

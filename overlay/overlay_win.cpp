@@ -4,6 +4,8 @@
 // own colour. Everything runs on the controller's one thread.
 #include "overlay/overlay_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -37,6 +39,8 @@ constexpr UINT DPI_CHANGED = 0x02E0;
 
 struct Overlay {
   HWND window = nullptr;
+  HWND tooltip = nullptr;  // owned by the window, destroyed with it
+  bool hoverTracked = false;
   TaskbarFound bar;
   ClockCover cover = ClockCover::None;
   UniquePainter painter;
@@ -311,8 +315,11 @@ void keepAboveTaskbars(Overlay& o) {
   SetWindowPos(o.window, above ? above : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void showTooltip(Overlay& o, bool show);
+
 void hide(Overlay& o) {
   if (!o.shown) return;
+  showTooltip(o, false);
   o.shown = false;
   ShowWindow(o.window, SW_HIDE);
 }
@@ -335,6 +342,8 @@ void follow(Overlay& o) {
   if (!o.shown) {
     resample(o);
     ShowWindow(o.window, SW_SHOWNOACTIVATE);
+    // Painted at once: until then the screen would show Windows' clock.
+    UpdateWindow(o.window);
     o.shown = true;
   }
   keepAboveTaskbars(o);
@@ -374,8 +383,7 @@ void onTick(Overlay& o) {
     ClockInUse inUse(o.painter.get(), &o.settings);
     const TimeNow now = readTimeNow();
     SetTimer(o.window, CLOCK_TIMER_ID, nextTickDelay(now.millisecond), nullptr);
-    if (now.valid && tickRefreshes(o.settings.clockTime, now.local, o.settings.redrawEveryTick)) {
-      o.settings.clockTime = now.local;
+    if (takeClockTime(o.settings, now)) {
       measure(o);  // a wider text widens the overlay
       InvalidateRect(o.window, nullptr, FALSE);
     }
@@ -415,6 +423,62 @@ void onContextMenu(Overlay& o, POINT at) {
   if (g_overlays.menu) g_overlays.menu(o.window, at, g_overlays.build >= WIN11_FIRST_BUILD);
 }
 
+// Windows' own clock shows the long date in a tooltip after a hover; so
+// does ours. A tracking tooltip, shown and hidden by the overlay itself on
+// its hover and leave, since the overlay is never the active window that
+// an ordinary tooltip waits for. The control is comctl32's, loaded at run
+// time (the program imports nothing of it); without it there is none.
+void addTooltip(Overlay& o) {
+  using InitControls = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  static HMODULE controls = LoadLibraryA("comctl32.dll");  // kept for the program's life, as its classes are
+  if (!controls) return;
+  auto init = reinterpret_cast<InitControls>(
+      reinterpret_cast<void (*)()>(GetProcAddress(controls, "InitCommonControlsEx")));
+  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_BAR_CLASSES};
+  if (!init || !init(&classes)) return;
+  o.tooltip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, o.window, nullptr, g_overlays.instance, nullptr);
+  if (!o.tooltip) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = o.window;
+  tool.uId = reinterpret_cast<UINT_PTR>(o.window);
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(o.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void showTooltip(Overlay& o, bool show) {
+  if (!o.tooltip) return;
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = o.window;
+  tool.uId = reinterpret_cast<UINT_PTR>(o.window);
+  if (show) {
+    wchar_t date[128] = L"";
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, 128)) date[0] = 0;
+    tool.lpszText = date;
+    SendMessageW(o.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Beside the bar, over the rest of the screen: above a bottom taskbar.
+    const bool top = o.place.top <= monitorOf(visibleBar(o.bar)).top;
+    const int y = top ? o.place.bottom + 4 : o.place.top - 28;
+    SendMessageW(o.tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(o.place.left, y));
+  }
+  SendMessageW(o.tooltip, TTM_TRACKACTIVATE, show ? TRUE : FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void onMouseMove(Overlay& o) {
+  if (o.hoverTracked) return;
+  TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, o.window, HOVER_DEFAULT};
+  o.hoverTracked = TrackMouseEvent(&track) != FALSE;
+}
+
+void onMouseLeave(Overlay& o) {
+  o.hoverTracked = false;
+  showTooltip(o, false);
+}
+
 // Only the calendar of our own process is brought forward through us.
 void onSetForeground(WPARAM wParam) {
   HWND target = reinterpret_cast<HWND>(wParam);
@@ -435,7 +499,7 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == RESAMPLE_TIMER_ID) onResample(o);
       return 0;
     case WM_TIMECHANGE:
-      forgetShownTime(o.settings.clockTime);
+      forgetClockTime(o.settings);
       onTick(o);
       return 0;
     case WM_LBUTTONUP:
@@ -459,6 +523,15 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_SET_FOREGROUND:
       onSetForeground(wParam);
       return 0;
+    case WM_MOUSEMOVE:
+      onMouseMove(o);
+      return 0;
+    case WM_MOUSEHOVER:
+      showTooltip(o, true);
+      return 0;
+    case WM_MOUSELEAVE:
+      onMouseLeave(o);
+      return 0;
     case DPI_CHANGED:
       onDpiChanged(o);
       return 0;
@@ -466,6 +539,12 @@ LRESULT dispatch(Overlay& o, HWND window, UINT message, WPARAM wParam, LPARAM lP
       follow(o);
       return 0;
     case WM_SETTINGCHANGE:
+      // Windows' zones may have changed: their rules are read again.
+      forgetClockTime(o.settings);
+      onTick(o);
+      onThemeChanged(o);
+      follow(o);
+      return 0;
     case WM_THEMECHANGED:
     case WM_SYSCOLORCHANGE:
     case ACCENT_COLOUR_CHANGED:
@@ -528,6 +607,7 @@ std::unique_ptr<Overlay> createOverlay(const TaskbarFound& bar, ClockCover cover
                               WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, g.instance, nullptr);
   if (!o->window) return nullptr;
   SetPropA(o->window, OVERLAY_TASKBAR_PROPERTY, bar.taskbar);
+  addTooltip(*o);
   {
     ClockInUse inUse(o->painter.get(), &o->settings);
     o->dpi = std::max(1, static_cast<int>(windowDpi(o->window)));
@@ -542,6 +622,7 @@ std::unique_ptr<Overlay> createOverlay(const TaskbarFound& bar, ClockCover cover
 
 void CALLBACK onLocationChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
   if (object != OBJID_WINDOW || !window) return;
+  PerMonitorAware aware;
   try {
     for (auto& o : g_overlays.overlays) {
       if (window == o->bar.taskbar || window == o->bar.island || window == o->bar.clockWindow) follow(*o);
@@ -601,6 +682,10 @@ void startOverlays(HINSTANCE instance, HWND controller, const OverlayOptions& op
 void checkTaskbars() {
   OverlayState& g = g_overlays;
   if (!g.controller) return;
+  // Called from the controller's window, which is not DPI aware: the
+  // taskbars' and the overlays' rectangles are read and set in the
+  // overlays' own awareness, so that both are in physical pixels.
+  PerMonitorAware aware;
   std::vector<TaskbarFound> bars = listTaskbars();
   g.build = effectiveBuild(windowsBuild(), bars);
   // Overlays whose taskbar went, or changed its windows, go.
@@ -632,6 +717,7 @@ void checkTaskbars() {
 
 void reloadOverlays(const OverlayOptions& options) {
   OverlayState& g = g_overlays;
+  PerMonitorAware aware;
   g.options = options;
   for (auto& o : g.overlays) {
     {

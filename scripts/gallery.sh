@@ -7,10 +7,11 @@
 #    Windows 10 taskbar in dark mode (NAME.png), effects.ini again in light
 #    mode (effects-light.png) and the margins example labelled
 #    (margins-labelled.png);
-#  - the main example, examples/Kvarnel.ini, on the other looks
-#    (look-xp.png, look-classic.png, look-win7.png, look-win10-light.png) and
-#    at 150 % (scale-150.png), and the one-row compact.ini on the lower
-#    taskbars of XP and Classic (compact-xp.png, compact-classic.png);
+#  - the example the zips ship, examples/starter.ini, on the other looks
+#    (look-xp.png, look-classic.png, look-win7.png, look-win10-light.png),
+#    the main example, examples/Kvarnel.ini, at 150 % (scale-150.png), and
+#    the one-row compact.ini on the lower taskbars of XP and Classic
+#    (compact-xp.png, compact-classic.png);
 #  - the whole taskbar with Windows' own clock and then with Kvarnel's
 #    (taskbar-before.png, taskbar-after.png), the same on Windows 11, where
 #    Kvarnel's clock is a window of its own over Windows' clock
@@ -104,6 +105,11 @@ on_stage() {
 shoot_example() {
   local ini=$1 name
   name=$(basename "$ini" .ini)
+  # An example with texts in other zones is shot on a computer in
+  # Stockholm, so that its own time differs from UTC's; the others show
+  # only the computer's own time, the same in every zone.
+  local KVARNEL_STAGE_TZ=$KVARNEL_STAGE_TZ
+  grep -q '^zone ' "$ini" && KVARNEL_STAGE_TZ=Europe/Stockholm
   kvarnel_stage_run "$ini" || return 1
   kvarnel_stage_shoot "$new/$name.png" notify || return 1
   case $name in
@@ -124,10 +130,10 @@ shoot_first_row() {
   kvarnel_stage_end
 }
 
-# shoot_look LOOK [EXAMPLE]: the main example, or another, on LOOK.
+# shoot_look LOOK [EXAMPLE]: the zips' example, or another, on LOOK.
 shoot_look() {
-  local example=${2:-Kvarnel} prefix=look
-  [ "$example" = Kvarnel ] || prefix=$example
+  local example=${2:-starter} prefix=look
+  [ "$example" = starter ] || prefix=$example
   kvarnel_stage_look "$1" || return 1
   kvarnel_stage_run "examples/$example.ini" || return 1
   kvarnel_stage_shoot "$new/$prefix-$1.png" notify || return 1

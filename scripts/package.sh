@@ -3,7 +3,9 @@
 # packages a user downloads:
 #   dist/Kvarnel-<version>-win64.zip  Kvarnel.exe, Kvarnel7.dll, KvarnelCheck.exe
 #   dist/Kvarnel-<version>-win32.zip  Kvarnel.exe, KvarnelXP.dll, KvarnelCheck.exe
-# each with the example Kvarnel.ini, README.txt, LICENSE.txt, the settings
+# each with the example Kvarnel.example.ini (examples/starter.ini, which a
+# first start copies to Kvarnel.ini: unpacking a new version over the old
+# folder never replaces the user's own file), README.txt, LICENSE.txt, the settings
 # reference settings.html (made from docs/settings.md, without its
 # developers' parts) with the gallery's pictures it shows under gallery/, and
 # every example file under examples/.
@@ -48,7 +50,7 @@ binaries_of() {
 # The other files of every package: "name in the zip|file in the checkout".
 # Text files get Windows line ends, so that Notepad shows them as lines.
 text_files() {
-  echo "Kvarnel.ini|examples/Kvarnel.ini"
+  echo "Kvarnel.example.ini|examples/starter.ini"
   echo "LICENSE.txt|LICENSE"
   echo "README.txt|packaging/README.txt"
   local example

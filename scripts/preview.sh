@@ -2,7 +2,7 @@
 # Shows what a settings file makes of the clock, without Windows:
 #
 #   bash scripts/preview.sh FILE [OUT.png] [--calendar] [--look NAME] [--light]
-#                           [--scale PERCENT] [--at 2026-09-30T23:59:59]
+#                           [--scale PERCENT] [--at 2026-09-30T23:59:59 [--tz ZONE]]
 #
 # Checks FILE with the settings checker first: a file with errors prints the
 # checker's reasons and writes no picture (exit code 2). Otherwise Kvarnel
@@ -17,6 +17,8 @@
 #   --scale N     the display at N % (100, 125, 150, 200)
 #   --at MOMENT   the clock and the calendar show that local time, held
 #                 still (for the widest names: a Wednesday in September)
+#   --tz ZONE     with --at, the computer's time zone as TZ names it
+#                 (Europe/Stockholm, America/New_York); UTC when not given
 # Not -e: the checker's exit codes 1 (warnings) and 2 (errors) are answers
 # that this script reads, not failures.
 set -uo pipefail
@@ -24,7 +26,7 @@ KVARNEL_STAGE_WHO=preview
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/stage.sh"
 
 usage() {
-  echo "usage: bash scripts/preview.sh FILE [OUT.png] [--calendar] [--look NAME] [--light] [--scale PERCENT] [--at 2026-09-30T23:59:59]" >&2
+  echo "usage: bash scripts/preview.sh FILE [OUT.png] [--calendar] [--look NAME] [--light] [--scale PERCENT] [--at 2026-09-30T23:59:59 [--tz ZONE]]" >&2
   exit 2
 }
 file="" out="" calendar=0 look=win10-dark
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --look) [ $# -ge 2 ] || usage; look=$2; shift ;;
     --scale) [ $# -ge 2 ] || usage; [[ $2 =~ ^(100|125|150|175|200)$ ]] || usage; export KVARNEL_STAGE_SCALE=$2; shift ;;
     --at) [ $# -ge 2 ] || usage; export KVARNEL_STAGE_AT=$2; shift ;;
+    --tz) [ $# -ge 2 ] || usage; export KVARNEL_STAGE_TZ=$2; shift ;;
     -*) usage ;;
     *) if [ -z "$file" ]; then file=$1; elif [ -z "$out" ]; then out=$1; else usage; fi ;;
   esac

@@ -9,8 +9,9 @@ Explorer 6 on XP, offline: its pictures stay links to gallery/NAME.png
 beside it, and every `examples/NAME` the text names becomes a link to that
 file, which the zip holds. What is only for developers (between
 "<!-- developers -->" and "<!-- /developers -->", and a table row that ends
-in "<!-- developers row -->") is left out. The output
-depends on the input alone, so that the zips stay reproducible.
+in "<!-- developers row -->") is left out. A table of contents of its sections follows the first
+paragraph. The output depends on the input alone, so that the zips stay
+reproducible.
 """
 
 import html
@@ -18,6 +19,7 @@ import re
 import sys
 
 import markdown
+from markdown.extensions.toc import TocExtension
 
 DEVELOPERS_ONLY = re.compile(r"<!-- developers -->.*?<!-- /developers -->", re.S)
 # A table row can hold no such pair: a row for developers ends in this.
@@ -36,7 +38,15 @@ img { margin: 0.3em 0.5em 0.3em 0; vertical-align: middle; }"""
 
 def convert(text: str) -> str:
     text = DEVELOPERS_ROW.sub("", DEVELOPERS_ONLY.sub("", text))
-    body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"], output_format="html")
+    converter = markdown.Markdown(
+        extensions=["tables", "fenced_code", TocExtension(toc_depth="2-3")], output_format="html")
+    body = converter.convert(text)
+    # The contents after the page's first paragraph, the one that says
+    # what the page is about.
+    first = body.find("</p>")
+    if first >= 0:
+        contents = f"\n<h2>Contents</h2>\n{converter.toc}"
+        body = body[: first + 4] + contents + body[first + 4 :]
     body = EXAMPLE_CODE.sub(r'<a href="\1"><code>\1</code></a>', body)
     title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
     title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Kvarnel"

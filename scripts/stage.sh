@@ -16,6 +16,8 @@
 #   KVARNEL_STAGE_SCALE   the display's scale in percent (100, 125, 150, 200)
 #   KVARNEL_STAGE_AT      a moment (2026-09-30T23:59:59) that the clock and
 #                         the calendar show, held still while the stage runs
+#   KVARNEL_STAGE_TZ      the computer's time zone with a held moment, as TZ
+#                         names it (Europe/Stockholm); UTC when not set
 # and before a run:
 #   KVARNEL_STAGE_SECONDARY  1: the stand-in also shows a second monitor's
 #                         taskbar (along the top edge)
@@ -36,6 +38,7 @@ KVARNEL_STAGE_RUN=""
 KVARNEL_STAGE_LOOK=win10-dark
 KVARNEL_STAGE_SCALE=${KVARNEL_STAGE_SCALE:-100}
 KVARNEL_STAGE_AT=${KVARNEL_STAGE_AT:-}
+KVARNEL_STAGE_TZ=${KVARNEL_STAGE_TZ:-UTC}
 # ImageMagick's own convert: another one may come first on PATH.
 KVARNEL_CONVERT=/usr/bin/convert
 [ -x "$KVARNEL_CONVERT" ] || KVARNEL_CONVERT=convert
@@ -164,7 +167,7 @@ kvarnel_stage_at_check() {
 }
 
 # Runs a (64-bit) Windows program of the stage. With KVARNEL_STAGE_AT, it
-# sees that moment as its local time, held still: libfaketime fakes the
+# sees that moment as its local time in KVARNEL_STAGE_TZ, held still: libfaketime fakes the
 # wall clock of the process and leaves the monotonic clock alone, so that
 # Wine's timers and waits keep running. The program starts through Wine's
 # 64-bit loader itself: through the wine script, the script's shell would
@@ -175,7 +178,7 @@ kvarnel_stage_wine() {
   if [ -n "$KVARNEL_STAGE_AT" ]; then
     local loader=/usr/lib/wine/wine64
     [ -x "$loader" ] || { kvarnel_stage_fail "--at needs Wine's 64-bit loader $loader"; return 1; }
-    TZ=UTC FAKETIME="${KVARNEL_STAGE_AT/T/ }" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    TZ=$KVARNEL_STAGE_TZ FAKETIME="${KVARNEL_STAGE_AT/T/ }" FAKETIME_DONT_FAKE_MONOTONIC=1 \
       LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' "$loader" "$@"
   else
     wine "$@"

@@ -69,9 +69,34 @@ kvarnel_fresh_prefix() {
 kvarnel_remove_prefix() {
   local prefix=$1
   if [ -d "$prefix" ]; then
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    kvarnel_end_prefix "$prefix"
     rm -rf "$prefix"
   fi
+}
+
+# The pids of Wine's processes (wine, wine64, their preloaders, wineserver)
+# that run in the prefix $1.
+kvarnel_prefix_pids() {
+  find /proc -mindepth 2 -maxdepth 2 -name exe -lname '*/wine*' 2>/dev/null | sed 's|/exe$|/environ|' |
+    xargs -r grep -lxzF "WINEPREFIX=$1" 2>/dev/null | sed -n 's|^/proc/\([0-9]*\)/environ$|\1|p'
+}
+
+# Ends everything that runs in the prefix $1. A Wine daemon (rpcss, services)
+# that was still starting when the server was killed can start a server of
+# its own and live on, holding the output pipe of whoever ran the program
+# open, so that a test never ends: what is left after the server's end is
+# ended by its pid.
+kvarnel_end_prefix() {
+  local prefix=$1 left i
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  for i in 1 2 3 4 5; do
+    left=$(kvarnel_prefix_pids "$prefix")
+    [ -z "$left" ] && return 0
+    sleep 0.2
+  done
+  # shellcheck disable=SC2086
+  kill $left 2>/dev/null
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
 
 # Starts a private Xvfb on a free display and exports DISPLAY; the caller

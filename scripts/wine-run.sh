@@ -41,7 +41,7 @@ export WINEPREFIX=$prefix
 wine "$@"
 rc=$?
 # End whatever the program left running in its prefix.
-wineserver -k 2>/dev/null || true
+kvarnel_end_prefix "$prefix"
 if [ "${KVARNEL_KEEP_PREFIX:-0}" != 1 ]; then
   kvarnel_remove_prefix "$prefix"
   if [ $temporary -eq 1 ]; then rmdir "$(dirname "$prefix")" 2>/dev/null; fi

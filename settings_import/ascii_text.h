@@ -29,6 +29,15 @@ inline bool equalsIgnoringCase(std::u16string_view text, const char* word) {
   return true;
 }
 
+// Two texts equal when ASCII case is ignored.
+inline bool equalIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
 // The first unit at or after pos that is no blank.
 inline std::size_t skipBlanks(std::u16string_view text, std::size_t pos) {
   while (pos < text.size() && isBlank(text[pos])) ++pos;

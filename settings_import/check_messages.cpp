@@ -20,6 +20,8 @@ const MessageText MESSAGES[] = {
     {MessageId::RowPastLimit, Severity::Error, "this would be clock row {1}, past the limit of {2} rows"},
     {MessageId::FontPastLimit, Severity::Error,
      "a font past the limit of {1} different fonts (the clock reads font_0 to font_{2})"},
+    {MessageId::ZonePastLimit, Severity::Error,
+     "a zone past the limit of {1} different zones (the clock reads zone_0 to zone_{2})"},
     {MessageId::LineTooLong, Severity::Error, "the line is longer than {1} bytes; only a comment may be that long"},
     {MessageId::LineRejected, Severity::Error, "the line is rejected"},
     {MessageId::ReadFailed, Severity::Error, "the file cannot be read past here"},
@@ -110,6 +112,9 @@ const MessageText MESSAGES[] = {
     {MessageId::MarginLarge, Severity::Warning,
      "{1} pixels push the rest of the taskbar's notification area off the screen; a margin or a row spacing is a "
      "few pixels (the default margin is 4)"},
+    {MessageId::UnknownZone, Severity::Warning,
+     "\"{1}\" is no time zone Windows knows; its texts show the computer's own time; give a zone's name as "
+     "Windows lists it (as UTC or W. Europe Standard Time)"},
     {MessageId::NothingToImport, Severity::Warning, NOTHING_TO_IMPORT},
     {MessageId::NoClockRows, Severity::Warning, "no clock rows; the clock shows its default row (H:mm)"},
     {MessageId::TextCut, Severity::Warning,
@@ -137,6 +142,8 @@ const MessageText MESSAGES[] = {
     {MessageId::HeightNotMeasured, Severity::Note,
      "the clock's height is checked on Windows by KvarnelCheck.exe, and by scripts/preview.sh"},
     {MessageId::HeightFailed, Severity::Note, "the clock's height could not be measured"},
+    {MessageId::ZoneNotComputed, Severity::Note,
+     "texts in other zones show the computer's own time here; KvarnelCheck.exe and scripts/preview.sh show theirs"},
     {MessageId::FacesNotChecked, Severity::Note,
      "whether Windows has the faces this file asks for is checked on Windows by KvarnelCheck.exe"},
 

@@ -24,6 +24,7 @@ enum class MessageId {
   ListExtraText,
   RowPastLimit,
   FontPastLimit,
+  ZonePastLimit,
   LineTooLong,
   LineRejected,
   ReadFailed,
@@ -71,6 +72,7 @@ enum class MessageId {
   FontCodePageLow,
   FontCodePageHigh,
   MarginLarge,
+  UnknownZone,
   NothingToImport,
   NoClockRows,
   TextCut,
@@ -89,6 +91,7 @@ enum class MessageId {
   MarkSkipped,
   HeightNotMeasured,
   HeightFailed,
+  ZoneNotComputed,
   FacesNotChecked,
   // The command line and the program itself.
   UnknownOption,

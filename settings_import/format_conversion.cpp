@@ -65,6 +65,10 @@ Token tokenAt(std::u16string_view text, std::size_t pos) {
       std::size_t n = runLength(text, pos, c, 2);
       return {static_cast<char16_t>(once + (n - 1)), n};
     }
+    case u'z': {
+      std::size_t n = runLength(text, pos, u'z', 3);
+      return {static_cast<char16_t>(FIELD_OFFSET_HOURS + (n - 1)), n};
+    }
     case u'P':
       return {FIELD_DESIGNATOR, 1};
     case u'p':
@@ -86,7 +90,7 @@ struct FormatLetters {
 
 constexpr FormatLetters formatLetters() {
   FormatLetters letters{};
-  for (char c : {'d', 'M', 'y', 'w', 'h', 'H', 'm', 's', 'P', 'p', '\'', '"', ' '}) {
+  for (char c : {'d', 'M', 'y', 'w', 'h', 'H', 'm', 's', 'z', 'P', 'p', '\'', '"', ' '}) {
     letters.special[static_cast<unsigned char>(c)] = true;
   }
   return letters;

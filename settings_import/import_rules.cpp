@@ -21,12 +21,14 @@ void reject(ClassifiedLine& line, RejectReason reason, std::size_t at) {
   line.faultAt = at;
 }
 
-bool addText(ClockRows& rows, Alignment alignment, char16_t fontUnit, int effect,
+bool addText(ClockRows& rows, Alignment alignment, char16_t fontUnit, int effect, char16_t zoneUnit,
              const std::u16string& format) {
   if (rows.current >= MAX_CLOCK_ROWS) return false;
   std::vector<std::u16string>& list = rows.texts[alignment];
+  std::vector<char16_t>& zones = rows.zones[alignment];
   std::size_t row = static_cast<std::size_t>(rows.current);
   if (list.size() < row) list.resize(row);
+  if (zones.size() < row) zones.resize(row, ZONE_UNIT_LOCAL);
   std::u16string value = encodeLineValue(fontUnit, effect, format);
   // A second text of one alignment in the same row replaces the first;
   // appending it would shift it into the next row's place.
@@ -34,6 +36,13 @@ bool addText(ClockRows& rows, Alignment alignment, char16_t fontUnit, int effect
     list[row] = std::move(value);
   } else {
     list.push_back(std::move(value));
+  }
+  // An empty text is stored as none, and none shows no zone.
+  const char16_t zone = format.empty() ? ZONE_UNIT_LOCAL : zoneUnit;
+  if (zones.size() > row) {
+    zones[row] = zone;
+  } else {
+    zones.push_back(zone);
   }
   rows.hasText = true;
   return true;
@@ -77,6 +86,28 @@ bool applyFont(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) 
     writeStringNow(write, fontValueName(static_cast<int>(index)), fontValue(state.fonts[index]));
   }
   state.fontUnit = static_cast<char16_t>(index + 1);
+  return true;
+}
+
+// Windows matches its zones' key names case-blind, so two spellings of one
+// zone are one entry. A zone past the table's end would be stored and never
+// shown.
+bool applyZone(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) {
+  if (line.value.empty()) {
+    state.zoneUnit = ZONE_UNIT_LOCAL;
+    return true;
+  }
+  std::size_t index = 0;
+  while (index < state.zones.size() && !equalIgnoringCase(state.zones[index], line.value)) ++index;
+  if (index >= static_cast<std::size_t>(MAX_ZONE_ENTRIES)) {
+    reject(line, RejectReason::ZonePastLimit, line.keywordStart);
+    return false;
+  }
+  if (index == state.zones.size()) {
+    state.zones.push_back(line.value);
+    writeStringNow(write, zoneValueName(static_cast<int>(index)), line.value);
+  }
+  state.zoneUnit = static_cast<char16_t>(index + 1);
   return true;
 }
 
@@ -130,14 +161,16 @@ bool applyLine(ImportState& state, ClassifiedLine& line, ImmediateWrite& write) 
       return false;
     case LineKind::Font:
       return applyFont(state, line, write);
+    case LineKind::Zone:
+      return applyZone(state, line, write);
     case LineKind::LeftText:
-      rowFits = addText(state.rows, ALIGN_LEFT, state.fontUnit, state.effect, line.value);
+      rowFits = addText(state.rows, ALIGN_LEFT, state.fontUnit, state.effect, state.zoneUnit, line.value);
       break;
     case LineKind::CentreText:
-      rowFits = addText(state.rows, ALIGN_CENTRE, state.fontUnit, state.effect, line.value);
+      rowFits = addText(state.rows, ALIGN_CENTRE, state.fontUnit, state.effect, state.zoneUnit, line.value);
       break;
     case LineKind::RightText:
-      rowFits = addText(state.rows, ALIGN_RIGHT, state.fontUnit, state.effect, line.value);
+      rowFits = addText(state.rows, ALIGN_RIGHT, state.fontUnit, state.effect, state.zoneUnit, line.value);
       break;
     case LineKind::EndLineSpaced:
       rowFits = endRow(state.rows, line.number);
@@ -247,14 +280,27 @@ void appendOptionWrites(const ImportState& state, std::vector<ImmediateWrite>& w
   text(VALUE_CALENDAR_MONTHS, state.monthText);
 }
 
-bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount) {
-  static const char16_t* const ROW_PREFIXES[] = {u"lline_", u"cline_", u"rline_", u"vline_"};
+std::u16string rowZones(const ClockRows& rows, int row) {
+  const std::size_t k = static_cast<std::size_t>(row);
+  char16_t units[3] = {ZONE_UNIT_LOCAL, ZONE_UNIT_LOCAL, ZONE_UNIT_LOCAL};
+  bool any = false;
+  for (int a : {ALIGN_LEFT, ALIGN_CENTRE, ALIGN_RIGHT}) {
+    if (k < rows.zones[a].size()) units[a] = rows.zones[a][k];
+    any = any || units[a] != ZONE_UNIT_LOCAL;
+  }
+  return any ? encodeRowZones(units) : std::u16string();
+}
+
+bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount, std::size_t zoneCount) {
+  static const char16_t* const ROW_PREFIXES[] = {u"lline_", u"cline_", u"rline_", u"vline_", u"zline_"};
   for (const char16_t* prefix : ROW_PREFIXES) {
     long long index = indexAfter(name, prefix);
     if (index >= 0) return index >= rowCount;
   }
   long long index = indexAfter(name, u"font_");
-  return index >= 0 && static_cast<unsigned long long>(index) >= fontCount;
+  if (index >= 0) return static_cast<unsigned long long>(index) >= fontCount;
+  index = indexAfter(name, u"zone_");
+  return index >= 0 && static_cast<unsigned long long>(index) >= zoneCount;
 }
 
 }  // namespace kvarnel

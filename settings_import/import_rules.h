@@ -22,6 +22,7 @@ struct ClockRows {
   int current = 0;
   bool hasText = false;
   std::vector<std::u16string> texts[3];  // by Alignment
+  std::vector<char16_t> zones[3];        // each text's zone unit, by Alignment
   std::vector<int> spacing;
 };
 
@@ -41,6 +42,10 @@ struct ImportState {
   FontTable fonts;
   char16_t fontUnit = FONT_UNIT_NONE;
   int effect = 0;
+  // The distinct zone names in the order the file gives them first (zone_N
+  // is entry N), and the zone of the texts that follow.
+  std::vector<std::u16string> zones;
+  char16_t zoneUnit = ZONE_UNIT_LOCAL;
   ClockRows rows;
   bool marginGiven[4] = {false, false, false, false};  // above, below, left, right
   bool restartGiven = false;
@@ -71,8 +76,13 @@ extern const char16_t* const KEPT_VALUE_NAMES[6];
 // when the file gave it and deleted when it did not, as `writes`.
 void appendOptionWrites(const ImportState& state, std::vector<ImmediateWrite>& writes);
 
-// A row or font value of an earlier import that this one, with `rowCount`
-// rows and `fontCount` fonts, does not write again.
-bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount);
+// A row's zone units as stored (zline_N), or empty when all its texts show
+// the computer's own time and the row stores none.
+std::u16string rowZones(const ClockRows& rows, int row);
+
+// A row, font or zone value of an earlier import that this one, with
+// `rowCount` rows, `fontCount` fonts and `zoneCount` zones, does not write
+// again; zline_N of a row this import writes is written or deleted with it.
+bool isLeftoverValue(const std::u16string& name, int rowCount, std::size_t fontCount, std::size_t zoneCount);
 
 }  // namespace kvarnel

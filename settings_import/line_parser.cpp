@@ -10,7 +10,7 @@ namespace kvarnel {
 
 namespace {
 
-enum class ValueSyntax { List7, List12, Number, Text, EndLine, Font, Restart, Ignored, Effect };
+enum class ValueSyntax { List7, List12, Number, Text, EndLine, Font, Restart, Ignored, Effect, Zone };
 
 struct Keyword {
   const char* word;
@@ -42,6 +42,7 @@ const Keyword KEYWORDS[] = {
     {"topCalendar", ValueSyntax::Ignored, LineKind::CalendarOnTop, -1},
     {"weekSu", ValueSyntax::Ignored, LineKind::WeekStart, 0},
     {"fx", ValueSyntax::Effect, LineKind::Effect, 0},
+    {"zone", ValueSyntax::Zone, LineKind::Zone, 0},
     {"overlayOffset", ValueSyntax::Number, LineKind::OverlayOffset, 0},
     {"overlayWidth", ValueSyntax::Number, LineKind::OverlayWidth, 0},
 };
@@ -115,7 +116,18 @@ void applyEffect(ClassifiedLine& line, std::u16string_view value) {
   }
 }
 
+// A zone's name is the rest of the line without its trailing blanks; "local"
+// in any case, or nothing, is the computer's own time.
+void applyZone(ClassifiedLine& line, std::u16string_view value) {
+  std::u16string_view name = value;
+  while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
+  if (equalsIgnoringCase(name, ZONE_LOCAL_WORD)) name = {};
+  line.value.assign(name.data(), name.size());
+}
+
 }  // namespace
+
+const char ZONE_LOCAL_WORD[] = "local";
 
 const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1] = {u"none", u"shadow", u"engrave", u"emboss"};
 
@@ -202,6 +214,9 @@ void classifyLine(const std::u16string& text, ClassifiedLine& line) {
       break;
     case ValueSyntax::Effect:
       applyEffect(line, value);
+      break;
+    case ValueSyntax::Zone:
+      applyZone(line, value);
       break;
   }
 }

@@ -45,6 +45,7 @@ enum class LineKind {
   WeekStart,
   CalendarOnTop,
   CalendarTransparency,
+  Zone,
   OverlayOffset,
   OverlayWidth,
 };
@@ -60,6 +61,7 @@ enum class RejectReason {
   ListExtraText,   // after the last name
   RowPastLimit,
   FontPastLimit,
+  ZonePastLimit,
   LineTooLong,
 };
 
@@ -67,7 +69,9 @@ struct ClassifiedLine {
   LineKind kind = LineKind::Blank;
   bool hasNumber = false;  // only the kinds that carry a number set one
   int number = 0;
-  std::u16string value;  // joined list, converted format or a font line's value
+  // Joined list, converted format, a font line's value, or a zone's name
+  // (empty for the computer's own time).
+  std::u16string value;
   // Where the keyword and its value start, as unit indexes into the text;
   // for a rejected line, its reason and where the fault starts.
   std::size_t keywordStart = 0;
@@ -104,6 +108,9 @@ const char* keywordIgnoringCase(const std::u16string& word);
 // The keywords of the table, for the checker's suggestions.
 std::size_t keywordCount();
 const char* keywordWord(std::size_t index);
+
+// The word of "zone local", which goes back to the computer's own time.
+extern const char ZONE_LOCAL_WORD[];
 
 // The four effect words, in the order of their numbers (none is 0).
 extern const char16_t* const EFFECT_WORDS[EFFECT_LAST + 1];

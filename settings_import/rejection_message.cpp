@@ -62,6 +62,9 @@ Diagnostic describeRejection(const SettingsLine& read, const ClassifiedLine& lin
     case RejectReason::FontPastLimit:
       return makeDiagnostic(MessageId::FontPastLimit, {number(MAX_FONT_ENTRIES), number(MAX_FONT_ENTRIES - 1)},
                         line.faultAt, keyword.size());
+    case RejectReason::ZonePastLimit:
+      return makeDiagnostic(MessageId::ZonePastLimit, {number(MAX_ZONE_ENTRIES), number(MAX_ZONE_ENTRIES - 1)},
+                            line.faultAt, keyword.size());
     case RejectReason::LineTooLong:
       return makeDiagnostic(MessageId::LineTooLong, {number(static_cast<long long>(LINE_BUFFER_BYTES - 1))}, 0);
     case RejectReason::None:

@@ -119,6 +119,12 @@ void wantRows(WantedValues& wanted, const ClockRows& rows, int count) {
     wantRowText(wanted, u'l', k, rows.texts[ALIGN_LEFT]);
     wantRowText(wanted, u'r', k, rows.texts[ALIGN_RIGHT]);
     wantRowText(wanted, u'c', k, rows.texts[ALIGN_CENTRE]);
+    // Only rows with a text in another zone store their zones: a key of
+    // local rows reads as an older import wrote it.
+    const std::u16string zones = rowZones(rows, k);
+    std::optional<RegValue> zoned;
+    if (!zones.empty()) zoned = stringValue(zones);
+    wanted[rowValueName(u'z', k)] = std::move(zoned);
     std::size_t row = static_cast<std::size_t>(k);
     std::optional<RegValue> space;
     if (row < rows.spacing.size() && rows.spacing[row] != 0) space = dwordValue(rows.spacing[row]);
@@ -128,7 +134,7 @@ void wantRows(WantedValues& wanted, const ClockRows& rows, int count) {
 }
 
 // What must change for the key, as it is now, to hold this import: only
-// values that differ, and the deletion of row and font values that earlier
+// values that differ, and the deletion of row, font and zone values that earlier
 // imports wrote and this one does not (found in the listing of the key, so
 // that neither a stored count nor a guess decides what goes). Values of no
 // import's (the calendar's place, names the file did not give) stay.
@@ -145,7 +151,7 @@ std::vector<ValueChange> changesFor(const ImportPlan& plan, const std::u16string
   }
   wantRows(wanted, plan.state.rows, plan.rowCount);
   for (const auto& [name, value] : current) {
-    if (wanted.count(name) == 0 && isLeftoverValue(name, plan.rowCount, plan.state.fonts.size())) {
+    if (wanted.count(name) == 0 && isLeftoverValue(name, plan.rowCount, plan.state.fonts.size(), plan.state.zones.size())) {
       wanted[name] = std::nullopt;
     }
   }

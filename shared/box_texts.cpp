@@ -91,8 +91,8 @@ std::string bigFileText(const std::string& fullPath, unsigned long long fileByte
 
 std::string lockedFileText(const std::string& fullPath) {
   return "Kvarnel.ini is being written by another program\n" + fullPath +
-         "\nKvarnel could not read it for 2 seconds, so nothing was imported; the clock keeps its last "
-         "settings. To import the file once it is saved, stop Kvarnel and start it again.";
+         "\nKvarnel could not read it for 2 seconds, so nothing was imported yet; the clock keeps its last "
+         "settings until Kvarnel imports the file, as soon as that program lets go of it.";
 }
 
 const char* programVersion() { return KVARNEL_VERSION_TEXT; }

@@ -49,7 +49,8 @@ std::string heldFileText(const std::string& fullPath);
 // A settings file past the size limit: nothing of it is read.
 std::string bigFileText(const std::string& fullPath, unsigned long long fileBytes, unsigned long long limitBytes);
 
-// The settings file stayed locked by a writer for the whole retry.
+// The settings file stayed locked by a writer for the whole retry at the
+// start; the watch imports it once the writer lets go.
 std::string lockedFileText(const std::string& fullPath);
 
 // The program's version, as its version resource gives it ("1.0.0").

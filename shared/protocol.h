@@ -70,10 +70,12 @@ enum HookFailure : int {
   HOOK_FAILED_NO_REFERENCE = 7,
 };
 
-// Only these stages are reports; anything else posted as MSG_HOOK_FAILED
-// is no report of ours.
+// The last stage above: only stages from the first to it are reports, and
+// anything else posted as MSG_HOOK_FAILED is no report of ours. A new stage
+// moves it.
+constexpr int HOOK_FAILED_LAST_STAGE = HOOK_FAILED_NO_REFERENCE;
 constexpr bool isHookFailureStage(long long stage) {
-  return stage >= HOOK_FAILED_NO_TASKBAR && stage <= HOOK_FAILED_CLOCK_SUBCLASSED;
+  return stage >= HOOK_FAILED_NO_TASKBAR && stage <= HOOK_FAILED_LAST_STAGE;
 }
 
 // The window property that the library sets on the clock window while it

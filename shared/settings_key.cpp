@@ -17,4 +17,10 @@ std::u16string fontValueName(int index) {
   return name;
 }
 
+std::u16string zoneValueName(int index) {
+  std::u16string name = u"zone_";
+  appendDecimal(name, index);
+  return name;
+}
+
 }  // namespace kvarnel

@@ -71,10 +71,16 @@ constexpr int MAX_CLOCK_ROWS = 1000;
 // the import stores no more fonts than that.
 constexpr int MAX_FONT_ENTRIES = 100;
 
-// Row value names: 'l', 'c', 'r' or 'v', then "line_" and the row in decimal
+// Zone units 1 to 100 name zone_0 to zone_99: an import stores no more
+// distinct zones than that.
+constexpr int MAX_ZONE_ENTRIES = 100;
+
+// Row value names: 'l', 'c', 'r', 'v' or 'z', then "line_" and the row in decimal
 // (lline_0, cline_12, vline_3).
 std::u16string rowValueName(char16_t letter, int row);
 // "font_" and the font index in decimal.
 std::u16string fontValueName(int index);
+// "zone_" and the zone index in decimal: a Windows time zone's key name.
+std::u16string zoneValueName(int index);
 
 }  // namespace kvarnel

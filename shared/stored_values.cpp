@@ -28,6 +28,14 @@ LineValue decodeLineValue(const std::u16string& stored) {
   return line;
 }
 
+std::u16string encodeRowZones(const char16_t (&units)[3]) { return std::u16string(units, 3); }
+
+int decodeRowZone(const std::u16string& stored, int alignment) {
+  if (alignment < 0 || alignment > 2 || static_cast<std::size_t>(alignment) >= stored.size()) return -1;
+  const int unit = stored[static_cast<std::size_t>(alignment)];
+  return unit >= 1 && unit <= MAX_ZONE_ENTRIES ? unit - 1 : -1;
+}
+
 std::u16string encodeFontValue(int size, int weight, int codePage, const std::u16string& face) {
   std::u16string value;
   value.push_back(storedNumberUnit(size));

@@ -42,9 +42,14 @@ enum FieldCode : char16_t {
   FIELD_SECOND_2,                 // ss
   FIELD_DESIGNATOR,               // P
   FIELD_DESIGNATOR_LETTER,        // p
+  // The offset from UTC; a library that predates them shows nothing for
+  // these codes, as for any code it does not know.
+  FIELD_OFFSET_HOURS,             // z: +9, -3
+  FIELD_OFFSET_HOURS_2,           // zz: +09, -03
+  FIELD_OFFSET_HOURS_MINUTES,     // zzz: +09:00, +05:30
 };
 constexpr char16_t FIELD_CODE_FIRST = FIELD_DAY;
-constexpr char16_t FIELD_CODE_LAST = FIELD_DESIGNATOR_LETTER;
+constexpr char16_t FIELD_CODE_LAST = FIELD_OFFSET_HOURS_MINUTES;
 
 // A field as it stands in a stored line format.
 inline std::u16string storedField(FieldCode code) { return std::u16string{FIELD_MARKER, code}; }
@@ -72,6 +77,15 @@ struct LineValue {
 std::u16string encodeLineValue(char16_t fontUnit, int effect, const std::u16string& format);
 // A one-unit value has no effect unit: its effect is 0 - 1.
 LineValue decodeLineValue(const std::u16string& stored);
+
+// A row's zones: one unit for each of its left, centre and right texts, in
+// that order. Units 1 to MAX_ZONE_ENTRIES name zone_0 to zone_99; any other
+// unit, and a unit the value lacks, is the computer's own time.
+constexpr char16_t ZONE_UNIT_LOCAL = 0xFFFF;
+std::u16string encodeRowZones(const char16_t (&units)[3]);
+// The zone entry of the row's text at `alignment` (0 left, 1 centre,
+// 2 right), or -1 for local time.
+int decodeRowZone(const std::u16string& stored, int alignment);
 
 struct FontValue {
   int size = 0;

@@ -42,7 +42,7 @@ void expand(benchmark::State& state, const std::u16string& format) {
   bool redraw = false;
   std::u16string text;
   for (auto _ : state) {
-    expandFormat(format, sampleTime(), names, redraw, text);
+    expandFormat(format, sampleTime(), 0, names, redraw, text);
     benchmark::DoNotOptimize(text.data());
     benchmark::ClobberMemory();
   }

@@ -179,29 +179,19 @@ TEST_F(Calendar, ClicksShowHideAndRememberThePosition) {
   EXPECT_TRUE(rig::waitUntil([&] { return spy.clockCount(MSG_SET_FOREGROUND) == 2; }, WAIT_MS));
 }
 
-// The mouse itself, as the user clicks: the input goes to whatever window is
-// under the pointer, here the taken-over clock.
-void mouseClickAt(POINT point) {
-  SetCursorPos(point.x, point.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, input, sizeof(INPUT));
-}
-
+// The mouse itself, as the user clicks, on the taken-over clock.
 TEST_F(Calendar, RealMouseClicksOnTheClock) {
   startHooked();
   RECT clock{};
   ASSERT_TRUE(GetWindowRect(bar.clock, &clock));
   POINT middle{(clock.left + clock.right) / 2, (clock.top + clock.bottom) / 2};
-  mouseClickAt(middle);
+  rig::clickAt(middle);
   HWND window = nullptr;
   ASSERT_TRUE(rig::waitUntil([&] {
     window = calendar();
     return window && IsWindowVisible(window);
   }, WAIT_MS)) << "a click on the clock shows no calendar";
-  mouseClickAt(middle);
+  rig::clickAt(middle);
   EXPECT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(window); }, WAIT_MS))
       << "a second click on the clock leaves the calendar shown";
 }

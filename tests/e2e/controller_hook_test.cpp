@@ -289,7 +289,7 @@ TEST_F(ControllerAndHook, FailureReportsOutsideTheProtocolAreIgnored) {
   startHooked();
   HWND controller = rig::findControllerWindow();
   ASSERT_NE(controller, nullptr);
-  const LPARAM outside[] = {0, -1, 7, 0x10001, 255};
+  const LPARAM outside[] = {0, -1, HOOK_FAILED_LAST_STAGE + 1, 0x10001, 255};
   for (LPARAM stage : outside) PostMessageA(controller, MSG_HOOK_FAILED, 0, stage);
   ASSERT_TRUE(rig::waitUntil([&] { return spy.count(MSG_HOOK_FAILED) >= 5; }, WAIT_MS));
   Sleep(500);
@@ -305,10 +305,11 @@ TEST_F(ControllerAndHook, FailureReportsOutsideTheProtocolAreIgnored) {
   controller = rig::findControllerWindow();
   ASSERT_NE(controller, nullptr);
   PostMessageA(controller, MSG_HOOK_FAILED, 0, 0);
-  PostMessageA(controller, MSG_HOOK_FAILED, 0, HOOK_FAILED_NO_CLOCK);
+  PostMessageA(controller, MSG_HOOK_FAILED, 0, HOOK_FAILED_LAST_STAGE);
   rig::MessageBoxSeen box = rig::waitForMessageBox("Error", WAIT_MS);
   ASSERT_NE(box.window, nullptr) << "the report after one outside the protocol was silenced";
-  EXPECT_EQ(box.text.substr(0, box.text.find('\n')), "failed to start Kvarnel: 3");
+  EXPECT_EQ(box.text.substr(0, box.text.find('\n')),
+            "failed to start Kvarnel: " + std::to_string(HOOK_FAILED_LAST_STAGE));
   rig::pressButton(box.window, IDOK);
   EXPECT_EQ(next.waitExit(WAIT_MS), 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,31 +22,6 @@ namespace {
 
 using rig::WAIT_MS;
 
-
-struct WindowSearch {
-  DWORD process;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK takeWindowOf(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<WindowSearch*>(parameter);
-  char name[64] = {};
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if ((search->process == 0 || process == search->process) && IsWindowVisible(window) &&
-      GetClassNameA(window, name, sizeof(name)) > 0 && std::string(name) == search->className) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND visibleWindowOf(DWORD process, const char* className) {
-  WindowSearch search{process, className, nullptr};
-  EnumWindows(takeWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 // A top-level window of another process whose title holds `part`.
 struct TitleSearch {
@@ -71,15 +47,6 @@ HWND windowTitled(DWORD notProcess, const std::string& part) {
   TitleSearch search{notProcess, part, nullptr};
   EnumWindows(takeTitled, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-void rightClickAt(POINT point) {
-  SetCursorPos(point.x, point.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-  input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-  SendInput(2, input, sizeof(INPUT));
 }
 
 void setKeyValue(const std::string& path, const char* name, const std::string& text) {
@@ -146,7 +113,7 @@ class Menu : public rig::HookedTest {
 
   HWND waitMenu() {
     HWND menu = nullptr;
-    rig::waitUntil([&] { return (menu = visibleWindowOf(kvarnel.id(), "#32768")) != nullptr; }, WAIT_MS);
+    rig::waitUntil([&] { return (menu = rig::findWindowOf(kvarnel.id(), "#32768", true)) != nullptr; }, WAIT_MS);
     return menu;
   }
 
@@ -154,7 +121,7 @@ class Menu : public rig::HookedTest {
   HWND openMenu() {
     HWND calendar = showCalendar();
     if (!calendar) return nullptr;
-    rightClickAt(insideOf(calendar));
+    rig::clickAt(insideOf(calendar), true);
     return waitMenu();
   }
 
@@ -313,9 +280,19 @@ TEST_F(Menu, StartWithWindowsTogglesTheRunValue) {
 TEST_F(Menu, StartWithWindowsTurnedOffInTaskManagerCannotBeChosen) {
   ProgramFolder folder;
   startWith(folder, "");
-  rig::Process autostart;
-  ASSERT_TRUE(autostart.start(quoted(folder.exe()) + " --autostart on"));
-  ASSERT_EQ(autostart.waitExit(WAIT_MS), 0);
+  // This Kvarnel.exe by another spelling of its path (the check compares
+  // case-blind), so that a rewrite of the value would show.
+  std::string upper = folder.exe();
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string spelled = programfolder::quoted(upper) + " --at-logon";
+  {
+    HKEY run = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(run, "Kvarnel", 0, REG_SZ, reinterpret_cast<const BYTE*>(spelled.c_str()),
+                   static_cast<DWORD>(spelled.size() + 1));
+    RegCloseKey(run);
+  }
   DWORD type = 0;
   std::vector<BYTE> value;
   ASSERT_TRUE(readRunValue(type, value));
@@ -332,8 +309,11 @@ TEST_F(Menu, StartWithWindowsTurnedOffInTaskManagerCannotBeChosen) {
   // A grayed item's letter does nothing: the menu stays, the value stays.
   ASSERT_TRUE(rig::typeKeys("Escape", insideOf(menu)));
   ASSERT_TRUE(rig::waitUntil([&] { return !IsWindowVisible(menu) || !IsWindow(menu); }, WAIT_MS));
+  // A command chosen runs on the controller's thread before it answers.
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutA(rig::findControllerWindow(), WM_NULL, 0, 0, SMTO_BLOCK, WAIT_MS, &answer), 0);
   ASSERT_TRUE(readRunValue(type, value));
-  EXPECT_EQ(value, written);
+  EXPECT_EQ(value, written) << "the item was chosen and wrote the value again";
   RegDeleteKeyA(HKEY_CURRENT_USER, APPROVED_KEY);
 }
 

@@ -13,6 +13,7 @@
 #include "shared/registry_win.h"
 #include "shared/settings_key.h"
 #include "tests/e2e/hooked_fixture.h"
+#include "tests/e2e/program_folder.h"
 
 using namespace kvarnel;
 
@@ -29,26 +30,37 @@ constexpr unsigned WHITE = 0xFFFFFF;
 constexpr char BLANK_CLOCK[] = "cline ' '\n";
 constexpr char SECONDS_CLOCK[] = "font Tahoma; 12; bold\ncline HH:mm:ss\n";
 
-struct OverlaySearch {
+// The top-level windows of a process with this class, visible or all.
+struct ClassSearch {
   DWORD process;
+  const char* className;
+  bool visibleOnly;
   std::vector<HWND> found;
 };
 
-BOOL CALLBACK takeOverlay(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<OverlaySearch*>(parameter);
+BOOL CALLBACK takeOfClass(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<ClassSearch*>(parameter);
   char name[64] = "";
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && IsWindowVisible(window) && GetClassNameA(window, name, sizeof(name)) && std::string(name) == OVERLAY_CLASS) {
+  if (process == search->process && (!search->visibleOnly || IsWindowVisible(window)) &&
+      GetClassNameA(window, name, sizeof(name)) && std::string(name) == search->className) {
     search->found.push_back(window);
   }
   return TRUE;
 }
 
-std::vector<HWND> overlaysOf(const rig::Process& process) {
-  OverlaySearch search{process.id(), {}};
-  EnumWindows(takeOverlay, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> windowsOf(const rig::Process& process, const char* className, bool visibleOnly) {
+  ClassSearch search{process.id(), className, visibleOnly, {}};
+  EnumWindows(takeOfClass, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+std::vector<HWND> overlaysOf(const rig::Process& process) { return windowsOf(process, OVERLAY_CLASS, false); }
+
+HWND visibleWindowOf(const rig::Process& process, const char* className) {
+  std::vector<HWND> found = windowsOf(process, className, true);
+  return found.empty() ? nullptr : found.front();
 }
 
 RECT rectOf(HWND window) {
@@ -377,11 +389,17 @@ TEST_F(ScaledDisplay, At144DpiItsFontsAndSizeAreThoseOf150Percent) {
     ASSERT_TRUE(rig::waitUntil([&] { return inkHeight(rig::readWindow(o)) > 4; }, WAIT_MS));
     runs[i].barHeight = rectOf(bar.island).bottom - rectOf(bar.island).top;
     runs[i].overlayHeight = rectOf(o).bottom - rectOf(o).top;
-    // The tallest of a few readings: one may fall on a repaint.
+    // The median of a few readings once the overlay has painted for a
+    // while: a reading just as it shows may still see the stand-in's own
+    // clock under it, another fall on a repaint.
+    Sleep(1500);
+    std::vector<int> inks;
     for (int reading = 0; reading < 5; ++reading) {
-      runs[i].ink = std::max(runs[i].ink, inkHeight(rig::readWindow(o)));
+      inks.push_back(inkHeight(rig::readWindow(o)));
       Sleep(100);
     }
+    std::sort(inks.begin(), inks.end());
+    runs[i].ink = inks[inks.size() / 2];
     stopByMiddleClick(o);
     bar.command(standin::COMMAND_DESTROY_AND_EXIT);
     ASSERT_EQ(bar.process.waitExit(WAIT_MS), 0);
@@ -391,6 +409,64 @@ TEST_F(ScaledDisplay, At144DpiItsFontsAndSizeAreThoseOf150Percent) {
   EXPECT_EQ(runs[1].barHeight, 72);
   EXPECT_EQ(runs[1].overlayHeight, 72);
   EXPECT_NEAR(runs[1].ink * 2, runs[0].ink * 3, 4) << runs[0].ink << " at 96 DPI, " << runs[1].ink << " at 144";
+}
+
+void setClassesValue(const std::string& path, const char* name, const std::string& text) {
+  UniqueKey key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>(text.size() + 1));
+}
+
+// The overlay covers Windows 11's clock button, which opens the
+// notification centre: the right click's menu (Kvarnel's own) has
+// Notifications, which opens ms-actioncenter: (here a stub registered for
+// it records its command line).
+TEST_F(Overlay, RightClickMenuOpensTheNotificationCentre) {
+  rig::TempDir logDir;
+  const std::string log = logDir.path() + "\\stub.log";
+  SetEnvironmentVariableA(programfolder::STUB_LOG_VARIABLE, log.c_str());
+  setClassesValue("ms-actioncenter", "URL Protocol", "");
+  setClassesValue("ms-actioncenter\\shell\\open\\command", nullptr,
+                  "\"" + rig::binDir() + "\\command_stub.exe\" open \"%1\"");
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  PostMessageA(o, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  HWND menu = nullptr;
+  ASSERT_TRUE(rig::waitUntil([&] { return (menu = visibleWindowOf(kvarnel, "#32768")) != nullptr; }, WAIT_MS))
+      << "a right click on the overlay opened no menu";
+  const RECT m = rectOf(menu);
+  ASSERT_TRUE(rig::typeKeys("n", POINT{(m.left + m.right) / 2, (m.top + m.bottom) / 2}));
+  std::string text;
+  EXPECT_TRUE(rig::waitUntil([&] { return (text = programfolder::readFile(log)).find("ms-actioncenter:") != std::string::npos; },
+                             WAIT_MS))
+      << "the stub recorded: " << text;
+  EXPECT_TRUE(kvarnel.running());
+  SetEnvironmentVariableA(programfolder::STUB_LOG_VARIABLE, nullptr);
+  for (const char* path : {"ms-actioncenter\\shell\\open\\command", "ms-actioncenter\\shell\\open",
+                           "ms-actioncenter\\shell", "ms-actioncenter"}) {
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, path);
+  }
+  stopByMiddleClick(o);
+}
+
+// A hover shows the long date in a tooltip beside the bar, as Windows' own
+// clock does; the pointer leaving takes it away.
+TEST_F(Overlay, AHoverShowsTheLongDate) {
+  startWith(BLANK_CLOCK);
+  HWND o = overlay();
+  const RECT r = rectOf(o);
+  const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  rig::pointerAndFocusOn(o, POINT{middle.x - 4, middle.y});
+  rig::pointerAndFocusOn(o, middle);
+  HWND tip = nullptr;
+  ASSERT_TRUE(rig::waitUntil([&] { return (tip = visibleWindowOf(kvarnel, "tooltips_class32")) != nullptr; }, WAIT_MS))
+      << "no tooltip showed";
+  EXPECT_LE(rectOf(tip).bottom, r.top) << "the tooltip stands over the bar";
+  rig::pointerAndFocusOn(o, POINT{100, 100});
+  EXPECT_TRUE(rig::waitUntil([&] { return visibleWindowOf(kvarnel, "tooltips_class32") == nullptr; }, WAIT_MS));
+  stopByMiddleClick(o);
 }
 
 // The white pixels of a shot, cut to their bounding box, as text: two
@@ -488,6 +564,37 @@ TEST_F(SecondTaskbar, NoneWhereWindowsShowsNoClock) {
   }
   PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
   EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+}
+
+// Other programs make windows of the taskbars' classes too: a secondary
+// taskbar of another process than Explorer's is no taskbar, and gets no
+// overlay however much it looks like one.
+TEST_F(SecondTaskbar, AnotherProgramsTaskbarWindowGetsNone) {
+  setWindowsVersion("win10");
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = SECONDARY_TASKBAR_CLASS;
+  RegisterClassA(&wc);
+  wc.lpszClassName = "ClockButton";
+  RegisterClassA(&wc);
+  HWND impostor = CreateWindowExA(WS_EX_TOOLWINDOW, SECONDARY_TASKBAR_CLASS, "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), 40, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr);
+  ASSERT_TRUE(impostor);
+  CreateWindowExA(0, "ClockButton", "", WS_CHILD | WS_VISIBLE, 1200, 0, 70, 40, impostor, nullptr,
+                  GetModuleHandleA(nullptr), nullptr);
+  dir.writeFile("Kvarnel.ini", BLANK_CLOCK);
+  ASSERT_TRUE(rig::startTaskbar(bar, "--no-refresh"));
+  ASSERT_TRUE(rig::startKvarnel(kvarnel, dir.path()));
+  ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS));
+  for (int i = 0; i < 3; ++i) {
+    rig::waitUntil([] { return false; }, 1000);  // the poll has its rounds
+    EXPECT_TRUE(overlaysOf(kvarnel).empty());
+  }
+  PostMessageA(bar.clock, WM_MBUTTONUP, 0, 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  DestroyWindow(impostor);
 }
 
 }  // namespace

@@ -276,14 +276,26 @@ TEST_F(Program, VersionNamesTheGivenFile) {
   EXPECT_EQ(run.waitExit(WAIT_MS), 0);
 }
 
+FILETIME exitTimeOf(const rig::Process& process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(process.handle(), &created, &exited, &kernel, &user);
+  return exited;
+}
+
 // --stop ends the running one without a question and returns once its
 // process has ended, so that an update script may replace the files.
 TEST_F(Program, StopEndsTheRunningKvarnelAndWaitsForIt) {
   ProgramFolder folder;
   startCopyHooked(folder, "", folder.path());
-  EXPECT_EQ(runToEnd(folder, "--stop"), 0);
-  EXPECT_FALSE(kvarnel.running()) << "--stop returned before the controller's process ended";
-  EXPECT_EQ(kvarnel.waitExit(0), 0);
+  rig::Process stop;
+  ASSERT_TRUE(folder.start(stop, "--stop", folder.path()));
+  EXPECT_EQ(stop.waitExit(WAIT_MS), 0);
+  EXPECT_EQ(kvarnel.waitExit(WAIT_MS), 0);
+  // The order in which the two processes ended, as Windows recorded it.
+  const FILETIME controllerEnded = exitTimeOf(kvarnel);
+  const FILETIME stopEnded = exitTimeOf(stop);
+  EXPECT_LE(CompareFileTime(&controllerEnded, &stopEnded), 0)
+      << "--stop ended before the controller's process had ended";
   EXPECT_TRUE(rig::waitUntil([&] { return bar.clockSize() == rig::OWN_SIZE; }, WAIT_MS))
       << "the clock was not given back";
   EXPECT_EQ(FindWindowA("#32770", "Already running!"), nullptr);

@@ -193,18 +193,20 @@ HWND findControllerWindow() { return FindWindowA(kvarnel::CONTROLLER_CLASS, kvar
 
 namespace {
 
-struct DialogSearch {
+struct WindowSearch {
   DWORD process;
+  const char* className;
+  bool visibleOnly;
   HWND found;
 };
 
-BOOL CALLBACK takeDialogOf(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<DialogSearch*>(parameter);
-  char name[16] = {};
+BOOL CALLBACK takeWindowOf(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  char name[64] = {};
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == search->process && GetClassNameA(window, name, sizeof(name)) > 0 &&
-      std::string(name) == "#32770") {
+  if (process == search->process && (!search->visibleOnly || IsWindowVisible(window)) &&
+      GetClassNameA(window, name, sizeof(name)) > 0 && std::string(name) == search->className) {
     search->found = window;
     return FALSE;
   }
@@ -234,10 +236,21 @@ BOOL CALLBACK countBox(HWND window, LPARAM parameter) {
 
 }  // namespace
 
-HWND findDialogOf(DWORD process) {
-  DialogSearch search{process, nullptr};
-  EnumWindows(takeDialogOf, reinterpret_cast<LPARAM>(&search));
+HWND findWindowOf(DWORD process, const char* className, bool visibleOnly) {
+  WindowSearch search{process, className, visibleOnly, nullptr};
+  EnumWindows(takeWindowOf, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND findDialogOf(DWORD process) { return findWindowOf(process, "#32770", false); }
+
+void clickAt(POINT point, bool right) {
+  SetCursorPos(point.x, point.y);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
 }
 
 int boxesOf(DWORD process, const char* caption) {

@@ -90,9 +90,15 @@ bool startTaskbar(Taskbar& taskbar, const std::string& arguments = "");
 // with `arguments` on its command line.
 bool startKvarnel(Process& process, const std::string& workingDir, const std::string& arguments = "");
 HWND findControllerWindow();
+// The first top-level window of a process with this class (only a visible
+// one, if so asked); null when it has none.
+HWND findWindowOf(DWORD process, const char* className, bool visibleOnly);
 // The first top-level dialog (class "#32770") of a process: the calendar, or
 // a message box; null when it has none.
 HWND findDialogOf(DWORD process);
+// A real click of the mouse at a point of the screen: the input goes to
+// whatever window is under the pointer.
+void clickAt(POINT point, bool right = false);
 // Visible message boxes of a process with this caption, now.
 int boxesOf(DWORD process, const char* caption);
 

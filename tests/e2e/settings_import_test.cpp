@@ -316,7 +316,7 @@ TEST_F(SettingsRuns, AFirstStartShowsTheDefaultRow) {
 }
 
 // An editor still writing the file at the start: Kvarnel waits, then says
-// so and goes on with the last import.
+// so and goes on with the last import, and imports the file once it is free.
 TEST_F(SettingsRuns, AFileAWriterHoldsIsReportedAndTheClockKeepsItsSettings) {
   importThroughTheProgram("cline HH:mm\nabove 7\n");
   KeySnapshot good = snapshotKey();
@@ -337,6 +337,11 @@ TEST_F(SettingsRuns, AFileAWriterHoldsIsReportedAndTheClockKeepsItsSettings) {
   rig::pressButton(box.window, IDOK);
   ASSERT_TRUE(spy.waitFor(MSG_HOOK_ATTACHED, WAIT_MS)) << "the start goes on with the last settings";
   EXPECT_TRUE(snapshotKey() == good);
+  // The writer lets go: the running Kvarnel imports the file, as its box said.
+  writer.reset();
+  EXPECT_TRUE(rig::waitUntil([&] { return !(snapshotKey() == good); }, WAIT_MS))
+      << "the file held at the start was never imported";
+  EXPECT_EQ(snapshotKey().count(u"above"), 0u);
   PostMessageA(taskbar.clock, WM_MBUTTONUP, 0, 0);
   EXPECT_EQ(program.waitExit(WAIT_MS), 0);
 }

@@ -4,7 +4,9 @@
 // Windows 10 look, and an unknown look is refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/hooked_fixture.h"
 
@@ -14,17 +16,19 @@ struct LookCase {
   const char* arguments;
   int height;        // at 96 DPI, as the tests' prefix has it
   int rightReserve;  // the show-desktop strip right of the notification area
+  int ownHeight;     // the stand-in's own clock: Windows 7's and 10's fill the bar
 };
 
+constexpr int OWN = static_cast<int>(standin::OWN_CLOCK_HEIGHT);
 constexpr LookCase LOOK_CASES[] = {
-    {"", standin::TASKBAR_HEIGHT, 0},  // the tests' gradient
-    {"--look test-light", standin::TASKBAR_HEIGHT, 0},
-    {"--look xp", 30, 0},
-    {"--look classic", 28, 0},
-    {"--look win7", 40, 15},
-    {"--look win10-dark", 40, 5},
-    {"--look win10-light", 40, 5},
-    {"--light", 40, 5},
+    {"", standin::TASKBAR_HEIGHT, 0, OWN},  // the tests' gradient
+    {"--look test-light", standin::TASKBAR_HEIGHT, 0, OWN},
+    {"--look xp", 30, 0, OWN},
+    {"--look classic", 28, 0, OWN},
+    {"--look win7", 40, 15, 40},
+    {"--look win10-dark", 40, 5, 40},
+    {"--look win10-light", 40, 5, 40},
+    {"--light", 40, 5, 40},
 };
 
 RECT windowRect(HWND window) {
@@ -58,7 +62,8 @@ TEST(StandinLooks, EachLookHasItsHeightAndItsStripAtTheRight) {
     EXPECT_EQ(notify.bottom - notify.top, look.height);
     EXPECT_EQ(taskbar.right - notify.right, look.rightReserve);
     // The stand-in's own clock, vertically centred in the bar.
-    EXPECT_EQ(clock.top - taskbar.top, (look.height - static_cast<int>(standin::OWN_CLOCK_HEIGHT)) / 2);
+    EXPECT_EQ(clock.bottom - clock.top, look.ownHeight);
+    EXPECT_EQ(clock.top - taskbar.top, (look.height - look.ownHeight) / 2);
     endTaskbar(bar);
   }
 }
@@ -89,6 +94,77 @@ TEST(StandinLooks, TheOwnClockContinuesItsNotificationArea) {
     }
     endTaskbar(bar);
   }
+}
+
+// The rows of a picture with ink: a pixel unlike the first one of its row.
+struct InkBand {
+  int top = -1;
+  int bottom = -1;  // exclusive
+  int right = -1;   // the column after the rightmost ink
+};
+
+std::vector<InkBand> inkBands(const rig::ScreenPixels& shot) {
+  std::vector<InkBand> bands;
+  bool inBand = false;
+  for (int y = 0; y < shot.height; ++y) {
+    int right = -1;
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) != shot.at(0, y)) right = x + 1;
+    }
+    if (right < 0) {
+      inBand = false;
+      continue;
+    }
+    if (!inBand) bands.push_back(InkBand{y, y + 1, right});
+    inBand = true;
+    bands.back().bottom = y + 1;
+    if (right > bands.back().right) bands.back().right = right;
+  }
+  return bands;
+}
+
+// Windows 7 and 10 show their clock at 40 pixels as the time over the date,
+// each right-aligned, the pair about the bar's middle.
+TEST(StandinLooks, Windows7And10ShowTheTimeOverTheDateRightAligned) {
+  for (const char* look : {"win7", "win10-dark", "win10-light"}) {
+    SCOPED_TRACE(look);
+    rig::Taskbar bar;
+    ASSERT_TRUE(startLaidOut(bar, std::string("--look ") + look));
+    std::vector<InkBand> bands;
+    rig::ScreenPixels shot;
+    ASSERT_TRUE(rig::waitUntil([&] {
+      shot = rig::readWindow(bar.clock);
+      bands = inkBands(shot);
+      return bands.size() == 2;
+    }, rig::WAIT_MS)) << bands.size() << " rows of text";
+    EXPECT_LE(bands[0].bottom, shot.height / 2 + 1) << "the time is not above the middle";
+    EXPECT_GE(bands[1].top, shot.height / 2 - 1) << "the date is not below the middle";
+    EXPECT_LE(std::abs(bands[0].right - bands[1].right), 2) << "the rows do not end at one right edge";
+    EXPECT_GE(bands[0].right, shot.width - 8);
+    endTaskbar(bar);
+  }
+}
+
+// A COLORREF as a screen picture's pixel holds it (0x00RRGGBB).
+unsigned pixelOf(COLORREF colour) {
+  return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
+// The Classic tray's sunken frame runs the whole height of the clock area,
+// its shadow on the top row and its highlight on the bottom one.
+TEST(StandinLooks, ClassicFrameIsAsTallAsTheClockArea) {
+  rig::Taskbar bar;
+  ASSERT_TRUE(startLaidOut(bar, "--look classic"));
+  const RECT notify = windowRect(bar.notify);
+  const RECT left{notify.left, notify.top, notify.left + 3, notify.bottom};
+  rig::ScreenPixels shot;
+  ASSERT_TRUE(rig::waitUntil([&] {
+    shot = rig::readScreen(left);
+    return shot.height == notify.bottom - notify.top && shot.at(1, 0) == pixelOf(GetSysColor(COLOR_BTNSHADOW));
+  }, rig::WAIT_MS)) << "the frame's shadow is not on the clock area's top row";
+  EXPECT_EQ(shot.at(1, shot.height - 1), pixelOf(GetSysColor(COLOR_BTNHIGHLIGHT))) << "nor its highlight on the bottom row";
+  EXPECT_EQ(shot.at(0, shot.height / 2), pixelOf(GetSysColor(COLOR_BTNSHADOW))) << "nor its shadow down the left";
+  endTaskbar(bar);
 }
 
 // The notification area left of the clock (the clock shows the time, which

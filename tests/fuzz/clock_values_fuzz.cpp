@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   time.tm_wday = takeInt(data, size);
   time.tm_yday = takeInt(data, size);
   time.tm_isdst = takeInt(data, size);
+  const int offset = takeInt(data, size);
 
   std::u16string units(size / 2, u'\0');
   if (!units.empty()) std::memcpy(&units[0], data, units.size() * 2);
@@ -58,11 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<std::u16string> names = {u"a", std::u16string(150, u'n'), u""};
   bool redraw = false;
-  std::u16string text = expandFormat(line.format, time, NameLists{names, names, names, names}, redraw);
+  std::u16string text = expandFormat(line.format, time, offset, NameLists{names, names, names, names}, redraw);
   // Every marker and its code give way to at most one field, which never
   // holds a marker itself.
   check(text.size() <= line.format.size() * FIELD_BUFFER_UNITS);
   check(text.find(u'\u0001') == std::u16string::npos);
+
+  // A row's zones read as the loader reads them: an entry or local time.
+  for (int alignment = -1; alignment <= 3; ++alignment) {
+    const int zone = decodeRowZone(units, alignment);
+    check(zone >= -1 && zone < MAX_ZONE_ENTRIES);
+    if (alignment < 0 || alignment > 2 || static_cast<std::size_t>(alignment) >= units.size()) check(zone == -1);
+  }
 
   FontValue font;
   if (decodeFontValue(units, font)) {

@@ -36,7 +36,9 @@ void checkWrite(const ImmediateWrite& write) {
   }
   if (write.type != ImmediateWrite::Type::None) check(!write.name.empty());
   // What the import writes now is never a row, so never a leftover either.
-  check(!isLeftoverValue(write.name, 0, MAX_FONT_ENTRIES) || write.name.rfind(u"font_", 0) == 0);
+  check(!isLeftoverValue(write.name, 0, MAX_FONT_ENTRIES, MAX_ZONE_ENTRIES) ||
+        write.name.rfind(u"font_", 0) == 0 || write.name.rfind(u"zone_", 0) == 0);
+  if (write.type == ImmediateWrite::Type::String && write.name.rfind(u"zone_", 0) == 0) check(!write.text.empty());
 }
 
 void checkLine(const SettingsLine& read, ClassifiedLine& line) {
@@ -97,9 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(state.rows.spacing.size() <= static_cast<std::size_t>(rows));
     // Rows this import writes are never leftovers; the next one is.
-    check(!isLeftoverValue(rowValueName(u'v', rows > 0 ? rows - 1 : 0), rows > 0 ? rows : 1, 0));
-    check(isLeftoverValue(rowValueName(u'l', rows), rows, 0));
-    check(isLeftoverValue(fontValueName(static_cast<int>(state.fonts.size())), rows, state.fonts.size()));
+    check(!isLeftoverValue(rowValueName(u'v', rows > 0 ? rows - 1 : 0), rows > 0 ? rows : 1, 0, 0));
+    check(isLeftoverValue(rowValueName(u'l', rows), rows, 0, 0));
+    check(isLeftoverValue(rowValueName(u'z', rows), rows, 0, 0));
+    check(isLeftoverValue(fontValueName(static_cast<int>(state.fonts.size())), rows, state.fonts.size(), 0));
+    check(isLeftoverValue(zoneValueName(static_cast<int>(state.zones.size())), rows, 0, state.zones.size()));
+    check(state.zones.size() <= static_cast<std::size_t>(MAX_ZONE_ENTRIES));
   }
 
   // The import's reading half over the same bytes, after the ANSI rule (here

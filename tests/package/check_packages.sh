@@ -7,7 +7,12 @@
 #  - its binaries are the ones this tree's tests ran and checked, and pass
 #    the import check and the size budgets themselves;
 #  - its text files have Windows line ends; README.txt names the version,
-#    the registry key and how to delete it;
+#    the registry key and how to delete it, and no line of it is longer
+#    than 78 characters;
+#  - its example Kvarnel.example.ini is examples/starter.ini, and the zip's
+#    own KvarnelCheck.exe finds its clock fits the stand-in's XP taskbar (30
+#    pixels) and the Windows 10 one (40); the main example does not fit XP,
+#    which shows the measurement at work;
 #  - settings.html is docs/settings.md for a browser: every link and picture
 #    in it resolves inside the zip (its pictures under gallery/, the example
 #    files it names under examples/, its own anchors), none needs the
@@ -32,7 +37,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build/win64/CMakeCache.tx
 # settings.html shows (checked to resolve below).
 expected_files() {
   local hook=$1 html=$2 example
-  { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.ini; echo LICENSE.txt; echo README.txt
+  { echo Kvarnel.exe; echo "$hook"; echo KvarnelCheck.exe; echo Kvarnel.example.ini; echo LICENSE.txt; echo README.txt
     echo settings.html
     for example in examples/*.ini; do echo "examples/$(basename "$example")"; done
     pictures_of "$html"; } | LC_ALL=C sort -u
@@ -109,12 +114,16 @@ for tree in win64 win32; do
   bash tests/binaries/check_sizes.sh tests/binaries/size_budgets.txt "$tree" "$unpacked/$hook" "$unpacked/Kvarnel.exe" \
     >/dev/null || fail "$zip: its binaries are over their budgets"
 
-  for text in Kvarnel.ini LICENSE.txt README.txt examples/*.ini; do
+  for text in Kvarnel.example.ini LICENSE.txt README.txt examples/*.ini; do
     [ -f "$unpacked/$text" ] || continue
     bare=$(grep -c $'[^\r]$' "$unpacked/$text")
     [ "$bare" -eq 0 ] || fail "$zip: $text has $bare lines without a Windows line end"
   done
-  cmp -s <(tr -d '\r' <"$unpacked/Kvarnel.ini") examples/Kvarnel.ini || fail "$zip: Kvarnel.ini is not the example"
+  cmp -s <(tr -d '\r' <"$unpacked/Kvarnel.example.ini") examples/starter.ini ||
+    fail "$zip: Kvarnel.example.ini is not examples/starter.ini"
+  [ ! -e "$unpacked/Kvarnel.ini" ] || fail "$zip holds a Kvarnel.ini, which would replace the user's own"
+  long=$(tr -d '\r' <"$unpacked/README.txt" | awk 'length > 78 {print NR": "length}' | head -3)
+  [ -z "$long" ] || fail "$zip: README.txt has lines longer than 78 characters (line: length) $(echo $long)"
   for example in examples/*.ini; do
     cmp -s <(tr -d '\r' <"$unpacked/$example") "$example" || fail "$zip: $example is not the example"
   done
@@ -130,6 +139,45 @@ for tree in win64 win32; do
   if grep -q '@[A-Z_]*@' "$unpacked/README.txt"; then fail "$zip: README.txt keeps a placeholder"; fi
   grep -q "The Kvarnel developers" "$unpacked/LICENSE.txt" || fail "$zip: LICENSE.txt is not the licence"
 done
+
+# The shipped example on the taskbars it is for, measured by the zip's own
+# checker against the stand-in (the stage of the gallery: Xvfb, a prefix).
+# Prints the checker's height warnings; the checker's exit code.
+height_warnings() {
+  local folder=$1 look=$2 file=$3 out
+  kvarnel_stage_look "$look" || return 9
+  kvarnel_stage_taskbar || return 9
+  out=$KVARNEL_STAGE_RUN/height.out
+  # Into a file: Wine's daemons may hold a pipe open.
+  (cd "$folder" && wine ./KvarnelCheck.exe "$file" >"$out" 2>/dev/null)
+  local status=$?
+  wine "$KVARNEL_STAGE_BIN/screenshot.exe" --end >/dev/null 2>&1
+  tr -d '\r' <"$out" | grep -F ': warning: the clock is '
+  return $status
+}
+KVARNEL_STAGE_WHO=package
+if source scripts/stage.sh && kvarnel_stage_open package-height >/dev/null; then
+  trap 'kvarnel_stage_close; rm -rf "$work"' EXIT
+  for tree in win32 win64; do
+    unpacked=$work/unpacked-$tree
+    [ -f "$unpacked/Kvarnel.example.ini" ] || continue
+    for look in xp win10-dark; do
+      warnings=$(height_warnings "$unpacked" "$look" Kvarnel.example.ini)
+      status=$?
+      [ "$status" -eq 0 ] && [ -z "$warnings" ] ||
+        fail "$tree zip: Kvarnel.example.ini does not fit the $look taskbar (checker exit code $status): $warnings"
+    done
+  done
+  cp examples/Kvarnel.ini "$work/unpacked-win32/main-example.ini"
+  warnings=$(height_warnings "$work/unpacked-win32" xp main-example.ini)
+  [ -n "$warnings" ] || fail "the checker measured no height on the XP look: the main example, 32 pixels tall, passed"
+  kvarnel_stage_close
+  trap 'rm -rf "$work"' EXIT
+  kvarnel_remove_prefix "$root/build/package-height-prefix"
+  rm -rf "$root/build/package-height-run"
+else
+  fail "no stage (Xvfb and a Wine prefix) to measure the example on"
+fi
 
 # Another checkout folder: the working files copied without the build
 # trees. The copy has no history, so it gets the first run's time.

@@ -11,7 +11,8 @@ if(NOT KVARNEL_WINDOWS)
 endif()
 
 # The checker's report: written as the file is read.
-add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp)
+add_executable(check_report_tests ${CMAKE_CURRENT_LIST_DIR}/check_report_test.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/check_zones_test.cpp)
 target_link_libraries(check_report_tests PRIVATE kvarnel_settings_check GTest::gtest_main)
 kvarnel_add_test(check_report_tests LABELS unit)
 

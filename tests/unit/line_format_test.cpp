@@ -44,7 +44,7 @@ const NameLists NAMES{FIVE_WEEK_DAYS_ABBR, WEEK_DAYS, NO_NAMES, MONTHS};
 
 std::u16string expand(const std::u16string& format, const std::tm& time, const NameLists& names = NAMES) {
   bool redraw = false;
-  return expandFormat(format, time, names, redraw);
+  return expandFormat(format, time, 0, names, redraw);
 }
 
 struct Case {
@@ -137,7 +137,7 @@ TEST(LineFormat, FieldsAndLiterals) {
       // markers without a field
       {"lone trailing marker", u"AB\u0001", at(2026, 12, 22), u"AB"},
       {"only a marker", u"\u0001", at(2026, 12, 22), u""},
-      {"code 31", u"A" + rawField(31) + u"B", at(2026, 12, 22), u"AB"},
+      {"code 34, the first no field has", u"A" + rawField(34) + u"B", at(2026, 12, 22), u"AB"},
       {"code NUL", std::u16string(u"A\u0001\0B", 4), at(2026, 12, 22), u"AB"},
       {"code 0xFFFF", u"A" + rawField(0xFFFF) + u"B", at(2026, 12, 22), u"AB"},
       // U+0001 always starts a marker, also as the code of another one (code 1)
@@ -154,6 +154,42 @@ TEST(LineFormat, FieldsAndLiterals) {
   }
 }
 
+// The offset fields as .NET writes them: a sign always, the whole hours
+// (the minutes of a half-hour zone are dropped, not rounded), and the minutes
+// in the long form.
+TEST(LineFormat, OffsetFields) {
+  const struct {
+    int offsetMinutes;
+    const char16_t* z;
+    const char16_t* zz;
+    const char16_t* zzz;
+  } cases[] = {
+      {0, u"+0", u"+00", u"+00:00"},            // UTC
+      {540, u"+9", u"+09", u"+09:00"},          // Tokyo
+      {330, u"+5", u"+05", u"+05:30"},          // India
+      {345, u"+5", u"+05", u"+05:45"},          // Nepal
+      {-180, u"-3", u"-03", u"-03:00"},         // Buenos Aires
+      {-210, u"-3", u"-03", u"-03:30"},         // Newfoundland
+      {-30, u"-0", u"-00", u"-00:30"},          // west by less than an hour
+      {780, u"+13", u"+13", u"+13:00"},         // Tonga
+      {-720, u"-12", u"-12", u"-12:00"},        // Baker Island
+      {6000, u"+100", u"+100", u"+100:00"},     // no zone, but its digits stay
+  };
+  const std::tm time = at(2026, 6, 1, 9, 5);
+  for (const auto& c : cases) {
+    bool redraw = false;
+    EXPECT_EQ(expandFormat(F(FIELD_OFFSET_HOURS), time, c.offsetMinutes, NAMES, redraw), c.z) << c.offsetMinutes;
+    EXPECT_EQ(expandFormat(F(FIELD_OFFSET_HOURS_2), time, c.offsetMinutes, NAMES, redraw), c.zz) << c.offsetMinutes;
+    EXPECT_EQ(expandFormat(F(FIELD_OFFSET_HOURS_MINUTES), time, c.offsetMinutes, NAMES, redraw), c.zzz)
+        << c.offsetMinutes;
+    EXPECT_FALSE(redraw);
+  }
+  bool redraw = false;
+  EXPECT_EQ(expandFormat(u"UTC" + F(FIELD_OFFSET_HOURS_MINUTES) + u" " + F(FIELD_HOUR_2) + u":" + F(FIELD_MINUTE_2),
+                         time, INT_MIN, NAMES, redraw),
+            u"UTC-35791394:08 09:05");
+}
+
 // A whole text is cut too: at MAX_TEXT_UNITS, or at the smaller allowance
 // the painter has left, in the middle of a field when it comes to that.
 TEST(LineFormat, TextsAreCutAtTheirLimit) {
@@ -167,7 +203,7 @@ TEST(LineFormat, TextsAreCutAtTheirLimit) {
   const std::tm t = at(2026, 3, 17);
   for (const auto& c : cases) {
     bool redraw = false;
-    const std::u16string text = expandFormat(format, t, NAMES, redraw, c.limit);
+    const std::u16string text = expandFormat(format, t, 0, NAMES, redraw, c.limit);
     EXPECT_EQ(text.size(), c.length) << c.limit;
     EXPECT_EQ(text.substr(0, 4).substr(0, c.length), std::u16string(u"17x1").substr(0, c.length)) << c.limit;
   }
@@ -251,18 +287,18 @@ TEST(LineFormat, OnlySecondsRaiseRedrawEveryTick) {
       {u"x" + F(FIELD_SECOND_2) + u"y", true},
       {F(FIELD_HOUR) + u":" + F(FIELD_MINUTE_2), false},
       {F(FIELD_DAY) + F(FIELD_DAY_2) + F(FIELD_WEEK) + F(FIELD_HOUR_12) + F(FIELD_HOUR_12_2) +
-           F(FIELD_DESIGNATOR) + F(FIELD_DESIGNATOR_LETTER) + rawField(31),
+           F(FIELD_DESIGNATOR) + F(FIELD_DESIGNATOR_LETTER) + F(FIELD_OFFSET_HOURS_MINUTES) + rawField(34),
        false},
       {u"s ss \u001b\u001c", false},  // the code units alone, without a marker
       {u"\u0001", false},
   };
   for (const auto& c : cases) {
     bool redraw = false;
-    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), NAMES, redraw);
+    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), 0, NAMES, redraw);
     EXPECT_EQ(redraw, c.raised) << ::testing::PrintToString(c.format);
     // The formatter never clears the flag.
     redraw = true;
-    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), NAMES, redraw);
+    expandFormat(c.format, at(2026, 12, 22, 9, 5, 7), 0, NAMES, redraw);
     EXPECT_TRUE(redraw);
   }
 }
@@ -287,9 +323,9 @@ TEST(LineFormat, RuntimeNamesMadeOnceMatchTheRuntime) {
       for (int hour = 0; hour < 24; ++hour) {
         const std::tm time = at(2026, month, day, hour, 7, 9);
         bool redraw = false;
-        const std::u16string expected = expandFormat(format, time, live, redraw);
+        const std::u16string expected = expandFormat(format, time, 0, live, redraw);
         ASSERT_EQ(expand(format, time, cached), expected) << month << " " << day << " " << hour;
-        expandFormat(format, time, cached, redraw, reused);
+        expandFormat(format, time, 0, cached, redraw, reused);
         ASSERT_EQ(reused, expected);
       }
     }

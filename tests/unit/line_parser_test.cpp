@@ -39,6 +39,7 @@ const char16_t* kindName(LineKind kind) {
     case LineKind::WeekStart: return u"WeekStart";
     case LineKind::CalendarOnTop: return u"CalendarOnTop";
     case LineKind::CalendarTransparency: return u"CalendarTransparency";
+    case LineKind::Zone: return u"Zone";
     case LineKind::OverlayOffset: return u"OverlayOffset";
     case LineKind::OverlayWidth: return u"OverlayWidth";
   }
@@ -240,6 +241,13 @@ TEST(ConvertLineFormat, Cases) {
       {u"''", u""},
       {u"\\d", u"\\" + field(1)},
       {u"# H", u"# " + field(23)},
+      // The offset from UTC: z, zz, zzz, and a longer run starts anew.
+      {u"z zz zzz", field(31) + u" " + field(32) + u" " + field(33)},
+      {u"zzzz", field(33) + field(31)},
+      {u"UTCzzz", u"UTC" + field(33)},
+      {u"Jazz", u"Ja" + field(32)},  // a literal z is a field now
+      {u"'Jazz'", u"Jazz"},
+      {u"Z", u"Z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convertLineFormat(c.text), c.format) << ::testing::PrintToString(c.text);
@@ -327,6 +335,16 @@ TEST(ClassifyLine, Cases) {
       {u"lline", LineKind::LeftText, false, 0, u""},
       {u"font Tahoma; 9; Bold", LineKind::Font, false, 0, u"Tahoma; 9; Bold"},
       {u"font", LineKind::Font, false, 0, u""},
+      // Zones: the name as written, without trailing blanks; local and
+      // nothing are the computer's own time.
+      {u"zone UTC", LineKind::Zone, false, 0, u"UTC"},
+      {u"zone = W. Europe Standard Time  \t", LineKind::Zone, false, 0, u"W. Europe Standard Time"},
+      {u"zone tokyo standard time", LineKind::Zone, false, 0, u"tokyo standard time"},
+      {u"zone local", LineKind::Zone, false, 0, u""},
+      {u"zone LOCAL ", LineKind::Zone, false, 0, u""},
+      {u"zone", LineKind::Zone, false, 0, u""},
+      {u"zone localtime", LineKind::Zone, false, 0, u"localtime"},
+      {u"Zone UTC", LineKind::Invalid, false, 0, u""},
   };
   for (const Case& c : cases) {
     ClassifiedLine line = classifyLine(c.text);

@@ -63,7 +63,9 @@ TEST(StoredValues, FieldCodesAndEffectsAreTheStoredNumbers) {
   EXPECT_EQ(FIELD_WEEK, 19);
   EXPECT_EQ(FIELD_HOUR_2, 24);
   EXPECT_EQ(FIELD_SECOND, 27);
-  EXPECT_EQ(FIELD_CODE_LAST, 30);
+  EXPECT_EQ(FIELD_DESIGNATOR_LETTER, 30);
+  EXPECT_EQ(FIELD_OFFSET_HOURS, 31);
+  EXPECT_EQ(FIELD_CODE_LAST, 33);
   EXPECT_EQ(EFFECT_LAST, 3);
 }
 
@@ -90,6 +92,31 @@ TEST(StoredValues, LineValueDecoding) {
     EXPECT_EQ(line.fontIndex, c.fontIndex) << c.what;
     EXPECT_EQ(line.effect, c.effect) << c.what;
     EXPECT_EQ(line.format, c.format) << c.what;
+  }
+}
+
+// A row's zones, one unit a text; whatever else a value holds reads as the
+// computer's own time, as a key without the value does.
+TEST(StoredValues, RowZones) {
+  const char16_t units[3] = {1, ZONE_UNIT_LOCAL, 100};
+  const std::u16string stored = encodeRowZones(units);
+  EXPECT_EQ(stored, std::u16string(u"\u0001\uffff\u0064"));
+  const struct {
+    const char* what;
+    std::u16string stored;
+    int zones[3];
+  } cases[] = {
+      {"as encoded", stored, {0, -1, 99}},
+      {"unit 101 names no entry", u"\u0065\u0002\u0003", {-1, 1, 2}},
+      {"unit 0 names no entry", std::u16string(u"\0\u0002\u0003", 3), {-1, 1, 2}},
+      {"short: the missing texts are local", u"\u0005", {4, -1, -1}},
+      {"empty", u"", {-1, -1, -1}},
+      {"longer: the rest is ignored", u"\u0001\u0002\u0003\u0004", {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(decodeRowZone(c.stored, a), c.zones[a]) << c.what << " " << a;
+    EXPECT_EQ(decodeRowZone(c.stored, -1), -1) << c.what;
+    EXPECT_EQ(decodeRowZone(c.stored, 3), -1) << c.what;
   }
 }
 

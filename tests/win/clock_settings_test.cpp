@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
 #include "clock_settings/font_request.h"
+#include "shared/settings_key.h"
+#include "shared/stored_values.h"
 #include "tests/win/clock_test_support.h"
 
 using namespace kvarnel;
@@ -119,6 +123,50 @@ TEST_F(Loader, LoadingTakesTheTimeAndAsksForTheFirstTick) {
   EXPECT_GE(stamp, before - 1);
   EXPECT_LE(stamp, after + 1);
   EXPECT_TRUE(s().redrawEveryTick);
+}
+
+// Each text shows its own zone's wall clock and offset, read from zone_N and
+// zline_N; a zone this Windows does not know, a missing entry and a row
+// without zline_N show the local time.
+TEST_F(Loader, EachTextShowsItsZonesTime) {
+  const char16_t LOCAL = ZONE_UNIT_LOCAL;
+  const std::u16string format = storedField(FIELD_HOUR_2) + u":" + storedField(FIELD_MINUTE_2) + u" " +
+                                storedField(FIELD_OFFSET_HOURS_MINUTES) + u" " + storedField(FIELD_DAY);
+  rows(3);
+  for (char16_t letter : {u'l', u'c', u'r'}) line(letter, 0, lineValue(NO_FONT, 0, format));
+  line(u'c', 1, lineValue(NO_FONT, 0, format));
+  line(u'l', 2, lineValue(NO_FONT, 0, format));
+  writeUnits(key(), rowValueName(u'z', 0), std::u16string{1, LOCAL, 2});
+  writeUnits(key(), rowValueName(u'z', 1), std::u16string{LOCAL, 9, LOCAL});  // zone_8 is not there
+  writeUnits(key(), zoneValueName(0), u"Tokyo Standard Time");
+  writeUnits(key(), zoneValueName(1), u"Nowhere Standard Time");
+  loadSettings();
+  ASSERT_EQ(s().lines.size(), 9u);
+  EXPECT_EQ(s().lines[0]->zone, 0);
+  EXPECT_EQ(s().lines[1]->zone, -1);
+  EXPECT_EQ(s().lines[2]->zone, 1);
+  EXPECT_EQ(s().lines[4]->zone, -1);
+  EXPECT_EQ(s().lines[6]->zone, -1);
+  ASSERT_EQ(s().zones.size(), 2u);
+  EXPECT_TRUE(s().zones[0].known);
+  EXPECT_FALSE(s().zones[1].known);
+
+  // 2021-03-27 22:30:00 UTC: 07:30 on the 28th in Tokyo.
+  const long long utc = 1616884200;
+  const std::time_t instant = static_cast<std::time_t>(utc);
+  const std::tm local = *std::localtime(&instant);
+  char localText[16];
+  std::strftime(localText, sizeof(localText), "%H:%M", &local);
+  setClockTime(local, utc);
+  const int localOffset = static_cast<int>((_mkgmtime(const_cast<std::tm*>(&local)) - instant) / 60);
+  char offsetText[16];
+  std::snprintf(offsetText, sizeof(offsetText), "%c%02d:%02d", localOffset < 0 ? '-' : '+', std::abs(localOffset) / 60,
+                std::abs(localOffset) % 60);
+  const std::string localShown = std::string(localText) + " " + offsetText + " " + std::to_string(local.tm_mday);
+  const std::u16string localWide(localShown.begin(), localShown.end());
+  for (int slot : {0, 1, 2, 4, 6}) expand(*s().lines[static_cast<std::size_t>(slot)]);
+  EXPECT_EQ(s().lines[0]->text, u"07:30 +09:00 28");
+  for (int slot : {1, 2, 4, 6}) EXPECT_EQ(s().lines[static_cast<std::size_t>(slot)]->text, localWide) << slot;
 }
 
 TEST_F(Loader, RowCounts) {

@@ -6,13 +6,18 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "clock_render/painter_win.h"
 #include "clock_settings/clock_settings_win.h"
 #include "hook/hook_state_win.h"
+#include "shared/clock_messages_win.h"
 #include "shared/protocol.h"
+#include "shared/settings_key.h"
+#include "shared/stored_values.h"
+#include "shared/time_zones_win.h"
 #include "tests/win/clock_test_support.h"
 
 using namespace kvarnel;
@@ -266,6 +271,51 @@ TEST_F(ClockWindow, TimeRefresh) {
   SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
   EXPECT_EQ(s().clockTime.tm_year, now().tm_year);
   EXPECT_TRUE(invalidated(clock_));
+}
+
+// A zone's rules are read once and kept: a tick uses the kept ones, a time
+// change or a setting change (Windows' zones updated) reads them again.
+TEST_F(ClockWindow, TimeAndSettingChangesRereadTheZonesRules) {
+  const wchar_t ZONE_KEY[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones\\Kvarnel Test Zone";
+  UniqueKey zone;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, ZONE_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, zone.put(), nullptr),
+            ERROR_SUCCESS);
+  for (const wchar_t* name : {L"Std", L"Dlt"}) {
+    const wchar_t text[] = L"Kvarnel Test Time";
+    RegSetValueExW(zone.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text));
+  }
+  auto storeBias = [&](LONG bias) {
+    BYTE tzi[44] = {};
+    std::memcpy(tzi, &bias, sizeof(bias));
+    ASSERT_EQ(RegSetValueExW(zone.get(), L"TZI", 0, REG_BINARY, tzi, sizeof(tzi)), ERROR_SUCCESS);
+  };
+  {
+    UniqueKey settings = createKey(SETTINGS_KEY_PATH);
+    writeNumber(settings.get(), VALUE_CLOCK_LINES, 1);
+    writeUnits(settings.get(), rowValueName(u'c', 0),
+               std::u16string{0xFFFF, 1} + storedField(FIELD_HOUR_2) + storedField(FIELD_OFFSET_HOURS_MINUTES));
+    writeUnits(settings.get(), rowValueName(u'z', 0), std::u16string{0xFFFF, 1, 0xFFFF});
+    writeUnits(settings.get(), zoneValueName(0), u"Kvarnel Test Zone");
+  }
+  for (UINT change : {UINT{WM_TIMECHANGE}, UINT{WM_SETTINGCHANGE}}) {
+    storeBias(-90);
+    forgetZoneRules();
+    SendMessageA(clock_, msgClockReload(), 0, 0);
+    ASSERT_EQ(s().zones.size(), 1u);
+    ASSERT_TRUE(s().zones[0].known);
+    EXPECT_EQ(s().zones[0].offsetMinutes, 90);
+    storeBias(-180);
+    SendMessageA(clock_, WM_TIMER, CLOCK_TIMER_ID, 0);
+    EXPECT_EQ(s().zones[0].offsetMinutes, 90) << "a tick read the rules again";
+    SendMessageA(clock_, change, 0, 0);
+    EXPECT_EQ(s().zones[0].offsetMinutes, 180) << change;
+    ASSERT_TRUE(s().lines[1]);
+    expand(*s().lines[1]);
+    EXPECT_EQ(s().lines[1]->text.substr(2), u"+03:00") << change;
+  }
+  zone.reset();
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, ZONE_KEY);
+  forgetZoneRules();
 }
 
 TEST_F(ClockWindow, MovesAndSettingChangesRereadTheTheme) {

@@ -354,6 +354,72 @@ TEST_F(SettingsImport, EveryKindOfValueStoredByteForByte) {
   EXPECT_EQ(run.monthText, YEAR_JOINED);
 }
 
+// Each text's zone beside the rows, never inside the line values: a zone's
+// name once (zone_N, case-blind, in the file's order), and a row's three
+// zone units in zline_N only for a row with a text in another zone. A line
+// value is the same as without zones, so an older library reads it.
+TEST_F(SettingsImport, ZonesAreStoredBesideTheRows) {
+  ImportRun run = importFile(crlf(
+      "cline HH:mm zzz\n"
+      "nline\n"
+      "zone UTC\n"
+      "lline HH:mm\n"
+      "zone Tokyo Standard Time\n"
+      "rline HH:mm\n"
+      "nline\n"
+      "zone local\n"
+      "lline d\n"
+      "zone utc\n"
+      "rline H z\n"
+      "nline\n"
+      "zone\n"
+      "cline H\n"
+      "nline\n"
+      "zone Nowhere Standard Time\n"
+      "cline H\n"
+      "zone UTC\n"
+      "lline\n"));
+  ASSERT_TRUE(run.result);
+  EXPECT_TRUE(run.boxes.empty());
+  const char16_t LOCAL = ZONE_UNIT_LOCAL;
+  expectString(u"zone_0", u"UTC");
+  expectString(u"zone_1", u"Tokyo Standard Time");
+  expectString(u"zone_2", u"Nowhere Standard Time");
+  expectMissing(u"zone_3");
+  expectDword(u"clockLines", 5);
+  expectString(row(u'c', 0), lineValue(NO_FONT, 0, field(24) + u":" + field(26) + u" " + field(33)));
+  expectMissing(row(u'z', 0));
+  expectString(row(u'l', 1), lineValue(NO_FONT, 0, field(24) + u":" + field(26)));
+  expectString(row(u'z', 1), std::u16string{1, LOCAL, 2});
+  expectString(row(u'z', 2), std::u16string{LOCAL, LOCAL, 1});
+  expectString(row(u'r', 2), lineValue(NO_FONT, 0, field(23) + u" " + field(31)));
+  expectMissing(row(u'z', 3));
+  // An empty text is no text, and shows no zone.
+  expectString(row(u'z', 4), std::u16string{LOCAL, 3, LOCAL});
+  expectMissing(row(u'l', 4));
+}
+
+// A later import without zones leaves none of them, nor any row's zones.
+TEST_F(SettingsImport, ZonesOfAnEarlierImportGo) {
+  ASSERT_TRUE(importFile("zone UTC\ncline H\nnline\nzone Tokyo Standard Time\nlline H\nnline\nlline m\n").result);
+  expectString(row(u'z', 0), std::u16string{ZONE_UNIT_LOCAL, 1, ZONE_UNIT_LOCAL});
+  expectString(row(u'z', 1), std::u16string{2, ZONE_UNIT_LOCAL, ZONE_UNIT_LOCAL});
+  expectString(u"zone_1", u"Tokyo Standard Time");
+  presetString(u"zline_77", u"\u0001\u0001\u0001");
+  presetString(u"zone_12", u"UTC");
+  ASSERT_TRUE(importFile("zone Tokyo Standard Time\ncline H\nnline\nzone local\ncline H\nnline\ncline H\n").result);
+  expectString(u"zone_0", u"Tokyo Standard Time");
+  expectMissing(u"zone_1");
+  expectMissing(u"zone_12");
+  expectString(row(u'z', 0), std::u16string{ZONE_UNIT_LOCAL, 1, ZONE_UNIT_LOCAL});
+  expectMissing(row(u'z', 1));
+  expectMissing(row(u'z', 2));
+  expectMissing(u"zline_77");
+  ASSERT_TRUE(importFile("cline H\n").result);
+  expectMissing(u"zone_0");
+  expectMissing(row(u'z', 0));
+}
+
 TEST_F(SettingsImport, TextBeforeAnyFontHasNoFontUnit) {
   ImportRun run = importFile("cline H\nfont Tahoma; 9\nlline m\n");
   ASSERT_TRUE(run.result);
@@ -1034,9 +1100,9 @@ TEST_F(SettingsImport, AFileAWriterHoldsIsTriedAgainThenReportedAsLocked) {
   ASSERT_TRUE(run.result) << "a locked file is no reason to end";
   ASSERT_EQ(run.boxes.size(), 1u);
   EXPECT_EQ(run.boxes[0], "Kvarnel: Kvarnel.ini is being written by another program\n" + folder_ +
-                              "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported; the "
-                              "clock keeps its last settings. To import the file once it is saved, stop Kvarnel "
-                              "and start it again.");
+                              "\\Kvarnel.ini\nKvarnel could not read it for 2 seconds, so nothing was imported "
+                              "yet; the clock keeps its last settings until Kvarnel imports the file, as soon as "
+                              "that program lets go of it.");
   EXPECT_TRUE(snapshotKey() == good) << keysnapshot::show(snapshotKey());
   EXPECT_TRUE(run.options.restart) << "the options come from the key";
 

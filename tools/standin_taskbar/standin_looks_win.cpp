@@ -18,7 +18,15 @@ constexpr int XP_START_WIDTH = 100;
 constexpr int CLASSIC_START_WIDTH = 55;
 constexpr int WIN10_START_WIDTH = 48;
 constexpr int WIN10_SEARCH_WIDTH = 344;
-constexpr int ICON_SIZE = 12;
+// Tray icons are 16 by 16 at 100 %.
+constexpr int ICON_SIZE = 16;
+// Windows 7's and 10's two-row clock at 100 %, from the same screenshots.
+constexpr int TWO_ROW_CLOCK_WIDTH = 76;
+constexpr int TWO_ROW_CLOCK_PADDING = 6;  // right of the texts
+constexpr char TWO_ROW_CLOCK_FACE[] = "Segoe UI";
+constexpr char FALLBACK_FACE[] = "Tahoma";
+// The pictures show one locale's clock wherever they are made.
+constexpr LCID CLOCK_LOCALE = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
 
 int screenDpi() {
   static int dpi = 0;
@@ -65,13 +73,34 @@ void paintSurface(const Look& look, HDC dc, const RECT& area, int height) {
   paintRows(look.bar, dc, area, height);
 }
 
-kvarnel::UniqueFont lookFont(int points, bool bold, bool italic) {
+int CALLBACK noteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+// Segoe UI where it is installed (Windows 7 on), else the nearest face
+// that is: Tahoma, the face of XP's and 2000's shell.
+const char* twoRowClockFace() {
+  static const char* face = nullptr;
+  if (!face) {
+    kvarnel::WindowDc screen(nullptr);
+    LOGFONTA wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(wanted.lfFaceName, TWO_ROW_CLOCK_FACE);
+    bool found = false;
+    if (screen.get()) EnumFontFamiliesExA(screen.get(), &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    face = found ? TWO_ROW_CLOCK_FACE : FALLBACK_FACE;
+  }
+  return face;
+}
+
+kvarnel::UniqueFont lookFont(int points, bool bold, bool italic, const char* face = FALLBACK_FACE) {
   LOGFONTA font{};
   font.lfHeight = -MulDiv(points, screenDpi(), 72);
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfItalic = italic ? TRUE : FALSE;
   font.lfQuality = DEFAULT_QUALITY;  // whatever smoothing the system is set to
-  std::strcpy(font.lfFaceName, "Tahoma");
+  std::strcpy(font.lfFaceName, face);
   return kvarnel::UniqueFont(CreateFontIndirectA(&font));
 }
 
@@ -135,6 +164,27 @@ void paintIcons(const Look& look, HDC dc, const RECT& client) {
   }
 }
 
+// The short time over the short date, as Windows 7 and 10 show their clock
+// at 40 pixels: "11:59 PM" over "9/30/2026", right-aligned, the pair
+// centred on the bar.
+void paintTimeOverDate(const Look& look, HDC dc, const RECT& client, COLORREF ink) {
+  char time[32] = "--:--";
+  char date[32] = "--";
+  GetTimeFormatA(CLOCK_LOCALE, TIME_NOSECONDS, nullptr, nullptr, time, sizeof(time));
+  GetDateFormatA(CLOCK_LOCALE, DATE_SHORTDATE, nullptr, nullptr, date, sizeof(date));
+  kvarnel::UniqueFont font = lookFont(look.ownClockPoints, false, false, twoRowClockFace());
+  TEXTMETRICA metrics{};
+  {
+    kvarnel::SelectObjectGuard select(dc, font.get());
+    GetTextMetricsA(dc, &metrics);
+  }
+  const int line = metrics.tmHeight;
+  const int middle = (client.top + client.bottom) / 2;
+  const int right = client.right - lookScaled(TWO_ROW_CLOCK_PADDING);
+  drawText(dc, time, RECT{client.left, middle - line, right, middle}, ink, font.get(), DT_RIGHT);
+  drawText(dc, date, RECT{client.left, middle, right, middle + line}, ink, font.get(), DT_RIGHT);
+}
+
 }  // namespace
 
 const Look* findLook(const char* name) {
@@ -147,6 +197,11 @@ const Look* findLook(const char* name) {
 int lookScaled(int pixels) { return MulDiv(pixels, screenDpi(), 96); }
 
 int lookHeight(const Look& look) { return lookScaled(look.height); }
+
+SIZE lookOwnClockSize(const Look& look) {
+  if (look.timeOverDate) return SIZE{lookScaled(TWO_ROW_CLOCK_WIDTH), lookHeight(look)};
+  return SIZE{static_cast<LONG>(OWN_CLOCK_WIDTH), static_cast<LONG>(OWN_CLOCK_HEIGHT)};
+}
 
 void paintLookBar(const Look& look, HDC dc, const RECT& client) {
   paintSurface(look, dc, client, client.bottom);
@@ -172,7 +227,9 @@ void paintLookNotify(const Look& look, HDC dc, const RECT& client) {
       break;
     }
     case NotifyShape::CLASSIC_WELL: {
-      RECT well{0, lookScaled(4), client.right - lookScaled(2), client.bottom - lookScaled(2)};
+      // As tall as the clock area, so that a clock of the area's height
+      // stays inside its frame.
+      RECT well{0, 0, client.right - lookScaled(2), client.bottom};
       DrawEdge(dc, &well, BDR_SUNKENOUTER, BF_RECT);
       break;
     }
@@ -186,11 +243,15 @@ void paintLookClock(const Look& look, HDC dc, const RECT& client, POINT offset, 
   SetViewportOrgEx(dc, -offset.x, -offset.y, &previous);
   paintLookNotify(look, dc, notify);
   SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+  const COLORREF ink = look.systemColours ? GetSysColor(COLOR_BTNTEXT) : look.ownClockText;
+  if (look.timeOverDate) {
+    paintTimeOverDate(look, dc, client, ink);
+    return;
+  }
   char text[16] = "--:--";
   std::time_t now = std::time(nullptr);
   if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof(text), "%H:%M", local);
   kvarnel::UniqueFont font = lookFont(look.ownClockPoints, false, false);
-  const COLORREF ink = look.systemColours ? GetSysColor(COLOR_BTNTEXT) : look.ownClockText;
   drawText(dc, text, client, ink, font.get(), DT_CENTER);
 }
 

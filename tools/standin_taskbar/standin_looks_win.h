@@ -44,6 +44,10 @@ struct Look {
   int showDesktopWidth;        // the strip right of the notification area, at 96 DPI
   COLORREF showDesktopLine;    // its separating line
   bool systemColours;          // Classic: the bar is COLOR_3DFACE and its edges
+  // Windows 7 and 10 at 40 pixels: the time over the date, right-aligned,
+  // in Segoe UI (or the nearest face installed) at ownClockPoints, the
+  // clock as tall as the bar. Otherwise the time alone, centred, in Tahoma.
+  bool timeOverDate = false;
 };
 
 // Colours measured from public screenshots of each Windows at 100 % and its
@@ -68,17 +72,17 @@ constexpr Look LOOKS[] = {
     {"win7", 40,
      {{0, RGB(0x62, 0x74, 0x88)}, {30, RGB(0x30, 0x41, 0x55)}, {500, RGB(0x20, 0x2E, 0x3E)}, {1000, RGB(0x17, 0x22, 0x30)}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}},
-     NotifyShape::PLAIN, StartShape::NONE, RGB(0xFF, 0xFF, 0xFF), 9, 15, RGB(0x6A, 0x7A, 0x8C), false},
+     NotifyShape::PLAIN, StartShape::NONE, RGB(0xFF, 0xFF, 0xFF), 9, 15, RGB(0x6A, 0x7A, 0x8C), false, true},
     // Windows 10 in dark mode with transparency off: one flat near-black.
     {"win10-dark", 40,
      {{0, RGB(0x10, 0x10, 0x10)}, {-1, 0}, {-1, 0}, {-1, 0}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}},
-     NotifyShape::PLAIN, StartShape::SEARCH_BOX, RGB(0xFF, 0xFF, 0xFF), 9, 5, RGB(0x5A, 0x5A, 0x5A), false},
+     NotifyShape::PLAIN, StartShape::SEARCH_BOX, RGB(0xFF, 0xFF, 0xFF), 9, 5, RGB(0x5A, 0x5A, 0x5A), false, true},
     // Windows 10 in light mode: one flat light grey, never white.
     {"win10-light", 40,
      {{0, RGB(0xEE, 0xEE, 0xEE)}, {-1, 0}, {-1, 0}, {-1, 0}},
      {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}},
-     NotifyShape::PLAIN, StartShape::SEARCH_BOX, RGB(0x00, 0x00, 0x00), 9, 5, RGB(0xB4, 0xB4, 0xB4), false},
+     NotifyShape::PLAIN, StartShape::SEARCH_BOX, RGB(0x00, 0x00, 0x00), 9, 5, RGB(0xB4, 0xB4, 0xB4), false, true},
 };
 
 // The look called name, or null.
@@ -86,6 +90,8 @@ const Look* findLook(const char* name);
 // A length of a look (given at 96 DPI) at the screen's DPI.
 int lookScaled(int pixels);
 int lookHeight(const Look& look);
+// What the stand-in's own clock asks for in this look.
+SIZE lookOwnClockSize(const Look& look);
 // The bar as the taskbar window paints it, client the taskbar's client area.
 void paintLookBar(const Look& look, HDC dc, const RECT& client);
 // The notification area, client its client area (it spans the bar's whole

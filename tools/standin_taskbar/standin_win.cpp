@@ -190,6 +190,10 @@ LRESULT CALLBACK clockProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     default:
       if (message == kvarnel::MSG_CLOCK_GET_SIZE) {
         ++g_counters[COUNTER_CLOCK_OWN_SIZE];
+        if (g_look) {
+          const SIZE own = lookOwnClockSize(*g_look);
+          return kvarnel::packClockSize(static_cast<unsigned>(own.cx), static_cast<unsigned>(own.cy));
+        }
         return kvarnel::packClockSize(OWN_CLOCK_WIDTH, OWN_CLOCK_HEIGHT);
       }
       return DefWindowProcW(window, message, wParam, lParam);
