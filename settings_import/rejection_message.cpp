@@ -86,4 +86,9 @@ std::string unreadableLine(const std::string& fileName, int lineNumber) {
   return briefLine(fileName, lineNumber, std::u16string(), makeDiagnostic(MessageId::ReadFailed, {}, 0));
 }
 
+std::string planRejectionLine(const std::string& fileName, const ImportPlan& plan) {
+  if (plan.unreadable) return unreadableLine(fileName, plan.rejectedLine);
+  return rejectionLine(fileName, plan.rejectedRead, plan.rejectedClass, plan.state);
+}
+
 }  // namespace kvarnel
