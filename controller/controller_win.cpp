@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "calendar/calendar_win.h"
+#include "checker/rejection_message.h"
 #include "controller/kvarnel_menu_win.h"
 #include "controller/message_loop_win.h"
 #include "controller/resource_ids.h"
 #include "controller/settings_watch_win.h"
 #include "hook/exports.h"
 #include "overlay/overlay_win.h"
-#include "settings_import/rejection_message.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/box_texts.h"
 #include "shared/clock_messages_win.h"

@@ -10,9 +10,9 @@
 #include <ctime>
 #include <string>
 
+#include "checker/rejection_message.h"
 #include "checker/settings_check.h"
 #include "settings_import/file_text.h"
-#include "settings_import/rejection_message.h"
 #include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "settings_import/rejection_message.h"
+#include "checker/rejection_message.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
 #include "shared/settings_key.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 #include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"

@@ -1,4 +1,4 @@
-#include "settings_import/rejection_message.h"
+#include "checker/rejection_message.h"
 
 #include "settings_import/ascii_text.h"
 
