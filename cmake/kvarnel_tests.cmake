@@ -15,6 +15,11 @@ function(kvarnel_add_gtest_library)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  if(KVARNEL_WINDOWS)
+    # Compiled into each program that links gtest_main: no program may end
+    # while googletest's watcher thread is still starting (see the file).
+    target_sources(gtest_main INTERFACE ${CMAKE_SOURCE_DIR}/tests/rig/settled_threads_win.cpp)
+  endif()
 endfunction()
 
 # kvarnel_add_test(<target> [LABELS l...] [SERIAL] [SHARDS n])
