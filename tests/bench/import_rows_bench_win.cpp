@@ -121,7 +121,8 @@ double timedImport() {
   std::u16string weekDays, months;
   LARGE_INTEGER start, end;
   QueryPerformanceCounter(&start);
-  const bool imported = kvarnel::importSettingsFile(u"Kvarnel.ini", kvarnel::planRejectionLine, options, weekDays, months);
+  const bool imported =
+      kvarnel::importSettingsFile(u"Kvarnel.ini", kvarnel::planRejectionLine, options, weekDays, months);
   QueryPerformanceCounter(&end);
   return imported ? microsecondsOf(start, end) : -1;
 }
