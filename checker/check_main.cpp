@@ -11,11 +11,11 @@
 #include <string>
 #include <utility>
 
+#include "checker/check_messages.h"
 #include "checker/check_output.h"
+#include "checker/rejection_message.h"
 #include "checker/settings_check.h"
-#include "settings_import/check_messages.h"
 #include "settings_import/file_text.h"
-#include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
 #include "shared/civil_time.h"
 

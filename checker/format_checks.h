@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 
 namespace kvarnel {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "checker/format_checks.h"
+#include "checker/rejection_message.h"
+#include "checker/source_caret.h"
 #include "clock_render/line_format.h"
 #include "clock_settings/font_request.h"
 #include "settings_import/ascii_text.h"
-#include "checker/format_checks.h"
-#include "settings_import/rejection_message.h"
 #include "shared/civil_time.h"
-#include "checker/source_caret.h"
 #include "shared/decimal.h"
 #include "shared/name_lists.h"
 #include "shared/settings_key.h"

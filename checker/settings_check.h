@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 #include "settings_import/import_rules.h"
 #include "settings_import/line_parser.h"
 #include "settings_import/line_reader.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 #include "checker/terminal_cells.h"
 
 namespace kvarnel {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calendar/calendar_win.h"
+#include "checker/rejection_message.h"
 #include "controller/kvarnel_menu_win.h"
 #include "controller/message_loop_win.h"
 #include "controller/resource_ids.h"
@@ -264,7 +265,7 @@ bool reloadSettings(const std::string& bytes, const std::u16string& fullPath) {
   ControllerOptions options;
   std::u16string weekDayText;
   std::u16string monthText;
-  switch (reimportSettingsFile(bytes, fullPath, options, weekDayText, monthText)) {
+  switch (reimportSettingsFile(bytes, fullPath, planRejectionLine, options, weekDayText, monthText)) {
     case SettingsReimport::Imported:
       break;
     case SettingsReimport::Unchanged:
@@ -440,7 +441,7 @@ int runController(HINSTANCE instance, const CommandLine& line, const ProgramPath
   startSettingsWatch(c.watch, wide(c.paths.settings.c_str()));
   std::u16string weekDayText;
   std::u16string monthText;
-  if (!importSettingsFile(c.paths.settings, c.options, weekDayText, monthText)) return 1;
+  if (!importSettingsFile(c.paths.settings, planRejectionLine, c.options, weekDayText, monthText)) return 1;
   buildCalendarLists(c.options, weekDayText, monthText);
 
   c.taskbarCreatedMessage = RegisterWindowMessageA(TASKBAR_CREATED_MESSAGE);

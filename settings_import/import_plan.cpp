@@ -2,11 +2,9 @@
 
 #include <utility>
 
-#include "settings_import/rejection_message.h"
-
 namespace kvarnel {
 
-ImportPlan planImport(ByteSource source, const std::string& fileName) {
+ImportPlan planImport(ByteSource source) {
   ImportPlan plan;
   LineReader reader(std::move(source), LINE_BUFFER_BYTES);
   SettingsLine read;
@@ -18,7 +16,7 @@ ImportPlan planImport(ByteSource source, const std::string& fileName) {
     if (result == ReadResult::Failed) {
       plan.result = PlanResult::Rejected;
       plan.rejectedLine = reader.lineNumber() + 1;
-      plan.message = unreadableLine(fileName, plan.rejectedLine);
+      plan.unreadable = true;
       return plan;
     }
     classifySettingsLine(read, line);
@@ -27,7 +25,8 @@ ImportPlan planImport(ByteSource source, const std::string& fileName) {
     if (!applyLine(plan.state, line, write)) {
       plan.result = PlanResult::Rejected;
       plan.rejectedLine = read.number;
-      plan.message = rejectionLine(fileName, read, line, plan.state);
+      plan.rejectedRead = std::move(read);
+      plan.rejectedClass = std::move(line);
       return plan;
     }
     if (write.type != ImmediateWrite::Type::None) plan.writes.push_back(std::move(write));

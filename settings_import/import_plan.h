@@ -17,7 +17,7 @@ constexpr char NOTHING_TO_IMPORT[] = "nothing to import; Kvarnel keeps its last 
 enum class PlanResult {
   Ready,            // clean: `writes` and the rows are what the key gets
   NothingToImport,  // no statement at all (empty, a byte-order mark, blanks, comments)
-  Rejected,         // a line the import rejects; `message` says why
+  Rejected,         // a line the import rejects, or a read that failed
 };
 
 struct ImportPlan {
@@ -27,11 +27,17 @@ struct ImportPlan {
   // options and the deletions of what the file does not give.
   std::vector<ImmediateWrite> writes;
   int rowCount = 0;
-  int rejectedLine = 0;  // as an editor counts
-  std::string message;   // the checker's one-line message for that line
+  // What was rejected, as data: the import says no words of its own, the
+  // checker's table of messages says them (checker/rejection_message.h).
+  int rejectedLine = 0;     // as an editor counts
+  bool unreadable = false;  // the read failed there; the line is unset
+  // The rejected line as read and as classified; `state` is as applyLine
+  // left it for that line.
+  SettingsLine rejectedRead;
+  ClassifiedLine rejectedClass;
 };
 
-// Reads every line of `source`; `fileName` begins the message.
-ImportPlan planImport(ByteSource source, const std::string& fileName);
+// Reads every line of `source`, stopping at the first one rejected.
+ImportPlan planImport(ByteSource source);
 
 }  // namespace kvarnel

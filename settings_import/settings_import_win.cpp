@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "settings_import/file_text.h"
-#include "settings_import/rejection_message.h"
 #include "shared/box_texts.h"
 #include "shared/message_box_win.h"
 #include "shared/name_lists.h"
@@ -185,7 +184,7 @@ void checkBytes(std::string bytes, SettingsFileRead& read) {
     return decodeAnsi(SYSTEM_CODE_PAGE, in, out);
   };
   bytes = readableBytes(std::move(bytes), decode, readAsAnsi);
-  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()), shownName(read.fullPath));
+  read.plan = planImport(memoryByteSource(bytes.data(), bytes.size()));
   switch (read.plan.result) {
     case PlanResult::Ready:
       read.state = SettingsFileState::Clean;
@@ -360,10 +359,11 @@ void showStoreFailure(const StoreResult& stored, UINT boxStyle) {
 
 // A checked read stored, or its box shown: true when it was stored, and
 // then the outputs hold its options and names.
-bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions& options,
-                 std::u16string& weekDayText, std::u16string& monthText) {
+bool storeOrTell(const SettingsFileRead& read, RejectionWords rejectionWords, UINT boxStyle,
+                 ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText) {
   if (read.state == SettingsFileState::Rejected) {
-    showBox(rejectedFileText(read.plan.rejectedLine, read.plan.message, read.fullPath).c_str(), ERROR_CAPTION,
+    const std::string words = rejectionWords(shownName(read.fullPath), read.plan);
+    showBox(rejectedFileText(read.plan.rejectedLine, words, read.fullPath).c_str(), ERROR_CAPTION,
             MB_ICONWARNING | boxStyle);
     return false;
   }
@@ -381,8 +381,8 @@ bool storeOrTell(const SettingsFileRead& read, UINT boxStyle, ControllerOptions&
 
 }  // namespace
 
-bool importSettingsFile(const std::u16string& path, ControllerOptions& options, std::u16string& weekDayText,
-                        std::u16string& monthText) {
+bool importSettingsFile(const std::u16string& path, RejectionWords rejectionWords, ControllerOptions& options,
+                        std::u16string& weekDayText, std::u16string& monthText) {
   // Before anything reads the key: an import that a kill cut short is made
   // whole first. Refused, the box says so and the start goes on with the key
   // as it is; the next save tries again.
@@ -392,7 +392,7 @@ bool importSettingsFile(const std::u16string& path, ControllerOptions& options, 
   switch (read.state) {
     case SettingsFileState::Clean:
     case SettingsFileState::Rejected:
-      return storeOrTell(read, 0, options, weekDayText, monthText);
+      return storeOrTell(read, rejectionWords, 0, options, weekDayText, monthText);
     case SettingsFileState::Locked:
       showBox(lockedFileText(read.fullPath).c_str(), KVARNEL_CAPTION);
       loadStoredOptions(options, weekDayText, monthText);
@@ -414,7 +414,7 @@ bool importSettingsFile(const std::u16string& path, ControllerOptions& options, 
 // program running with what it had. Its box is the start's; it comes
 // forward, as the user is in the editor that saved the file.
 SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
-                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      RejectionWords rejectionWords, ControllerOptions& options, std::u16string& weekDayText,
                                       std::u16string& monthText) {
   SettingsFileRead read;
   read.fullPath = narrowUtf8(reinterpret_cast<const wchar_t*>(fullPath.c_str()), static_cast<int>(fullPath.size()));
@@ -423,7 +423,7 @@ SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16st
   if (read.state != SettingsFileState::Clean && read.state != SettingsFileState::Rejected) {
     return SettingsReimport::Unchanged;
   }
-  return storeOrTell(read, MB_SETFOREGROUND | MB_TOPMOST, options, weekDayText, monthText)
+  return storeOrTell(read, rejectionWords, MB_SETFOREGROUND | MB_TOPMOST, options, weekDayText, monthText)
              ? SettingsReimport::Imported
              : SettingsReimport::Told;
 }

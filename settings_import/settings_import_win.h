@@ -15,7 +15,7 @@ namespace kvarnel {
 enum class SettingsFileState {
   Clean,            // read and checked: `plan` is ready to store
   NothingToImport,  // no statement in it: the key keeps the last import
-  Rejected,         // `plan` names the line and the checker's message
+  Rejected,         // `plan` holds what was rejected
   Locked,           // a writer held it for the whole retry
   TooBig,           // past MAX_SETTINGS_FILE_BYTES: not read, `fileBytes` its size
   NoFile,           // absent, or not ours to read
@@ -61,14 +61,21 @@ StoreResult finishInterruptedImport();
 // the key does not hold stays as it is.
 void loadStoredOptions(ControllerOptions& options, std::u16string& weekDayText, std::u16string& monthText);
 
+// The rejection box's line for a rejected `plan`, `fileName` first: the
+// words are the checker's, so that the box and KvarnelCheck.exe say the
+// same. The import shows the box; the program hands it the checker's words
+// (checker/rejection_message.h), which the import cannot include: the
+// checker is built on the import.
+using RejectionWords = std::string (*)(const std::string& fileName, const ImportPlan& plan);
+
 // The import at start: true when the start goes on (imported, or the key
 // keeps the last import: no file, nothing to import, a locked file after a
 // box that says so); false after a box has told the user why (a rejected
 // file, a key that cannot be opened), and the program then ends with exit
 // code 1. Fills the options and hands over the calendar's week-day and month
 // names as joined lists, from the file or from the key.
-bool importSettingsFile(const std::u16string& path, ControllerOptions& options, std::u16string& weekDayText,
-                        std::u16string& monthText);
+bool importSettingsFile(const std::u16string& path, RejectionWords rejectionWords, ControllerOptions& options,
+                        std::u16string& weekDayText, std::u16string& monthText);
 
 enum class SettingsReimport {
   Imported,   // stored whole; the outputs are filled from the file
@@ -80,7 +87,7 @@ enum class SettingsReimport {
 // `fullPath`: checked as the start checks it and stored all or nothing. The
 // outputs change only when it is Imported.
 SettingsReimport reimportSettingsFile(const std::string& bytes, const std::u16string& fullPath,
-                                      ControllerOptions& options, std::u16string& weekDayText,
+                                      RejectionWords rejectionWords, ControllerOptions& options, std::u16string& weekDayText,
                                       std::u16string& monthText);
 
 }  // namespace kvarnel

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/rejection_message.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
 #include "shared/settings_key.h"
@@ -120,7 +121,8 @@ double timedImport() {
   std::u16string weekDays, months;
   LARGE_INTEGER start, end;
   QueryPerformanceCounter(&start);
-  const bool imported = kvarnel::importSettingsFile(u"Kvarnel.ini", options, weekDays, months);
+  const bool imported =
+      kvarnel::importSettingsFile(u"Kvarnel.ini", kvarnel::planRejectionLine, options, weekDays, months);
   QueryPerformanceCounter(&end);
   return imported ? microsecondsOf(start, end) : -1;
 }

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "checker/rejection_message.h"
 #include "checker/settings_check.h"
 #include "settings_import/file_text.h"
 #include "settings_import/import_plan.h"
@@ -118,15 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }, readAsAnsi);
   check(readAsAnsi == isAnsiText(std::string(bytes, size)));
   if (readAsAnsi) check(readable.size() == 2 + 2 * size);
-  ImportPlan plan = planImport(memoryByteSource(readable.data(), readable.size()), "f.ini");
+  ImportPlan plan = planImport(memoryByteSource(readable.data(), readable.size()));
   if (plan.result == PlanResult::Rejected) {
     check(plan.rejectedLine >= 1);
-    check(plan.message.rfind("f.ini:" + std::to_string(plan.rejectedLine) + ":", 0) == 0);
-    check(plan.message.find(": error: ") != std::string::npos);
+    check(plan.unreadable || plan.rejectedRead.number == plan.rejectedLine);
+    const std::string message = planRejectionLine("f.ini", plan);
+    check(message.rfind("f.ini:" + std::to_string(plan.rejectedLine) + ":", 0) == 0);
+    check(message.find(": error: ") != std::string::npos);
     // Its notes follow on lines of the same form.
-    for (std::size_t at = plan.message.find('\n'); at != std::string::npos; at = plan.message.find('\n', at + 1)) {
-      check(plan.message.compare(at + 1, 6, "f.ini:") == 0);
-      check(plan.message.find(": note: ", at) != std::string::npos);
+    for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at + 1)) {
+      check(message.compare(at + 1, 6, "f.ini:") == 0);
+      check(message.find(": note: ", at) != std::string::npos);
     }
   } else if (plan.result == PlanResult::Ready) {
     check(plan.rowCount >= 0 && plan.rowCount <= MAX_CLOCK_ROWS);

@@ -3,10 +3,12 @@
 // rejects a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "checker/rejection_message.h"
+#include "settings_import/import_plan.h"
 #include "settings_import/import_rules.h"
-#include "settings_import/rejection_message.h"
 
 namespace {
 
@@ -50,5 +52,42 @@ TEST(RejectionLine, IsTheCheckersOneLineForm) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rejectionOf(c.before, c.text, 7), c.expected);
+  }
+}
+
+// The plan hands back what it rejected, and the box's words are made from
+// that alone: the line as read (its number and text), as classified, the
+// state it met, or the line where the read failed.
+TEST(PlanRejectionLine, SaysWhatThePlanRejected) {
+  std::string manyRows;
+  for (int i = 0; i < MAX_CLOCK_ROWS; ++i) manyRows += "nline\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    long failAfter;  // bytes the source gives before it fails; -1 never
+    std::string expected;
+  } cases[] = {
+      {"a rejected line, its note too", "above 3\n\n# x\nclin HH:mm\ncline H\n", -1,
+       "Kvarnel.ini:4:1: error: unknown keyword \"clin\"\nKvarnel.ini:4:1: note: did you mean \"cline\"?"},
+      {"the state the line met", manyRows + "  cline H\n", -1,
+       "Kvarnel.ini:" + std::to_string(MAX_CLOCK_ROWS + 1) + ":3: error: this would be clock row " +
+           std::to_string(MAX_CLOCK_ROWS + 1) + ", past the limit of " + std::to_string(MAX_CLOCK_ROWS) + " rows"},
+      {"a read that fails on line 3", "above 3\ncline H\ncline", 16,
+       "Kvarnel.ini:3:1: error: the file cannot be read past here"},
+      {"a read that fails at once", "cline H\n", 0, "Kvarnel.ini:1:1: error: the file cannot be read past here"},
+  };
+  for (const Case& c : cases) {
+    std::size_t given = 0;
+    ByteSource source = [&](char* buffer, std::size_t size) -> long {
+      const std::size_t end = c.failAfter < 0 ? c.bytes.size() : static_cast<std::size_t>(c.failAfter);
+      if (given >= end) return c.failAfter < 0 ? 0 : -1;
+      const std::size_t n = std::min(size, end - given);
+      c.bytes.copy(buffer, n, given);
+      given += n;
+      return static_cast<long>(n);
+    };
+    const ImportPlan plan = planImport(source);
+    ASSERT_EQ(plan.result, PlanResult::Rejected) << c.what;
+    EXPECT_EQ(planRejectionLine("Kvarnel.ini", plan), c.expected) << c.what;
   }
 }

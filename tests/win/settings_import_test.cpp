@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "checker/rejection_message.h"
 #include "settings_import/settings_import_win.h"
 #include "shared/controller_options.h"
 #include "shared/settings_key.h"
@@ -273,7 +274,7 @@ class SettingsImport : public ::testing::Test {
   ImportRun runImport() {
     ImportRun run;
     BoxAnswerer answerer;
-    run.result = importSettingsFile(u"Kvarnel.ini", run.options, run.weekDayText, run.monthText);
+    run.result = importSettingsFile(u"Kvarnel.ini", planRejectionLine, run.options, run.weekDayText, run.monthText);
     run.boxes = answerer.finish();
     return run;
   }

@@ -153,7 +153,7 @@ TEST_F(StagedStore, AnInterruptedStoreIsFinishedWhenWholeAndDroppedWhenNot) {
 }
 
 ImportPlan planOf(const std::string& file) {
-  return planImport(memoryByteSource(file.data(), file.size()), "Kvarnel.ini");
+  return planImport(memoryByteSource(file.data(), file.size()));
 }
 
 bool store(const ImportPlan& plan) {

@@ -1,4 +1,4 @@
-#include "settings_import/rejection_message.h"
+#include "checker/rejection_message.h"
 
 #include "settings_import/ascii_text.h"
 
@@ -84,6 +84,11 @@ std::string rejectionLine(const std::string& fileName, const SettingsLine& read,
 
 std::string unreadableLine(const std::string& fileName, int lineNumber) {
   return briefLine(fileName, lineNumber, std::u16string(), makeDiagnostic(MessageId::ReadFailed, {}, 0));
+}
+
+std::string planRejectionLine(const std::string& fileName, const ImportPlan& plan) {
+  if (plan.unreadable) return unreadableLine(fileName, plan.rejectedLine);
+  return rejectionLine(fileName, plan.rejectedRead, plan.rejectedClass, plan.state);
 }
 
 }  // namespace kvarnel

@@ -1,4 +1,4 @@
-#include "settings_import/check_messages.h"
+#include "checker/check_messages.h"
 
 #include <algorithm>
 
