@@ -131,90 +131,113 @@ class SaveSafety : public rig::HookedTest {
 // Killed while it waits for the folder to be quiet, while it writes the
 // staging subkey and while it applies it: afterwards the key is the old
 // design or the new one, value for value, and a start without a file shows
-// that design.
-TEST_F(SaveSafety, AKillAtAnyMomentOfAnImportLeavesOneDesignOrTheOther) {
-  const std::string OLD_FILE = longDesign("a", "I", "b", 1);
-  const std::string NEW_FILE = longDesign("cc", "WWWW", "dd", 2);
-  startWith(OLD_FILE);
-  const KeySnapshot oldKey = snapshotKey();
-  const DWORD oldSize = lastAnswer();
-  save(NEW_FILE);
-  ASSERT_TRUE(sizeChangesFrom(oldSize));
-  Sleep(SETTLE_MS);
-  const KeySnapshot newKey = snapshotKey();
-  const DWORD newSize = lastAnswer();
-  stop(kvarnel, bar);
-  ASSERT_EQ(stagingState(), Staging::None);
-  ASSERT_NE(oldKey, newKey);
-  ASSERT_NE(oldSize, newSize);
-
-  // The values the apply changes, in the order it writes them.
-  std::vector<std::u16string> applied;
-  for (const auto& [name, value] : newKey) {
-    auto old = oldKey.find(name);
-    if (old == oldKey.end() || !(old->second == value)) applied.push_back(name);
-  }
-  ASSERT_GT(applied.size(), 3000u);
-
-  constexpr int KILLS = 20;
+// that design. The twenty kill points are split in two tests (the quiet time
+// and the staging, then the apply), so that each runs in its own shard.
+struct Kills {
   int inQuiet = 0;
   int inStaging = 0;
   int inApply = 0;
-  for (int point = 0; point < KILLS; ++point) {
-    SCOPED_TRACE("kill " + std::to_string(point));
-    restoreKey(oldKey);
-    save(OLD_FILE);
-    rig::Taskbar taskbar;
-    rig::Process controller;
-    ASSERT_TRUE(rig::startTaskbar(taskbar));
-    ASSERT_TRUE(rig::startKvarnel(controller, dir.path()));
-    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(taskbar) == oldSize; }, 60000));
-    ASSERT_EQ(snapshotKey(), oldKey) << "the unchanged file was written again";
+};
 
+class KilledImport : public SaveSafety {
+ protected:
+  // Kill points 0-3 fall into the quiet time (the quiet time is 250 ms),
+  // 4-11 into the staging, 12-19 into the apply.
+  static constexpr int KILLS = 20;
+  static constexpr int FIRST_STAGING_KILL = 4;
+  static constexpr int FIRST_APPLY_KILL = 12;
+
+  void killAt(int first, int last, Kills& kills) {
+    const std::string OLD_FILE = longDesign("a", "I", "b", 1);
+    const std::string NEW_FILE = longDesign("cc", "WWWW", "dd", 2);
+    startWith(OLD_FILE);
+    const KeySnapshot oldKey = snapshotKey();
+    const DWORD oldSize = lastAnswer();
     save(NEW_FILE);
-    if (point < 4) {
-      Sleep(static_cast<DWORD>(point) * 50);  // the quiet time is 250 ms
-    } else if (point < 12) {
-      const DWORD staged = static_cast<DWORD>(point - 3) * 450;
-      waitClosely([&] { return stagedValues() >= staged || stagingState() == Staging::Complete; });
-    } else {
-      const std::u16string& name = applied[static_cast<std::size_t>(point - 11) * 350];
-      const keysnapshot::StoredValue& wanted = newKey.at(name);
-      waitClosely([&] { return holds(name, wanted); });
-    }
-    controller.kill();
-    const Staging left = stagingState();
-    const KeySnapshot killed = snapshotKey();
-    if (left == Staging::Complete) {
-      ++inApply;
-    } else if (left == Staging::Incomplete) {
-      ++inStaging;
-      EXPECT_TRUE(killed == oldKey) << "the staging touched the key";
-    } else {
-      if (killed == oldKey) ++inQuiet;
-      EXPECT_TRUE(killed == oldKey || killed == newKey) << "a mix of two designs";
-    }
-    taskbar.process.kill();
+    ASSERT_TRUE(sizeChangesFrom(oldSize));
+    Sleep(SETTLE_MS);
+    const KeySnapshot newKey = snapshotKey();
+    const DWORD newSize = lastAnswer();
+    stop(kvarnel, bar);
+    ASSERT_EQ(stagingState(), Staging::None);
+    ASSERT_NE(oldKey, newKey);
+    ASSERT_NE(oldSize, newSize);
 
-    // A start without a file (a shortcut without "Start in").
-    const bool wantNew = left == Staging::Complete || (left == Staging::None && killed == newKey);
-    rig::TempDir elsewhere;
-    rig::Taskbar next;
-    rig::Process again;
-    ASSERT_TRUE(rig::startTaskbar(next));
-    ASSERT_TRUE(rig::startKvarnel(again, elsewhere.path()));
-    const DWORD wantSize = wantNew ? newSize : oldSize;
-    ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != rig::OWN_SIZE; }, 60000));
-    EXPECT_EQ(lastAnswer(next), wantSize) << "the start without a file shows another design";
-    EXPECT_EQ(stagingState(), Staging::None);
-    EXPECT_TRUE(snapshotKey() == (wantNew ? newKey : oldKey)) << "the start did not make the key whole";
-    stop(again, next);
+    // The values the apply changes, in the order it writes them.
+    std::vector<std::u16string> applied;
+    for (const auto& [name, value] : newKey) {
+      auto old = oldKey.find(name);
+      if (old == oldKey.end() || !(old->second == value)) applied.push_back(name);
+    }
+    ASSERT_GT(applied.size(), 3000u);
+
+    for (int point = first; point < last; ++point) {
+      SCOPED_TRACE("kill " + std::to_string(point));
+      restoreKey(oldKey);
+      save(OLD_FILE);
+      rig::Taskbar taskbar;
+      rig::Process controller;
+      ASSERT_TRUE(rig::startTaskbar(taskbar));
+      ASSERT_TRUE(rig::startKvarnel(controller, dir.path()));
+      ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(taskbar) == oldSize; }, 60000));
+      ASSERT_EQ(snapshotKey(), oldKey) << "the unchanged file was written again";
+
+      save(NEW_FILE);
+      if (point < FIRST_STAGING_KILL) {
+        Sleep(static_cast<DWORD>(point) * 50);  // the quiet time is 250 ms
+      } else if (point < FIRST_APPLY_KILL) {
+        const DWORD staged = static_cast<DWORD>(point - FIRST_STAGING_KILL + 1) * 450;
+        waitClosely([&] { return stagedValues() >= staged || stagingState() == Staging::Complete; });
+      } else {
+        const std::u16string& name = applied[static_cast<std::size_t>(point - FIRST_APPLY_KILL + 1) * 350];
+        const keysnapshot::StoredValue& wanted = newKey.at(name);
+        waitClosely([&] { return holds(name, wanted); });
+      }
+      controller.kill();
+      const Staging left = stagingState();
+      const KeySnapshot killed = snapshotKey();
+      if (left == Staging::Complete) {
+        ++kills.inApply;
+      } else if (left == Staging::Incomplete) {
+        ++kills.inStaging;
+        EXPECT_TRUE(killed == oldKey) << "the staging touched the key";
+      } else {
+        if (killed == oldKey) ++kills.inQuiet;
+        EXPECT_TRUE(killed == oldKey || killed == newKey) << "a mix of two designs";
+      }
+      taskbar.process.kill();
+
+      // A start without a file (a shortcut without "Start in").
+      const bool wantNew = left == Staging::Complete || (left == Staging::None && killed == newKey);
+      rig::TempDir elsewhere;
+      rig::Taskbar next;
+      rig::Process again;
+      ASSERT_TRUE(rig::startTaskbar(next));
+      ASSERT_TRUE(rig::startKvarnel(again, elsewhere.path()));
+      const DWORD wantSize = wantNew ? newSize : oldSize;
+      ASSERT_TRUE(rig::waitUntil([&] { return lastAnswer(next) != rig::OWN_SIZE; }, 60000));
+      EXPECT_EQ(lastAnswer(next), wantSize) << "the start without a file shows another design";
+      EXPECT_EQ(stagingState(), Staging::None);
+      EXPECT_TRUE(snapshotKey() == (wantNew ? newKey : oldKey)) << "the start did not make the key whole";
+      stop(again, next);
+    }
+    std::printf("kills: %d in the quiet time, %d while staging, %d while applying\n", kills.inQuiet,
+                kills.inStaging, kills.inApply);
   }
-  // Each step of the import was met by some kill.
-  std::printf("kills: %d in the quiet time, %d while staging, %d while applying\n", inQuiet, inStaging, inApply);
-  EXPECT_GT(inQuiet, 0);
-  EXPECT_GT(inStaging, 0);
-  EXPECT_GT(inApply, 0);
+};
+
+TEST_F(KilledImport, AKillInTheQuietTimeOrWhileStagingLeavesTheOldDesign) {
+  Kills kills;
+  killAt(0, FIRST_APPLY_KILL, kills);
+  // Each of the two steps was met by some kill.
+  EXPECT_GT(kills.inQuiet, 0);
+  EXPECT_GT(kills.inStaging, 0);
+}
+
+TEST_F(KilledImport, AKillWhileApplyingIsFinishedByTheNextStart) {
+  Kills kills;
+  killAt(FIRST_APPLY_KILL, KILLS, kills);
+  EXPECT_GT(kills.inApply, 0);
 }
 
 // A staging subkey whose values Kvarnel may not read: left so by a tool
