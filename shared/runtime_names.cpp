@@ -27,27 +27,32 @@ void appendRuntime(std::u16string& out, const wchar_t* conversion, const std::tm
   if (out.size() - start > FIELD_BUFFER_UNITS - 1) out.resize(start + FIELD_BUFFER_UNITS - 1);
 }
 
+namespace {
+
+// The short and long names of each entry, `field` of the time counting up
+// from 0: the week days by tm_wday, the months by tm_mon. The time is a copy,
+// so the field is back at its own value for the caller's next loop.
+template <std::size_t N>
+void makeNamePairs(std::u16string (&shortNames)[N], std::u16string (&longNames)[N], int std::tm::*field,
+                   const wchar_t* shortConversion, const wchar_t* longConversion, std::tm time) {
+  for (std::size_t i = 0; i < N; ++i) {
+    time.*field = static_cast<int>(i);
+    shortNames[i].clear();
+    longNames[i].clear();
+    appendRuntime(shortNames[i], shortConversion, time);
+    appendRuntime(longNames[i], longConversion, time);
+  }
+}
+
+}  // namespace
+
 void makeRuntimeNames(RuntimeNames& names) {
   // A valid time throughout: the runtime checks every field it is given.
   std::tm time{};
   time.tm_year = 126;
   time.tm_mday = 1;
-  for (int day = 0; day < 7; ++day) {
-    time.tm_wday = day;
-    names.weekDaysShort[day].clear();
-    names.weekDaysLong[day].clear();
-    appendRuntime(names.weekDaysShort[day], L"%a", time);
-    appendRuntime(names.weekDaysLong[day], L"%A", time);
-  }
-  time.tm_wday = 0;
-  for (int month = 0; month < 12; ++month) {
-    time.tm_mon = month;
-    names.monthsShort[month].clear();
-    names.monthsLong[month].clear();
-    appendRuntime(names.monthsShort[month], L"%b", time);
-    appendRuntime(names.monthsLong[month], L"%B", time);
-  }
-  time.tm_mon = 0;
+  makeNamePairs(names.weekDaysShort, names.weekDaysLong, &std::tm::tm_wday, L"%a", L"%A", time);
+  makeNamePairs(names.monthsShort, names.monthsLong, &std::tm::tm_mon, L"%b", L"%B", time);
   for (int hour = 0; hour < 24; ++hour) {
     time.tm_hour = hour;
     names.hours12[hour].clear();
