@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -275,15 +274,6 @@ bool isOwnWindow(HWND window) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   return process == GetCurrentProcessId();
-}
-
-bool classIsOneOf(HWND window, std::initializer_list<const char*> names) {
-  char found[64] = "";
-  if (GetClassNameA(window, found, sizeof(found)) <= 0) return false;
-  for (const char* name : names) {
-    if (lstrcmpA(found, name) == 0) return true;
-  }
-  return false;
 }
 
 // A full-screen video, game or presentation in front on the overlay's
