@@ -109,6 +109,11 @@ PixelRect visibleBar(const TaskbarFound& bar) {
   return isEmpty(island) ? windowRect(bar.taskbar) : island;
 }
 
+// A taskbar laid out right to left has its clock at its left end.
+bool rightToLeft(const TaskbarFound& bar) {
+  return (GetWindowLongA(bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
 PixelRect monitorOf(const PixelRect& bar) {
   RECT r{bar.left, bar.top, bar.right, bar.bottom};
   MONITORINFO info{};
@@ -192,7 +197,7 @@ PixelSize estimateWindowsClock(int dpi) {
 COLORREF sampleBarColour(const Overlay& o) {
   const PixelRect bar = visibleBar(o.bar);
   const bool horizontal = (bar.right - bar.left) >= (bar.bottom - bar.top);
-  const bool rightToLeft = (GetWindowLongA(o.bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  const bool fromRight = rightToLeft(o.bar);
   WindowDc screen(nullptr);
   std::vector<unsigned> samples;
   if (!screen) return 0;
@@ -202,7 +207,7 @@ COLORREF sampleBarColour(const Overlay& o) {
       int x = 0;
       int y = 0;
       if (horizontal) {
-        x = rightToLeft ? o.place.right + offset - 1 : o.place.left - offset;
+        x = fromRight ? o.place.right + offset - 1 : o.place.left - offset;
         y = o.place.top + (o.place.bottom - o.place.top) * k / STEPS;
       } else {
         x = o.place.left + (o.place.right - o.place.left) * k / STEPS;
@@ -256,7 +261,7 @@ PixelRect wantedPlace(const Overlay& o) {
   q.bar = visibleBar(o.bar);
   q.monitor = monitorOf(q.bar);
   q.dpi = o.dpi;
-  q.rightToLeft = (GetWindowLongA(o.bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  q.rightToLeft = rightToLeft(o.bar);
   q.ours = o.ours;
   q.offset = g_overlays.options.offset;
   q.minimum = g_overlays.options.minimum;
