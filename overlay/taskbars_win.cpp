@@ -105,7 +105,9 @@ bool classIsOneOf(HWND window, std::initializer_list<const char*> names) {
 
 bool isTaskbarWindow(HWND window) { return classIsOneOf(window, {TASKBAR_CLASS, SECONDARY_TASKBAR_CLASS}); }
 
-unsigned windowsBuild() {
+namespace {
+
+unsigned readWindowsBuild() {
   using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   if (!ntdll) return 0;
@@ -115,6 +117,15 @@ unsigned windowsBuild() {
   info.dwOSVersionInfoSize = sizeof(info);
   if (!getVersion || getVersion(&info) != 0) return 0;
   return info.dwBuildNumber;
+}
+
+}  // namespace
+
+// Read once: it cannot change while we run, and the taskbar poll asks every
+// second.
+unsigned windowsBuild() {
+  static const unsigned build = readWindowsBuild();
+  return build;
 }
 
 }  // namespace kvarnel
