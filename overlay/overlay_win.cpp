@@ -239,12 +239,13 @@ void measure(Overlay& o) {
   o.ours = PixelSize{static_cast<int>(clockSizeWidth(size)), static_cast<int>(clockSizeHeight(size))};
 }
 
+// Not measured here: the callers measure once the time to show is set,
+// which a load replaces with the time now.
 void loadFor(Overlay& o) {
   releaseBuffers();
   useFontDpi(o.dpi);
   loadSettings();
   followTheme();
-  measure(o);
 }
 
 void estimateWindowsClockOf(Overlay& o) {
@@ -391,6 +392,7 @@ void onDpiChanged(Overlay& o) {
     ClockInUse inUse(o.painter.get(), &o.settings);
     o.dpi = std::max(1, static_cast<int>(windowDpi(o.window)));
     loadFor(o);
+    measure(o);
   }
   follow(o);
 }
