@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/command_line.h"
+#include "shared/registry_win.h"
 #include "shared/win_handles_win.h"
 
 namespace kvarnel {
@@ -94,8 +95,9 @@ AutostartState autostartState(const ProgramPaths& paths) {
 
 bool setAutostart(bool on, const ProgramPaths& paths) {
   UniqueKey key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                      key.put(), nullptr) != ERROR_SUCCESS) {
+  // Query too: the shared writer leaves an equal value as it is.
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, RUN_KEY_PATH, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS) {
     key.release();
     return false;
   }
@@ -104,9 +106,7 @@ bool setAutostart(bool on, const ProgramPaths& paths) {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
   }
   const std::u16string text = runCommandLine(paths.program, paths.givenSettings);
-  const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
-  return RegSetValueExW(key.get(), wide(RUN_VALUE_NAME), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                        bytes) == ERROR_SUCCESS;
+  return writeString(key.get(), RUN_VALUE_NAME, text.c_str(), text.size());
 }
 
 }  // namespace kvarnel

@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string>
@@ -110,6 +109,11 @@ PixelRect visibleBar(const TaskbarFound& bar) {
   return isEmpty(island) ? windowRect(bar.taskbar) : island;
 }
 
+// A taskbar laid out right to left has its clock at its left end.
+bool rightToLeft(const TaskbarFound& bar) {
+  return (GetWindowLongA(bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
 PixelRect monitorOf(const PixelRect& bar) {
   RECT r{bar.left, bar.top, bar.right, bar.bottom};
   MONITORINFO info{};
@@ -193,7 +197,7 @@ PixelSize estimateWindowsClock(int dpi) {
 COLORREF sampleBarColour(const Overlay& o) {
   const PixelRect bar = visibleBar(o.bar);
   const bool horizontal = (bar.right - bar.left) >= (bar.bottom - bar.top);
-  const bool rightToLeft = (GetWindowLongA(o.bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  const bool fromRight = rightToLeft(o.bar);
   WindowDc screen(nullptr);
   std::vector<unsigned> samples;
   if (!screen) return 0;
@@ -203,7 +207,7 @@ COLORREF sampleBarColour(const Overlay& o) {
       int x = 0;
       int y = 0;
       if (horizontal) {
-        x = rightToLeft ? o.place.right + offset - 1 : o.place.left - offset;
+        x = fromRight ? o.place.right + offset - 1 : o.place.left - offset;
         y = o.place.top + (o.place.bottom - o.place.top) * k / STEPS;
       } else {
         x = o.place.left + (o.place.right - o.place.left) * k / STEPS;
@@ -235,12 +239,13 @@ void measure(Overlay& o) {
   o.ours = PixelSize{static_cast<int>(clockSizeWidth(size)), static_cast<int>(clockSizeHeight(size))};
 }
 
+// Not measured here: the callers measure once the time to show is set,
+// which a load replaces with the time now.
 void loadFor(Overlay& o) {
   releaseBuffers();
   useFontDpi(o.dpi);
   loadSettings();
   followTheme();
-  measure(o);
 }
 
 void estimateWindowsClockOf(Overlay& o) {
@@ -257,7 +262,7 @@ PixelRect wantedPlace(const Overlay& o) {
   q.bar = visibleBar(o.bar);
   q.monitor = monitorOf(q.bar);
   q.dpi = o.dpi;
-  q.rightToLeft = (GetWindowLongA(o.bar.taskbar, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+  q.rightToLeft = rightToLeft(o.bar);
   q.ours = o.ours;
   q.offset = g_overlays.options.offset;
   q.minimum = g_overlays.options.minimum;
@@ -275,15 +280,6 @@ bool isOwnWindow(HWND window) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   return process == GetCurrentProcessId();
-}
-
-bool classIsOneOf(HWND window, std::initializer_list<const char*> names) {
-  char found[64] = "";
-  if (GetClassNameA(window, found, sizeof(found)) <= 0) return false;
-  for (const char* name : names) {
-    if (lstrcmpA(found, name) == 0) return true;
-  }
-  return false;
 }
 
 // A full-screen video, game or presentation in front on the overlay's
@@ -396,6 +392,7 @@ void onDpiChanged(Overlay& o) {
     ClockInUse inUse(o.painter.get(), &o.settings);
     o.dpi = std::max(1, static_cast<int>(windowDpi(o.window)));
     loadFor(o);
+    measure(o);
   }
   follow(o);
 }

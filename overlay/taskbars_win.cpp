@@ -13,11 +13,6 @@ namespace {
 // the poll busy.
 constexpr int MAX_CHILDREN = 256;
 
-bool classIs(HWND window, const char* name) {
-  char found[64] = "";
-  return GetClassNameA(window, found, sizeof(found)) > 0 && std::strcmp(found, name) == 0;
-}
-
 bool classNamesAClock(HWND window) {
   char found[64] = "";
   if (GetClassNameA(window, found, sizeof(found)) <= 0) return false;
@@ -71,7 +66,7 @@ struct SecondarySearch {
 // the process of the primary taskbar.
 BOOL CALLBACK takeSecondary(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<SecondarySearch*>(parameter);
-  if (!classIs(window, SECONDARY_TASKBAR_CLASS) || !IsWindowVisible(window)) return TRUE;
+  if (!classIsOneOf(window, {SECONDARY_TASKBAR_CLASS}) || !IsWindowVisible(window)) return TRUE;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   if (process != search->process) return TRUE;
@@ -99,11 +94,20 @@ std::vector<TaskbarFound> listTaskbars() {
   return found;
 }
 
-bool isTaskbarWindow(HWND window) {
-  return classIs(window, TASKBAR_CLASS) || classIs(window, SECONDARY_TASKBAR_CLASS);
+bool classIsOneOf(HWND window, std::initializer_list<const char*> names) {
+  char found[64] = "";
+  if (GetClassNameA(window, found, sizeof(found)) <= 0) return false;
+  for (const char* name : names) {
+    if (std::strcmp(found, name) == 0) return true;
+  }
+  return false;
 }
 
-unsigned windowsBuild() {
+bool isTaskbarWindow(HWND window) { return classIsOneOf(window, {TASKBAR_CLASS, SECONDARY_TASKBAR_CLASS}); }
+
+namespace {
+
+unsigned readWindowsBuild() {
   using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
   HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   if (!ntdll) return 0;
@@ -113,6 +117,15 @@ unsigned windowsBuild() {
   info.dwOSVersionInfoSize = sizeof(info);
   if (!getVersion || getVersion(&info) != 0) return 0;
   return info.dwBuildNumber;
+}
+
+}  // namespace
+
+// Read once: it cannot change while we run, and the taskbar poll asks every
+// second.
+unsigned windowsBuild() {
+  static const unsigned build = readWindowsBuild();
+  return build;
 }
 
 }  // namespace kvarnel

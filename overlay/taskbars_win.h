@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace kvarnel {
@@ -20,6 +21,9 @@ struct TaskbarFound {
 
 // The primary taskbar first; empty without one.
 std::vector<TaskbarFound> listTaskbars();
+
+// Whether a window's class is exactly one of `names`.
+bool classIsOneOf(HWND window, std::initializer_list<const char*> names);
 
 // Whether a window is one of the taskbar classes.
 bool isTaskbarWindow(HWND window);

@@ -82,15 +82,7 @@ int CALLBACK noteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) 
 // that is: Tahoma, the face of XP's and 2000's shell.
 const char* twoRowClockFace() {
   static const char* face = nullptr;
-  if (!face) {
-    kvarnel::WindowDc screen(nullptr);
-    LOGFONTA wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    std::strcpy(wanted.lfFaceName, TWO_ROW_CLOCK_FACE);
-    bool found = false;
-    if (screen.get()) EnumFontFamiliesExA(screen.get(), &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
-    face = found ? TWO_ROW_CLOCK_FACE : FALLBACK_FACE;
-  }
+  if (!face) face = lookFaceInstalled(TWO_ROW_CLOCK_FACE) ? TWO_ROW_CLOCK_FACE : FALLBACK_FACE;
   return face;
 }
 
@@ -192,6 +184,16 @@ const Look* findLook(const char* name) {
     if (!std::strcmp(look.name, name)) return &look;
   }
   return nullptr;
+}
+
+bool lookFaceInstalled(const char* face) {
+  kvarnel::WindowDc screen(nullptr);
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  std::strncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  if (screen.get()) EnumFontFamiliesExA(screen.get(), &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
 }
 
 int lookScaled(int pixels) { return MulDiv(pixels, screenDpi(), 96); }

@@ -87,6 +87,8 @@ constexpr Look LOOKS[] = {
 
 // The look called name, or null.
 const Look* findLook(const char* name);
+// Whether a font face of this name is installed.
+bool lookFaceInstalled(const char* face);
 // A length of a look (given at 96 DPI) at the screen's DPI.
 int lookScaled(int pixels);
 int lookHeight(const Look& look);

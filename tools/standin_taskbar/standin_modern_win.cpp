@@ -38,21 +38,6 @@ constexpr int SECONDARY_WIN10_CLOCK_WIDTH = 76;
 COLORREF barColour() { return g_bars.light ? WIN11_LIGHT_BAR : WIN11_DARK_BAR; }
 COLORREF textColour() { return g_bars.light ? WIN11_LIGHT_TEXT : WIN11_DARK_TEXT; }
 
-int CALLBACK faceFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool faceInstalled(const char* face) {
-  kvarnel::WindowDc screen(nullptr);
-  LOGFONTA query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  std::strncpy(query.lfFaceName, face, LF_FACESIZE - 1);
-  bool found = false;
-  EnumFontFamiliesExA(screen.get(), &query, faceFound, reinterpret_cast<LPARAM>(&found), 0);
-  return found;
-}
-
 // Windows 11's clock face, or the nearest one installed.
 kvarnel::UniqueFont clockFont() {
   LOGFONTA font{};
@@ -61,7 +46,7 @@ kvarnel::UniqueFont clockFont() {
   font.lfCharSet = DEFAULT_CHARSET;
   const char* face = "Tahoma";
   for (const char* wanted : {"Segoe UI Variable Text", "Segoe UI"}) {
-    if (faceInstalled(wanted)) {
+    if (lookFaceInstalled(wanted)) {
       face = wanted;
       break;
     }
